@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "SearchState.h"
+
+// Single-candidate operations: the repeat test, the advance to the next
+// candidate, the substitution of its digits into the words and the equation test.
+
+// Repeat test of Scratch: HasRepeat := some character occurs twice.
+void stro1(TSearchState& s);
+
+// The next integer after `value` (before it when `down`) whose decimal digits are
+// pairwise distinct. Jumps straight there instead of walking the numbers between.
+std::int64_t NextWithDistinctDigits(std::int64_t value, bool down);
+
+// Moves Current to the next candidate with distinct digits in the run's direction.
+void Advance(TSearchState& s);
+
+// Builds Number1..Number3 from the words, the letter set and Current. A character
+// that is not in Letters (the '$' mark) takes the candidate's first digit.
+void Substitute(TSearchState& s);
+
+// Leading-zero rule and equation test on Number1..Number3 under Op. Returns whether
+// the candidate is a solution. Found is left as it was when a leading zero rejects
+// the candidate; a number above 2147483647 is never part of a solution.
+bool TestEquation(TSearchState& s);

@@ -1,0 +1,92 @@
+#include "Preparation.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "Text.h"
+
+void stro2(TSearchState& s) {
+    s.Scratch = s.Word1 + s.Word2 + s.Word3;
+    std::unordered_set<char32_t> seen;
+    for (char32_t& c : s.Scratch) {
+        if (!seen.insert(c).second) c = kRepeatMark;
+    }
+    s.I = static_cast<int>(s.Scratch.size());
+    s.J = s.I;
+}
+
+namespace {
+
+void Refuse(TSearchState& s, PreparationHost& host, std::u32string_view text) {
+    host.ShowMessage(text, messages::kRetryCaption);
+    s.Rejected = true;
+}
+
+bool IsOperator(const std::u32string& op) {
+    return op == U"-" || op == U"+" || op == U"*" || op == U"/";
+}
+
+}  // namespace
+
+void stro3(TSearchState& s, PreparationHost& host) {
+    if (!IsOperator(s.Op)) s.Op = U"+";
+
+    s.Word1 = text::Trim(s.Word1);
+    s.Word2 = text::Trim(s.Word2);
+    s.Word3 = text::Trim(s.Word3);
+
+    s.Scratch.clear();
+    s.Current.clear();
+
+    if (s.Word1.empty() || s.Word2.empty() || s.Word3.empty()) {
+        Refuse(s, host, messages::kEmptyField);
+        return;
+    }
+
+    stro2(s);
+    s.Letters.clear();
+    for (char32_t c : s.Scratch) {
+        if (c != kRepeatMark) s.Letters += c;
+    }
+
+    // Words of '$' alone leave nothing to put digits in.
+    if (s.Letters.empty()) {
+        Refuse(s, host, messages::kNothingToReplace);
+        return;
+    }
+    if (s.Letters.size() > static_cast<std::size_t>(kMaxLetters)) {
+        Refuse(s, host, messages::kTooManyLetters);
+        return;
+    }
+    for (const std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
+        if (word->size() > static_cast<std::size_t>(kMaxWordLength)) {
+            Refuse(s, host, messages::kWordTooLong);
+            return;
+        }
+    }
+
+    const int n = static_cast<int>(s.Letters.size());
+    s.EndText.clear();
+    for (int i = 1; i <= n; ++i) {
+        s.EndText += text::Decimal(10 - i);
+        s.Current += text::Decimal(i - 1);
+    }
+    s.I = n;
+
+    s.Down = host.CountdownTicked();
+    if (s.Down) {
+        s.Number1 = s.Current;
+        s.Current = s.EndText;
+        s.EndText = s.Number1;
+    }
+
+    // The low bound becomes 1023..., the smallest n-digit number with distinct digits.
+    if (s.Current.size() >= 2) {
+        std::u32string& low = s.Down ? s.EndText : s.Current;
+        low = U"10" + low.substr(2);
+    }
+
+    s.EndValue = text::ParseInt32(s.EndText).value_or(0);
+    s.Solutions = 0;
+    s.Tested = 0;
+}

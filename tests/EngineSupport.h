@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine.h"
+
+// A preparation host that records the message boxes it is asked to show.
+class RecordingHost : public PreparationHost {
+public:
+    explicit RecordingHost(bool countdown = false) : countdown_(countdown) {}
+    bool CountdownTicked() const override { return countdown_; }
+    void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
+        messages.emplace_back(std::u32string(text), std::u32string(caption));
+    }
+    std::vector<std::pair<std::u32string, std::u32string>> messages;
+
+private:
+    bool countdown_;
+};
+
+// A state prepared from three words and an operator, as Start would leave it.
+inline TSearchState Prepare(std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3,
+                            bool down = false) {
+    TSearchState s;
+    s.Word1 = std::move(w1);
+    s.Word2 = std::move(w2);
+    s.Word3 = std::move(w3);
+    s.Op = std::move(op);
+    RecordingHost host(down);
+    stro3(s, host);
+    return s;
+}
+
+// Runs the whole search with the fast engine and returns the solutions as
+// "Number1 Op Number2 = Number3".
+inline std::vector<std::string> SolveAll(TSearchState& s, int budget = 1 << 30) {
+    std::vector<std::string> out;
+    CandidateSearch search;
+    for (;;) {
+        const SearchOutcome r = search.Search(s, budget);
+        if (r.end == SearchEnd::SolutionFound) {
+            std::string line;
+            for (auto* n : {&s.Number1, &s.Op, &s.Number2}) {
+                for (char32_t c : *n) line += static_cast<char>(c);
+                line += ' ';
+            }
+            line += "= ";
+            for (char32_t c : s.Number3) line += static_cast<char>(c);
+            out.push_back(line);
+        }
+        if (r.end == SearchEnd::EndReached) return out;
+    }
+}

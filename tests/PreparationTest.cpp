@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "EngineSupport.h"
+
+namespace {
+
+struct BoundsCase {
+    int letters;
+    bool down;
+    std::u32string current;
+    std::u32string endText;
+    int endValue;
+};
+
+class BoundsTest : public testing::TestWithParam<BoundsCase> {};
+
+// The start candidate and the end bound for every letter count in both directions.
+TEST_P(BoundsTest, StartAndEndBounds) {
+    const BoundsCase& c = GetParam();
+    const std::u32string word = std::u32string(U"abcdefghi").substr(0, c.letters);
+    TSearchState s = Prepare(word, U"+", word, word, c.down);
+    EXPECT_FALSE(s.Rejected);
+    EXPECT_EQ(s.Letters, word);
+    EXPECT_EQ(s.Current, c.current);
+    EXPECT_EQ(s.EndText, c.endText);
+    EXPECT_EQ(s.EndValue, c.endValue);
+    EXPECT_EQ(s.Down, c.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllCounts, BoundsTest,
+    testing::Values(BoundsCase{1, false, U"0", U"9", 9}, BoundsCase{1, true, U"9", U"0", 0},
+                    BoundsCase{2, false, U"10", U"98", 98}, BoundsCase{2, true, U"98", U"10", 10},
+                    BoundsCase{3, false, U"102", U"987", 987}, BoundsCase{3, true, U"987", U"102", 102},
+                    BoundsCase{4, false, U"1023", U"9876", 9876}, BoundsCase{4, true, U"9876", U"1023", 1023},
+                    BoundsCase{5, false, U"10234", U"98765", 98765}, BoundsCase{5, true, U"98765", U"10234", 10234},
+                    BoundsCase{6, false, U"102345", U"987654", 987654},
+                    BoundsCase{6, true, U"987654", U"102345", 102345},
+                    BoundsCase{7, false, U"1023456", U"9876543", 9876543},
+                    BoundsCase{7, true, U"9876543", U"1023456", 1023456},
+                    BoundsCase{8, false, U"10234567", U"98765432", 98765432},
+                    BoundsCase{8, true, U"98765432", U"10234567", 10234567},
+                    BoundsCase{9, false, U"102345678", U"987654321", 987654321},
+                    BoundsCase{9, true, U"987654321", U"102345678", 102345678}));
+
+// The default puzzle's marking and letter set, and operator normalisation.
+TEST(PreparationTest, DefaultPuzzleMarksRepeatsAndCollectsLetters) {
+    TSearchState s = Prepare(U"удар", U"?", U"удар", U"драка");
+    EXPECT_EQ(s.Scratch, U"удар$$$$$$$к$");
+    EXPECT_EQ(s.Letters, U"ударк");
+    EXPECT_EQ(s.Op, U"+");
+    EXPECT_EQ(s.Solutions, 0);
+    EXPECT_EQ(s.Tested, 0);
+}
+
+struct LetterCase {
+    std::u32string w1, w2, w3;
+    std::u32string word1AfterTrim;
+    std::u32string letters;
+};
+
+class LetterSetTest : public testing::TestWithParam<LetterCase> {};
+
+// Trimming, inner spaces, case, '$' and characters of every script.
+TEST_P(LetterSetTest, TrimsWordsAndCollectsDistinctCharacters) {
+    const LetterCase& c = GetParam();
+    TSearchState s = Prepare(c.w1, U"+", c.w2, c.w3);
+    EXPECT_FALSE(s.Rejected);
+    EXPECT_EQ(s.Word1, c.word1AfterTrim);
+    EXPECT_EQ(s.Letters, c.letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, LetterSetTest,
+    testing::Values(LetterCase{U"  удар\t", U"удар", U"драка", U"удар", U"ударк"},
+                    LetterCase{U"у дар", U"удар", U"драка", U"у дар", U"у дарк"},
+                    LetterCase{U"Aa", U"aA", U"AA", U"Aa", U"Aa"},
+                    LetterCase{U"ab", U"$b", U"ba", U"ab", U"ab"},
+                    LetterCase{U"\x01x\x1f", U"y", U"\U0001F600x", U"x", U"xy\U0001F600"},
+                    LetterCase{U"abcdefghi", U"a", U"b", U"abcdefghi", U"abcdefghi"},
+                    LetterCase{U"12", U"3!", U"?", U"12", U"123!?"}));
+
+struct RefusalCase {
+    std::u32string w1, w2, w3;
+    std::u32string_view message;
+};
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+// Each refusal shows its own message once with the retry caption and sets Rejected.
+TEST_P(RefusalTest, RefusesWithMessage) {
+    const RefusalCase& c = GetParam();
+    TSearchState s;
+    s.Word1 = c.w1;
+    s.Word2 = c.w2;
+    s.Word3 = c.w3;
+    s.Op = std::u32string(U"*");
+    s.Current = U"75413";
+    s.EndValue = 98765;
+    RecordingHost host;
+    stro3(s, host);
+    EXPECT_TRUE(s.Rejected);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, c.message);
+    EXPECT_EQ(host.messages[0].second, U"Повторите ввод..");
+    EXPECT_TRUE(s.Current.empty());
+    EXPECT_EQ(s.EndValue, 98765) << "a refusal leaves the end bound alone";
+    EXPECT_EQ(s.Op, U"*");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusalTest,
+    testing::Values(RefusalCase{U"", U"a", U"b", U" Есть пустые поля!"},
+                    RefusalCase{U"a", U"   ", U"b", U" Есть пустые поля!"},
+                    RefusalCase{U"a", U"b", U"\t\n", U" Есть пустые поля!"},
+                    RefusalCase{U"$", U"$$", U" $ ", U" Нет символов для замены!"},
+                    RefusalCase{U"abcde", U"fghij", U"a", U" Больше 9 символов!"},
+                    RefusalCase{U"abcdeabcdea", U"a", U"b", U" Слово длиннее 10 символов!"},
+                    // More than nine letters is reported before a word that is too long.
+                    RefusalCase{U"abcdefghijk", U"a", U"b", U" Больше 9 символов!"},
+                    // An empty field is reported before a word of '$' alone.
+                    RefusalCase{U"$", U"", U"b", U" Есть пустые поля!"}));
+
+// After the letter-limit refusal Scratch and Letters hold everything found.
+TEST(PreparationTest, LetterLimitRefusalKeepsMarkedWords) {
+    TSearchState s = Prepare(U"abcde", U"+", U"fghij", U"ja");
+    EXPECT_TRUE(s.Rejected);
+    EXPECT_EQ(s.Scratch, U"abcdefghij$$");
+    EXPECT_EQ(s.Letters, U"abcdefghij");
+}
+
+// A pasted word of 100,000 characters is refused in linear time.
+TEST(PreparationTest, HugeWordIsRefused) {
+    std::u32string huge;
+    for (int i = 0; i < 100000; ++i) huge += static_cast<char32_t>(U'a' + i % 3);
+    TSearchState s = Prepare(huge, U"+", U"ab", U"c");
+    EXPECT_TRUE(s.Rejected);
+    EXPECT_EQ(s.Scratch.size(), 100003u);
+    EXPECT_EQ(s.Letters, U"abc");
+
+    std::u32string distinct;
+    for (int i = 0; i < 100000; ++i) distinct += static_cast<char32_t>(0x4E00 + i);
+    TSearchState t = Prepare(distinct, U"+", U"a", U"b");
+    EXPECT_TRUE(t.Rejected);
+    EXPECT_EQ(t.Letters.size(), 100002u);
+}
+
+}  // namespace
