@@ -1,0 +1,264 @@
+#include "RunControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Preparation.h"
+#include "Text.h"
+
+namespace {
+
+// The progress divisors for 3 to 9 letters: the largest candidate over 20, cut.
+constexpr double kProgressDivisor[10] = {0, 0, 0, 49.35, 493.8, 4938.2, 49382.7, 493827.15, 4938271.6, 49382716};
+
+std::u32string SixTimes(const std::u32string& op) { return text::Repeat(op, 6); }
+
+}  // namespace
+
+// Passes the preparation's questions to the window; before a refusal is shown,
+// it ends any run, since ticks go on behind an open message box.
+class RunControl::RefusalGuard : public PreparationHost {
+public:
+    explicit RefusalGuard(RunControl& run) : run_(run) {}
+    bool CountdownTicked() const override { return run_.window_.CountdownTicked(); }
+    void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
+        run_.EndRunForRefusal();
+        run_.window_.ShowMessage(text, caption);
+    }
+
+private:
+    RunControl& run_;
+};
+
+RunControl::RunControl(RunWindow& window) : window_(window) {}
+
+void RunControl::FormCreate() {
+    s_.I = 0;
+    s_.Op = U"+";
+    s_.Down = false;
+    s_.XOffset = -63;
+    window_.ClearTranscript();
+    window_.SetEnabled(Control::Button6, false);
+    window_.SetEnabled(Control::Button7, false);
+    window_.SetCountdownTicked(false);
+}
+
+void RunControl::ChooseOperator(std::u32string_view op, std::u32string_view sign) {
+    s_.Op = op;
+    window_.SetCaption(Label::Label4, sign);
+    window_.SetEnabled(Control::Button7, false);
+}
+
+void RunControl::Button2Click() { ChooseOperator(U"+", U"+"); }
+void RunControl::Button3Click() { ChooseOperator(U"-", U"--"); }
+void RunControl::Button4Click() { ChooseOperator(U"*", U"x"); }
+void RunControl::Button5Click() { ChooseOperator(U"/", U"/"); }
+
+void RunControl::CheckBox1Click() { s_.Down = window_.CountdownTicked(); }
+
+void RunControl::Button1Click() {
+    s_.Word1 = window_.FieldText(Control::Edit1);
+    s_.Word2 = window_.FieldText(Control::Edit2);
+    s_.Word3 = window_.FieldText(Control::Edit3);
+    s_.Rejected = false;
+    s_.StopRequested = false;
+    s_.Solutions = 0;
+    window_.SetCaption(Label::Label8, U"0");
+    window_.ClearTranscript();
+    DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
+    DrawBlank(status::kCounterBlank, status::kCounterBlankWidth);
+
+    RefusalGuard guard(*this);
+    stro3(s_, guard);
+    if (s_.Rejected) return;
+
+    s_.Started = 0;
+    s_.Progress = 0;
+    window_.SetEnabled(Control::Button6, true);
+    window_.SetEnabled(Control::Button7, false);
+    window_.SetEnabled(Control::CheckBox1, false);
+    AppendHeader();
+    window_.SetTimerEnabled(true);
+}
+
+// A refused start leaves no run behind: neither a running one nor one that
+// Continue could resume on an empty candidate.
+void RunControl::EndRunForRefusal() {
+    window_.SetTimerEnabled(false);
+    window_.SetEnabled(Control::Button6, false);
+    window_.SetEnabled(Control::Button7, false);
+    window_.SetEnabled(Control::CheckBox1, true);
+}
+
+void RunControl::Timer1Timer() {
+    if (s_.Started == 0) {
+        s_.StartTime = window_.TimeOfDay();
+        Draw(status::kStartTime, window_.TimeText(s_.StartTime));
+        s_.Started = 1;
+    }
+    main();
+}
+
+// How many candidates can be tested before one that needs a redraw or a status
+// refresh: every one up to 4 letters, every 500th with 5 or 6, every 2000th above.
+std::int32_t RunControl::StepsToNextReport() const {
+    const auto letters = s_.Letters.size();
+    if (letters < 5) return 1;
+    const std::int32_t every = letters < 7 ? 500 : 2000;
+    return every - s_.Tested % every;
+}
+
+void RunControl::main() {
+    s_.SliceCount = 0;
+    while (s_.SliceCount < kSliceIterations) {
+        if (s_.StopRequested) {
+            ++s_.SliceCount;
+            s_.StopRequested = false;
+            window_.SetTimerEnabled(false);
+            Button6Click();
+            return;
+        }
+
+        const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, StepsToNextReport());
+        const SearchOutcome outcome = search_.Search(s_, budget);
+        s_.SliceCount += outcome.tested;
+
+        if (outcome.tested > 0) {
+            const auto letters = s_.Letters.size();
+            if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
+            if (s_.Tested % 2000 == 0 || letters < 4) DrawCandidate();
+            if ((s_.Tested % 6000 == 0 && letters > 6) || letters < 5 || (s_.Tested % 500 == 0 && letters < 7)) {
+                RefreshStatus();
+            }
+        }
+
+        if (outcome.end == SearchEnd::EndReached) {
+            // The end test is an iteration of its own; at a full slice it falls to the next one.
+            if (s_.SliceCount >= kSliceIterations) break;
+            ++s_.SliceCount;
+            DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
+            DrawCandidate();
+            window_.SetTimerEnabled(false);
+            stro4();
+            return;
+        }
+    }
+    DrawCandidate();
+}
+
+void RunControl::ReportSolution() {
+    ++s_.Solutions;
+    const std::u32string count = text::Decimal(s_.Solutions);
+    window_.SetCaption(Label::Label8, count);
+    Draw(status::kCounter, count + U"    ");
+    window_.AppendTranscript(U" " + s_.Number1);
+    window_.AppendTranscript(U" " + s_.Number2);
+    window_.AppendTranscript(U" " + s_.Number3);
+    window_.AppendTranscript(SixTimes(s_.Op));
+    DrawCandidate();
+}
+
+void RunControl::RefreshStatus() {
+    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
+    s_.NowTime = window_.TimeOfDay();
+    Draw(status::kClock, window_.TimeText(s_.NowTime));
+    s_.LetterCount = static_cast<std::int32_t>(text::Trim(s_.Letters).size());
+    if (s_.LetterCount >= 3 && s_.LetterCount <= 9) {
+        const double value = text::ParseInt32(s_.Current).value_or(0);
+        s_.Progress = static_cast<std::int32_t>(std::trunc(value / kProgressDivisor[s_.LetterCount]));
+    }
+    if (s_.Down) s_.Progress = 21 - s_.Progress;
+    window_.SetProgress(s_.Progress);
+    DrawCandidate();
+}
+
+void RunControl::Button6Click() {
+    window_.SetTimerEnabled(false);
+    window_.AppendTranscript(transcript::kStopLine1);
+    window_.AppendTranscript(std::u32string(transcript::kStopLine2) + text::Decimal(s_.Solutions));
+    window_.SetEnabled(Control::Button6, false);
+    window_.SetEnabled(Control::Button7, true);
+    s_.SavedDown = window_.CountdownTicked();
+    window_.SetEnabled(Control::CheckBox1, true);
+    s_.StopRequested = false;
+}
+
+void RunControl::Button7Click() {
+    window_.SetCountdownTicked(s_.SavedDown);
+    window_.SetEnabled(Control::Button6, true);
+    window_.SetEnabled(Control::Button7, false);
+    window_.SetEnabled(Control::CheckBox1, false);
+    AppendHeader();
+    window_.SetTimerEnabled(true);
+}
+
+void RunControl::stro4() {
+    window_.SetTimerEnabled(false);
+    window_.SetEnabled(Control::Button6, false);
+    window_.SetEnabled(Control::Button7, false);
+    window_.SetEnabled(Control::CheckBox1, true);
+    window_.SetProgress(20);
+    if (s_.Solutions != 0) {
+        window_.AppendTranscript(transcript::kTotalLine);
+        window_.AppendTranscript(std::u32string(transcript::kTotalIndent) + text::Decimal(s_.Solutions));
+    } else {
+        window_.AppendTranscript(transcript::kNoneLine);
+    }
+    DrawBlank(status::kFinishBlank, status::kFinishBlankWidth);
+    window_.SetCaption(Label::Label7, U">" + s_.Current + U"<");
+    window_.SetCaption(Label::Label8, text::Decimal(s_.Solutions));
+    DrawBlank(status::kTopBlank1, status::kTopBlank1Width);
+    DrawBlank(status::kTopBlank2, status::kTopBlank2Width);
+    DrawBlank(status::kTopBlank3, status::kTopBlank3Width);
+    s_.StopRequested = false;
+}
+
+void RunControl::AppendHeader() {
+    window_.AppendTranscript(U"   " + s_.Word1);
+    window_.AppendTranscript(s_.Op + U" " + s_.Word2);
+    window_.AppendTranscript(U"= " + s_.Word3);
+    window_.AppendTranscript(SixTimes(s_.Op));
+}
+
+void RunControl::Draw(const status::Place& place, std::u32string_view text) {
+    window_.DrawText(place.baseX + s_.XOffset, place.y, text, place.font);
+}
+
+void RunControl::DrawBlank(const status::Place& place, int width) {
+    Draw(place, std::u32string(static_cast<std::size_t>(width), U' '));
+}
+
+void RunControl::DrawCandidate() { Draw(status::kCandidate, U">" + s_.Current + U"<"); }
+
+void RunControl::Edit1KeyDown(int key) {
+    if (key == kKeyEscape) s_.StopRequested = true;
+    if (key == kKeyEnter) window_.SetFocus(Control::Edit2);
+}
+
+void RunControl::Edit2KeyDown(int key) {
+    if (key == kKeyEscape) s_.StopRequested = true;
+    if (key == kKeyEnter) window_.SetFocus(Control::Edit3);
+}
+
+void RunControl::Edit3KeyDown(int key) {
+    if (key == kKeyEscape) s_.StopRequested = true;
+    if (key == kKeyEnter) Button1Click();
+}
+
+void RunControl::Button1KeyDown(int key) {
+    if (key != kKeyEscape) return;
+    if (window_.TimerEnabled()) {
+        s_.StopRequested = true;
+    } else {
+        window_.Quit();
+    }
+}
+
+void RunControl::Button6KeyDown(int key) {
+    if (key == kKeyEscape) s_.StopRequested = true;
+}
+
+void RunControl::Button7KeyDown(int key) {
+    if (key == kKeyEscape) s_.StopRequested = true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Run control: the time-sliced search and the commands that start, stop,
+// continue and finish a run, written against the small RunWindow interface.
+//
+// A front end creates one RunControl over its window, calls FormCreate() once,
+// and then forwards its events: clicks to the ButtonNClick() handlers, key
+// presses to the ...KeyDown() handlers, changes of the countdown box to
+// CheckBox1Click() and every tick of its timer to Timer1Timer(). The run control
+// switches the timer on and off through the window; while it is on, each tick
+// runs one slice of at most 20000 candidates.
+
+#include <cstdint>
+#include <string_view>
+
+#include "CandidateSearch.h"
+#include "RunWindow.h"
+#include "SearchState.h"
+#include "StatusTexts.h"
+
+class RunControl {
+public:
+    static constexpr std::int32_t kSliceIterations = 20000;
+    static constexpr int kKeyEnter = 13;
+    static constexpr int kKeyEscape = 27;
+
+    explicit RunControl(RunWindow& window);
+
+    TSearchState& State() { return s_; }
+    const TSearchState& State() const { return s_; }
+
+    // Window set-up and the operator and direction choices.
+    void FormCreate();
+    void Button2Click();  // +
+    void Button3Click();  // -
+    void Button4Click();  // x, stored as *
+    void Button5Click();  // /
+    void CheckBox1Click();
+
+    // Run commands.
+    void Button1Click();  // start
+    void Timer1Timer();   // one tick
+    void main();          // one search slice
+    void Button6Click();  // stop
+    void Button7Click();  // continue
+    void stro4();         // finish report
+
+    // Key handlers; they look at the key code only.
+    void Edit1KeyDown(int key);
+    void Edit2KeyDown(int key);
+    void Edit3KeyDown(int key);
+    void Button1KeyDown(int key);
+    void Button6KeyDown(int key);
+    void Button7KeyDown(int key);
+
+private:
+    class RefusalGuard;
+
+    void ChooseOperator(std::u32string_view op, std::u32string_view sign);
+    void EndRunForRefusal();
+    void AppendHeader();
+    void ReportSolution();
+    void RefreshStatus();
+    void Draw(const status::Place& place, std::u32string_view text);
+    void DrawBlank(const status::Place& place, int width);
+    void DrawCandidate();
+    std::int32_t StepsToNextReport() const;
+
+    RunWindow& window_;
+    TSearchState s_;
+    CandidateSearch search_;
+};
