@@ -1,0 +1,90 @@
+// The nine-letter run through the run commands and the console window, against
+// the engine's bare full run; and the console solver as a whole process.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ConsoleWindow.h"
+#include "Engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+class QuietHost : public PreparationHost {
+public:
+    bool CountdownTicked() const override { return false; }
+    void ShowMessage(std::u32string_view, std::u32string_view) override {}
+};
+
+double BareRunMs() {
+    TSearchState s;
+    s.Word1 = U"abcde";
+    s.Word2 = U"fghi";
+    s.Word3 = U"abcdefghi";
+    s.Op = U"+";
+    QuietHost host;
+    stro3(s, host);
+    CandidateSearch search;
+    const auto begin = Clock::now();
+    while (search.Search(s, 1 << 30).end != SearchEnd::EndReached) {
+    }
+    return Ms(Clock::now() - begin);
+}
+
+struct SlicedRun {
+    double totalMs = 0;
+    double longestSliceMs = 0;
+    int slices = 0;
+};
+
+SlicedRun SlicedRunMs() {
+    ConsoleWindow window(U"abcde", U"fghi", U"abcdefghi", false);
+    RunControl run(window);
+    window.Attach(run);
+    run.FormCreate();
+    run.Button1Click();
+    SlicedRun r;
+    while (window.TimerEnabled()) {
+        const auto begin = Clock::now();
+        run.Timer1Timer();
+        const double ms = Ms(Clock::now() - begin);
+        r.totalMs += ms;
+        r.longestSliceMs = std::max(r.longestSliceMs, ms);
+        ++r.slices;
+    }
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kRounds = 30;
+    double bare = 1e9;
+    SlicedRun best{1e9, 0, 0};
+    double longest = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        bare = std::min(bare, BareRunMs());
+        const SlicedRun r = SlicedRunMs();
+        if (r.totalMs < best.totalMs) best = r;
+        longest = std::max(longest, r.longestSliceMs);
+    }
+    std::printf("nine letters, engine bare full run:     %.2f ms (best of %d)\n", bare, kRounds);
+    std::printf("nine letters, all %d slices together:  %.2f ms (best of %d), ratio %.3f\n", best.slices,
+                best.totalMs, kRounds, best.totalMs / bare);
+    std::printf("longest single slice:                   %.3f ms (over all rounds)\n", longest);
+
+    const std::string command = std::string(CRYPTARITHM_SOLVE) + " abcde + fghi abcdefghi > /dev/null";
+    double process = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        const auto begin = Clock::now();
+        if (std::system(command.c_str()) != 0) return 1;
+        process = std::min(process, Ms(Clock::now() - begin));
+    }
+    std::printf("cryptarithm-solve abcde + fghi abcdefghi: %.2f ms (best of 20, whole process)\n", process);
+    return 0;
+}
