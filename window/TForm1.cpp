@@ -1,0 +1,353 @@
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "StatusLayer.h"
+
+namespace {
+
+constexpr int kTimerIntervalMs = 2;
+constexpr int kProgressMaximum = 20;
+const QColor kNavy(0, 0, 128);
+
+QString FromU32(std::u32string_view s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A font of the given character height in pixels. The designed face comes first;
+// where it is missing, a sans-serif face with Cyrillic takes its place.
+QFont PixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Point sizes of the status texts are for 96 pixels per inch.
+int PointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+
+// Narrows a font until `text` fits into `width` pixels. The layout is designed
+// for a compact face; a wider fallback face would otherwise be cut off.
+QFont FittedFont(QFont font, const QString& text, int width) {
+    for (int stretch = 100; stretch >= 50 && QFontMetrics(font).horizontalAdvance(text) > width; stretch -= 2) {
+        font.setStretch(stretch);
+    }
+    return font;
+}
+
+template <class W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height, const QFont& font) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    widget->setFont(font);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
+                  int pixels, bool bold, const QColor& colour = QColor()) {
+    const QFont font = text.isEmpty() ? PixelFont(pixels, bold) : FittedFont(PixelFont(pixels, bold), text, width);
+    auto* label = Place(new QLabel(text, parent), name, left, top, width,
+                        std::max(height, QFontMetrics(font).height()), font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+                        int height, int pixels) {
+    constexpr int kButtonMargin = 12;
+    auto* button = Place(new QPushButton(text, parent), name, left, top, width, height,
+                         FittedFont(PixelFont(pixels, true), text, width - kButtonMargin));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int top) {
+    auto* edit = Place(new QLineEdit(text, parent), name, 16, top, 177, 28, PixelFont(17, true));
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
+    edit->setPalette(palette);
+    return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), run_(*this) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Решение вычислительной головоломки.."));
+    setLayoutDirection(Qt::LeftToRight);
+    setFont(PixelFont(11, false));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kSkyBlue);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    move(320, 240);
+    resize(500, 389);
+
+    createControls();
+    connectControls();
+    FormCreate();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
+}
+
+void TForm1::createControls() {
+    // Labels first, then the status layer, then every other control: the layer
+    // lies over the background and the labels and under the rest.
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Впишите символы a, b, с... в поля ввода."), 16, 16, 255, 16, 15, false);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("программа заменит их на математически"), 16, 40, 272, 16, 13, false);
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("правильные выражения"), 16, 64, 156, 16, 15, false);
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("+"), 18, 170, 13, 24, 19, true);
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("="), 17, 218, 13, 24, 21, true);
+    Label6 = MakeLabel(this, "Label6", QStringLiteral("Решение числовых ребусов перебором цифр"), 16, 341, 272, 16, 13, true);
+    Label7 = MakeLabel(this, "Label7", QString(), 180, 105, 6, 20, 17, true, Qt::black);
+    Label8 = MakeLabel(this, "Label8", QStringLiteral("0"), 226, 71, 12, 24, 21, true, kNavy);
+    Label9 = MakeLabel(this, "Label9", QStringLiteral("Свободная программа, 2026 г., ver 1.1"), 16, 362, 274, 16, 13, true);
+
+    layer_ = new StatusLayer(kSkyBlue, this);
+    layer_->setGeometry(rect());
+
+    Edit1 = MakeEdit(this, "Edit1", QStringLiteral("удар"), 144);
+    Edit2 = MakeEdit(this, "Edit2", QStringLiteral("удар"), 192);
+    Edit3 = MakeEdit(this, "Edit3", QStringLiteral("драка"), 240);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("СТАРТ"), 208, 142, 81, 33, 16);
+    Button2 = MakeButton(this, "Button2", QStringLiteral("+"), 16, 104, 33, 25, 17);
+    Button3 = MakeButton(this, "Button3", QStringLiteral("--"), 56, 104, 33, 25, 17);
+    Button4 = MakeButton(this, "Button4", QStringLiteral("x"), 96, 104, 33, 25, 17);
+    Button5 = MakeButton(this, "Button5", QStringLiteral("/"), 136, 104, 33, 25, 17);
+    Memo1 = Place(new QPlainTextEdit(QStringLiteral("Memo1"), this), "Memo1", 304, 64, 169, 313, PixelFont(16, true));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    constexpr int kCheckMarkWidth = 24;
+    const QString countdown = QStringLiteral("обратный отсчёт");
+    CheckBox1 = Place(new QCheckBox(countdown, this), "CheckBox1", 16, 288, 161, 33,
+                      FittedFont(PixelFont(13, true), countdown, 161 - kCheckMarkWidth));
+    ProgressBar1 = Place(new QProgressBar(this), "ProgressBar1", 304, 23, 169, 25, font());
+    ProgressBar1->setRange(0, kProgressMaximum);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    Button6 = MakeButton(this, "Button6", QStringLiteral("СТОП"), 208, 190, 81, 33, 16);
+    Button7 = MakeButton(this, "Button7", QStringLiteral("дальше"), 208, 238, 81, 33, 16);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerIntervalMs);
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button4);
+    setTabOrder(Button4, Button5);
+    setTabOrder(Button5, Memo1);
+    setTabOrder(Memo1, CheckBox1);
+    setTabOrder(CheckBox1, Button6);
+    setTabOrder(Button6, Button7);
+}
+
+// Every run command runs inside handle(): afterwards the transcript lines it
+// wrote reach Memo1 in one piece, and labels whose captions changed show again
+// through the layer, as a label repaints once the current handler is done.
+template <class Handler>
+void TForm1::handle(Handler handler) {
+    handler();
+    flushTranscript();
+    if (!pendingLabelAreas_.isEmpty()) {
+        QTimer::singleShot(0, this, &TForm1::clearLayerOverPendingLabels);
+    }
+}
+
+void TForm1::connectControls() {
+    connect(Button1, &QPushButton::clicked, this, [this] { handle([this] { run_.Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { handle([this] { run_.Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { handle([this] { run_.Button3Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { handle([this] { run_.Button4Click(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { handle([this] { run_.Button5Click(); }); });
+    connect(Button6, &QPushButton::clicked, this, [this] { handle([this] { run_.Button6Click(); }); });
+    connect(Button7, &QPushButton::clicked, this, [this] { handle([this] { run_.Button7Click(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { run_.CheckBox1Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { run_.Timer1Timer(); }); });
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
+                       static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
+                       static_cast<QWidget*>(Button4), static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button6),
+                       static_cast<QWidget*>(Button7)}) {
+        w->installEventFilter(this);
+    }
+}
+
+void TForm1::FormCreate() {
+    run_.FormCreate();
+    flushTranscript();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int qtKey = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter;
+    const int key = enter ? RunControl::kKeyEnter : qtKey == Qt::Key_Escape ? RunControl::kKeyEscape : 0;
+    if (key != 0) {
+        handle([&] {
+            if (watched == Edit1) run_.Edit1KeyDown(key);
+            if (watched == Edit2) run_.Edit2KeyDown(key);
+            if (watched == Edit3) run_.Edit3KeyDown(key);
+            if (watched == Button1) run_.Button1KeyDown(key);
+            if (watched == Button6) run_.Button6KeyDown(key);
+            if (watched == Button7) run_.Button7KeyDown(key);
+        });
+        // Enter on a focused push button presses it, as Space does.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (enter && button && button->isEnabled() && button->hasFocus()) button->click();
+    }
+    return false;  // the key goes on to the control as usual
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    layer_->clearAll();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Coming back from the taskbar repaints the window: painted texts are gone.
+    if (wasMinimized_ && !isMinimized()) layer_->clearAll();
+    wasMinimized_ = isMinimized();
+}
+
+std::u32string TForm1::FieldText(Control edit) const {
+    const QLineEdit* field = edit == Control::Edit1 ? Edit1 : edit == Control::Edit2 ? Edit2 : Edit3;
+    return field->text().toStdU32String();
+}
+
+bool TForm1::CountdownTicked() const { return CheckBox1->isChecked(); }
+
+void TForm1::ShowMessage(std::u32string_view text, std::u32string_view caption) {
+    flushTranscript();
+    QMessageBox box(QMessageBox::NoIcon, FromU32(caption), FromU32(text), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void TForm1::ClearTranscript() {
+    pendingLines_.clear();
+    Memo1->clear();
+}
+
+void TForm1::AppendTranscript(std::u32string_view line) { pendingLines_.append(FromU32(line)); }
+
+void TForm1::flushTranscript() {
+    if (pendingLines_.isEmpty()) return;
+    Memo1->appendPlainText(pendingLines_.join(QLatin1Char('\n')));
+    pendingLines_.clear();
+    QScrollBar* bar = Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TForm1::DrawText(int x, int y, std::u32string_view text, const TextFont& font) {
+    QFont qfont = PixelFont(PointsToPixels(font.points), font.bold);
+    qfont.setFamilies({FromU32(font.face), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    layer_->drawText(QPoint(x, y), FromU32(text), qfont, QColor(font.colour.red, font.colour.green, font.colour.blue));
+}
+
+void TForm1::SetCaption(Label label, std::u32string_view caption) {
+    QLabel* target = label == Label::Label4 ? Label4 : label == Label::Label7 ? Label7 : Label8;
+    const QString text = FromU32(caption);
+    if (target->text() == text) return;
+    const QRect before = target->geometry();
+    target->setText(text);
+    target->adjustSize();  // a label takes the size of its text; its corner stays
+    pendingLabelAreas_.append(before.united(target->geometry()));
+}
+
+// A label repaints over whole status texts it touches, so no stray piece of a
+// painted glyph is left beside its new value.
+void TForm1::clearLayerOverPendingLabels() {
+    for (const QRect& area : std::as_const(pendingLabelAreas_)) {
+        QRect cleared = area;
+        for (const StatusLayer::Item& item : layer_->items()) {
+            if (item.area.intersects(area)) cleared = cleared.united(item.area);
+        }
+        layer_->clearArea(cleared);
+    }
+    pendingLabelAreas_.clear();
+}
+
+void TForm1::SetProgress(int position) { ProgressBar1->setValue(std::clamp(position, 0, kProgressMaximum)); }
+
+void TForm1::SetTimerEnabled(bool enabled) {
+    if (enabled == Timer1->isActive()) return;
+    if (enabled) {
+        Timer1->start();
+    } else {
+        Timer1->stop();
+    }
+}
+
+bool TForm1::TimerEnabled() const { return Timer1->isActive(); }
+
+QWidget* TForm1::widgetOf(Control control) const {
+    switch (control) {
+        case Control::Edit1: return Edit1;
+        case Control::Edit2: return Edit2;
+        case Control::Edit3: return Edit3;
+        case Control::Button1: return Button1;
+        case Control::Button6: return Button6;
+        case Control::Button7: return Button7;
+        case Control::CheckBox1: return CheckBox1;
+    }
+    return nullptr;
+}
+
+void TForm1::SetEnabled(Control control, bool enabled) { widgetOf(control)->setEnabled(enabled); }
+
+void TForm1::SetCountdownTicked(bool ticked) { CheckBox1->setChecked(ticked); }
+
+void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::OtherFocusReason); }
+
+void TForm1::Quit() {
+    emit quitRequested();
+    QCoreApplication::exit(0);
+}
+
+double TForm1::TimeOfDay() const { return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0; }
+
+// The locale's long time format without a time-zone name, and with hours
+// written without a leading zero (9:05:07).
+std::u32string TForm1::TimeText(double timeOfDay) const {
+    static const QString format = [] {
+        QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+        f.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+        f.replace(QStringLiteral("HH"), QStringLiteral("H")).replace(QStringLiteral("hh"), QStringLiteral("h"));
+        return f.trimmed();
+    }();
+    const auto ms = static_cast<int>(std::llround(timeOfDay * 86400000.0) % 86400000);
+    return QLocale::system().toString(QTime::fromMSecsSinceStartOfDay(ms), format).toStdU32String();
+}

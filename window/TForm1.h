@@ -1,0 +1,104 @@
+#pragma once
+
+// The program's window: the Qt form with its controls, which forwards clicks,
+// keys, the countdown box and timer ticks to the run control and carries out
+// what the run control asks of a window.
+//
+// Create one TForm1, show it, and run the application's event loop.
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "RunControl.h"
+#include "RunWindow.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class StatusLayer;
+
+class TForm1 : public QWidget, public RunWindow {
+    Q_OBJECT
+
+public:
+    static inline const QColor kSkyBlue{166, 202, 240};
+
+    explicit TForm1(QWidget* parent = nullptr);
+
+    RunControl& run() { return run_; }
+    StatusLayer* statusLayer() const { return layer_; }
+
+    // RunWindow
+    std::u32string FieldText(Control edit) const override;
+    bool CountdownTicked() const override;
+    void ShowMessage(std::u32string_view text, std::u32string_view caption) override;
+    void ClearTranscript() override;
+    void AppendTranscript(std::u32string_view line) override;
+    void DrawText(int x, int y, std::u32string_view text, const TextFont& font) override;
+    void SetCaption(Label label, std::u32string_view caption) override;
+    void SetProgress(int position) override;
+    void SetTimerEnabled(bool enabled) override;
+    bool TimerEnabled() const override;
+    void SetEnabled(Control control, bool enabled) override;
+    void SetCountdownTicked(bool ticked) override;
+    void SetFocus(Control control) override;
+    void Quit() override;
+    double TimeOfDay() const override;
+    std::u32string TimeText(double timeOfDay) const override;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPlainTextEdit* Memo1;
+    QCheckBox* CheckBox1;
+    QProgressBar* ProgressBar1;
+    QPushButton* Button6;
+    QPushButton* Button7;
+    QTimer* Timer1;
+
+signals:
+    // Emitted when the program is asked to end (Esc on the start button while idle).
+    void quitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void createControls();
+    void connectControls();
+    template <class Handler>
+    void handle(Handler handler);
+    void flushTranscript();
+    void clearLayerOverPendingLabels();
+    QWidget* widgetOf(Control control) const;
+
+    StatusLayer* layer_ = nullptr;
+    RunControl run_;
+    QStringList pendingLines_;      // transcript lines not yet handed to Memo1
+    QList<QRect> pendingLabelAreas_;  // label areas the layer clears after the handler
+    bool wasMinimized_ = false;
+};
