@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Drives the built program in a real X window, as a user would: start the
+# default puzzle with Enter, read the transcript through the clipboard, check
+# the window colour on a screenshot, and end the program with Esc on Start.
+set -euo pipefail
+
+app=$1
+if [ -z "${CRYPTARITHM_UNDER_XVFB:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env CRYPTARITHM_UNDER_XVFB=1 "$0" "$@"
+fi
+
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Polls a condition for up to ten seconds.
+wait_for() {
+    for _ in $(seq 200); do
+        if eval "$1"; then return 0; fi
+        sleep 0.05
+    done
+    fail "timed out waiting for: $1"
+}
+
+"$app" &
+pid=$!
+wait_for 'wid=$(xdotool search --onlyvisible --name "Решение вычислительной головоломки" 2>/dev/null | head -n1); [ -n "$wid" ]'
+xdotool windowfocus --sync "$wid"
+
+# Enter, Enter, Enter: from the first field to the third, which starts the run.
+xdotool key --delay 50 Return Return Return
+
+expected=$(printf '%s\n' "   удар" "+ удар" "= драка" "++++++" " 8126" " 8126" " 16252" "++++++" \
+    "всего решений:" "  1")
+copy_transcript() {
+    xdotool mousemove --window "$wid" 380 200 click 1
+    xdotool key ctrl+a ctrl+c
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+wait_for '[ "$(copy_transcript)" = "$expected" ]'
+echo "transcript matches"
+
+pixel=$(xwd -id "$wid" -silent | convert xwd:- -format '%[pixel:p{490,385}]' info:)
+case "$pixel" in
+    "srgb(166,202,240)" | "rgb(166,202,240)" | "#A6CAF0") echo "background is sky blue" ;;
+    *) fail "background pixel is $pixel" ;;
+esac
+
+# Into the third field, Tab to Start, then Esc: the program ends with status 0.
+xdotool mousemove --window "$wid" 100 254 click 1
+xdotool key Tab Escape
+wait_for '! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid")" = "Z" ]'
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "exited with status 0"
