@@ -5,7 +5,11 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
-if [ -x build/app/cryptarithm ]; then
-    exec build/app/cryptarithm "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found. To run the window on a virtual one:" >&2
+    echo "    xvfb-run -a build/app/cryptarithm" >&2
+    echo "or solve from the console:" >&2
+    echo "    build/app/cryptarithm-solve удар + удар драка" >&2
+    exit 1
 fi
-echo "The window is not built yet; the engine tests run with ./test.sh."
+exec build/app/cryptarithm
