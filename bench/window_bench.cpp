@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +60,12 @@ double RunMs(TForm1& form, const QString& w1, const QString& w2, const QString& 
     const qint64 begin = clock.nsecsElapsed();
     form.Button1->click();
     while (form.Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The run is over when its last transcript line has reached the memo.
+    const qint64 solutions = form.run().State().Solutions;
+    const QString last = solutions ? QStringLiteral("  %1").arg(solutions) : QStringLiteral(" пусто... ");
+    while (form.Memo1->document()->lastBlock().text() != last) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     return (clock.nsecsElapsed() - begin) / 1e6;
 }
 
@@ -77,9 +89,26 @@ int main(int argc, char** argv) {
     form.Edit2->installEventFilter(&keys);
     const double loaded = RunMs(form, "abcde", "fghi", "abcdefghi", &keys, clock);
 
+    // The heaviest transcript: 161,280 solutions, each four lines.
+    QElapsedTimer heavyClock;
+    heavyClock.start();
+    KeyClock heavyKeys(clock);
+    form.Edit2->removeEventFilter(&keys);
+    form.Edit2->installEventFilter(&heavyKeys);
+    form.CheckBox1->setChecked(true);
+    form.Button4->click();
+    const double heavy = RunMs(form, "a", "bcdefgh", "bcdefgh", &heavyKeys, clock);
+    const int lines = form.Memo1->document()->blockCount();
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+
     std::printf("nine letters, Start to finish in the window: %.1f ms (best of 5; 164 ticks x 2 ms = 328 ms)\n", nine);
     std::printf("default puzzle, Start to finish:              %.1f ms (best of 5)\n", small);
     std::printf("key presses answered during a nine-letter run: %d, longest wait %.2f ms (run took %.1f ms)\n",
                 keys.answered, keys.longestWaitNs / 1e6, loaded);
+    std::printf("a * bcdefgh = bcdefgh in countdown: %.0f ms, %d transcript lines, %lld solutions, "
+                "longest key wait %.1f ms, peak RSS %ld MB\n",
+                heavy, lines, static_cast<long long>(form.run().State().Solutions), heavyKeys.longestWaitNs / 1e6,
+                usage.ru_maxrss / 1024);
     return 0;
 }

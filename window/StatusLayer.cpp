@@ -1,8 +1,8 @@
 #include "StatusLayer.h"
 
-#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 StatusLayer::StatusLayer(const QColor& background, QWidget* parent) : QWidget(parent), background_(background) {
     setObjectName(QStringLiteral("StatusLayer"));
@@ -11,61 +11,51 @@ StatusLayer::StatusLayer(const QColor& background, QWidget* parent) : QWidget(pa
     setFocusPolicy(Qt::NoFocus);
 }
 
-void StatusLayer::ensureCanvas() {
-    const qreal ratio = devicePixelRatioF();
-    const QSize wanted = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
-    if (canvas_.size() == wanted && canvas_.devicePixelRatio() == ratio) return;
-    QImage bigger(wanted, QImage::Format_ARGB32_Premultiplied);
-    bigger.setDevicePixelRatio(ratio);
-    bigger.fill(Qt::transparent);
-    if (!canvas_.isNull()) {
-        QPainter p(&bigger);
-        p.drawImage(QPoint(0, 0), canvas_);
+void StatusLayer::drawText(const QPoint& position, const QString& text, const QFont& font, int ascent, int width,
+                           int height, const QColor& colour) {
+    const QRect area(position, QSize(width, height));
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        if (area.contains(items_[i].area)) {
+            items_.removeAt(i);
+            ascents_.removeAt(i);
+        }
     }
-    canvas_ = bigger;
+    items_.append({text, position, font, colour, area});
+    ascents_.append(ascent);
+    if (dirty_.isEmpty()) QTimer::singleShot(0, this, &StatusLayer::flushUpdates);
+    dirty_ = dirty_.united(area);
 }
 
-void StatusLayer::drawText(const QPoint& position, const QString& text, const QFont& font, const QColor& colour) {
-    ensureCanvas();
-    const QFontMetrics metrics(font);
-    const QRect area(position, QSize(metrics.horizontalAdvance(text), metrics.height()));
-    {
-        QPainter p(&canvas_);
-        p.fillRect(area, background_);
-        p.setFont(font);
-        p.setPen(colour);
-        p.drawText(QPoint(position.x(), position.y() + metrics.ascent()), text);
-    }
-    items_.removeIf([&](const Item& item) { return area.contains(item.area); });
-    items_.append({text, position, font, colour, area});
-    update(area);
+void StatusLayer::flushUpdates() {
+    if (dirty_.isEmpty()) return;
+    update(dirty_);
+    dirty_ = QRect();
 }
 
 void StatusLayer::clearArea(const QRect& area) {
-    ensureCanvas();
-    {
-        QPainter p(&canvas_);
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.fillRect(area, Qt::transparent);
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        if (area.intersects(items_[i].area)) {
+            update(items_[i].area);
+            items_.removeAt(i);
+            ascents_.removeAt(i);
+        }
     }
-    items_.removeIf([&](const Item& item) { return area.intersects(item.area); });
-    update(area);
 }
 
 void StatusLayer::clearAll() {
-    canvas_.fill(Qt::transparent);
     items_.clear();
+    ascents_.clear();
     update();
 }
 
 void StatusLayer::paintEvent(QPaintEvent* event) {
-    if (canvas_.isNull()) return;
     QPainter p(this);
-    p.drawImage(event->rect(), canvas_, QRectF(QPointF(event->rect().topLeft()) * canvas_.devicePixelRatio(),
-                                               QSizeF(event->rect().size()) * canvas_.devicePixelRatio()));
-}
-
-void StatusLayer::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    ensureCanvas();
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (!event->region().intersects(item.area)) continue;
+        p.fillRect(item.area, background_);
+        p.setFont(item.font);
+        p.setPen(item.colour);
+        p.drawText(QPoint(item.position.x(), item.position.y() + ascents_[i]), item.text);
+    }
 }

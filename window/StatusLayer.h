@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -12,7 +11,7 @@
 // A transparent layer over the window's background and labels that keeps the
 // status texts painted on it. Each text is painted with its character cells
 // filled in the window colour, so a run of spaces erases what lay beneath.
-// What it holds stays until it is painted over or cleared.
+// A text stays until a later one covers it whole or its area is cleared.
 class StatusLayer : public QWidget {
     Q_OBJECT
 
@@ -27,21 +26,23 @@ public:
 
     explicit StatusLayer(const QColor& background, QWidget* parent = nullptr);
 
-    void drawText(const QPoint& position, const QString& text, const QFont& font, const QColor& colour);
+    void drawText(const QPoint& position, const QString& text, const QFont& font, int ascent, int width,
+                  int height, const QColor& colour);
+    // Repaints what changed since the last call; drawing only collects the area.
+    void flushUpdates();
+    // Removes every text that reaches into `area`.
     void clearArea(const QRect& area);
     void clearAll();
 
-    // What the layer holds, oldest first; texts wholly painted over are gone.
+    // What the layer holds, in painting order.
     const QList<Item>& items() const { return items_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ensureCanvas();
-
     QColor background_;
-    QImage canvas_;
     QList<Item> items_;
+    QList<int> ascents_;  // baseline offset of each item
+    QRect dirty_;
 };

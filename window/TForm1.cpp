@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -173,15 +174,14 @@ void TForm1::createControls() {
 }
 
 // Every run command runs inside handle(): afterwards the transcript lines it
-// wrote reach Memo1 in one piece, and labels whose captions changed show again
-// through the layer, as a label repaints once the current handler is done.
+// wrote reach Memo1 in one piece, and the labels whose captions changed show
+// their new values, as a label repaints once the current handler is done.
 template <class Handler>
 void TForm1::handle(Handler handler) {
     handler();
-    flushTranscript();
-    if (!pendingLabelAreas_.isEmpty()) {
-        QTimer::singleShot(0, this, &TForm1::clearLayerOverPendingLabels);
-    }
+    flushTranscriptChunk();
+    applyPendingCaptions();
+    layer_->flushUpdates();
 }
 
 void TForm1::connectControls() {
@@ -250,6 +250,8 @@ bool TForm1::CountdownTicked() const { return CheckBox1->isChecked(); }
 
 void TForm1::ShowMessage(std::u32string_view text, std::u32string_view caption) {
     flushTranscript();
+    applyPendingCaptions();
+    layer_->flushUpdates();
     QMessageBox box(QMessageBox::NoIcon, FromU32(caption), FromU32(text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
@@ -264,40 +266,81 @@ void TForm1::ClearTranscript() {
 void TForm1::AppendTranscript(std::u32string_view line) { pendingLines_.append(FromU32(line)); }
 
 void TForm1::flushTranscript() {
-    if (pendingLines_.isEmpty()) return;
-    Memo1->appendPlainText(pendingLines_.join(QLatin1Char('\n')));
-    pendingLines_.clear();
+    while (!pendingLines_.isEmpty()) flushTranscriptChunk();
+}
+
+// Hands the waiting lines to Memo1. A slice can write tens of thousands of
+// lines, and a text document takes microseconds for each, so each turn of the
+// event loop appends for a few milliseconds only and leaves the rest to the
+// next turn: keys and clicks are answered in between.
+void TForm1::flushTranscriptChunk() {
+    constexpr qsizetype kLinesPerAppend = 1000;
+    constexpr qint64 kMillisecondsPerTurn = 8;
+    QElapsedTimer spent;
+    spent.start();
+    while (!pendingLines_.isEmpty() && spent.elapsed() < kMillisecondsPerTurn) {
+        const qsizetype count = std::min(kLinesPerAppend, pendingLines_.size());
+        Memo1->appendPlainText(pendingLines_.mid(0, count).join(QLatin1Char('\n')));
+        pendingLines_.remove(0, count);
+    }
     QScrollBar* bar = Memo1->verticalScrollBar();
     bar->setValue(bar->maximum());
+    if (!pendingLines_.isEmpty() && !transcriptChunkQueued_) {
+        transcriptChunkQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            transcriptChunkQueued_ = false;
+            flushTranscriptChunk();
+        });
+    }
+}
+
+TForm1::StatusFont& TForm1::statusFont(const TextFont& font) {
+    for (qsizetype i = 0; i < statusFontKeys_.size(); ++i) {
+        if (statusFontKeys_[i] == font) return statusFonts_[i];
+    }
+    QFont qfont = PixelFont(PointsToPixels(font.points), font.bold);
+    qfont.setFamilies({FromU32(font.face), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    const QFontMetrics metrics(qfont);
+    statusFontKeys_.append(font);
+    statusFonts_.append({qfont, metrics.ascent(), metrics.height(), metrics, {}});
+    return statusFonts_.last();
 }
 
 void TForm1::DrawText(int x, int y, std::u32string_view text, const TextFont& font) {
-    QFont qfont = PixelFont(PointsToPixels(font.points), font.bold);
-    qfont.setFamilies({FromU32(font.face), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    layer_->drawText(QPoint(x, y), FromU32(text), qfont, QColor(font.colour.red, font.colour.green, font.colour.blue));
+    StatusFont& f = statusFont(font);
+    int width = 0;
+    for (char32_t c : text) {
+        auto it = f.advances.find(c);
+        if (it == f.advances.end()) {
+            it = f.advances.insert(c, f.metrics.horizontalAdvance(FromU32(std::u32string_view(&c, 1))));
+        }
+        width += it.value();
+    }
+    layer_->drawText(QPoint(x, y), FromU32(text), f.font, f.ascent, width, f.height,
+                     QColor(font.colour.red, font.colour.green, font.colour.blue));
+}
+
+QLabel* TForm1::labelOf(Label label) const {
+    return label == Label::Label4 ? Label4 : label == Label::Label7 ? Label7 : Label8;
 }
 
 void TForm1::SetCaption(Label label, std::u32string_view caption) {
-    QLabel* target = label == Label::Label4 ? Label4 : label == Label::Label7 ? Label7 : Label8;
-    const QString text = FromU32(caption);
-    if (target->text() == text) return;
-    const QRect before = target->geometry();
-    target->setText(text);
-    target->adjustSize();  // a label takes the size of its text; its corner stays
-    pendingLabelAreas_.append(before.united(target->geometry()));
+    if (pendingCaptions_.isEmpty()) QTimer::singleShot(0, this, &TForm1::applyPendingCaptions);
+    pendingCaptions_[label] = FromU32(caption);
 }
 
-// A label repaints over whole status texts it touches, so no stray piece of a
-// painted glyph is left beside its new value.
-void TForm1::clearLayerOverPendingLabels() {
-    for (const QRect& area : std::as_const(pendingLabelAreas_)) {
-        QRect cleared = area;
-        for (const StatusLayer::Item& item : layer_->items()) {
-            if (item.area.intersects(area)) cleared = cleared.united(item.area);
-        }
-        layer_->clearArea(cleared);
+// A label takes the size of its text, its corner staying, and repaints its old
+// and new area: the status texts reaching into them are gone.
+void TForm1::applyPendingCaptions() {
+    for (auto it = pendingCaptions_.cbegin(); it != pendingCaptions_.cend(); ++it) {
+        QLabel* target = labelOf(it.key());
+        if (target->text() == it.value()) continue;
+        const QRect before = target->geometry();
+        target->setText(it.value());
+        target->adjustSize();
+        layer_->clearArea(before.united(target->geometry()));
     }
-    pendingLabelAreas_.clear();
+    pendingCaptions_.clear();
 }
 
 void TForm1::SetProgress(int position) { ProgressBar1->setValue(std::clamp(position, 0, kProgressMaximum)); }

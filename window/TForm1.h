@@ -7,9 +7,13 @@
 // Create one TForm1, show it, and run the application's event loop.
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "RunControl.h"
@@ -93,12 +97,27 @@ private:
     template <class Handler>
     void handle(Handler handler);
     void flushTranscript();
-    void clearLayerOverPendingLabels();
+    void flushTranscriptChunk();
+    void applyPendingCaptions();
+    QLabel* labelOf(Label label) const;
     QWidget* widgetOf(Control control) const;
+
+    // A status font with its metrics, made once for each font asked for.
+    struct StatusFont {
+        QFont font;
+        int ascent;
+        int height;
+        QFontMetrics metrics;
+        QHash<char32_t, int> advances;  // per character, as status texts are short and repeat
+    };
+    StatusFont& statusFont(const TextFont& font);
 
     StatusLayer* layer_ = nullptr;
     RunControl run_;
-    QStringList pendingLines_;      // transcript lines not yet handed to Memo1
-    QList<QRect> pendingLabelAreas_;  // label areas the layer clears after the handler
+    QStringList pendingLines_;               // transcript lines not yet handed to Memo1
+    bool transcriptChunkQueued_ = false;
+    QMap<Label, QString> pendingCaptions_;   // label captions shown once the handler is done
+    QList<StatusFont> statusFonts_;
+    QList<TextFont> statusFontKeys_;
     bool wasMinimized_ = false;
 };

@@ -1,0 +1,170 @@
+#include "EngineFuzz.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+
+namespace {
+
+[[noreturn]] void Broken(const char* what) {
+    std::fprintf(stderr, "engine invariant broken: %s\n", what);
+    std::abort();
+}
+
+void Check(bool ok, const char* what) {
+    if (!ok) Broken(what);
+}
+
+// A lenient UTF-8 decoder: each byte that starts no well-formed sequence becomes U+FFFD.
+std::u32string DecodeUtf8(const std::uint8_t* p, std::size_t n) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t b = p[i];
+        if (b < 0x80) {
+            out += b;
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        char32_t c = 0;
+        if ((b >> 5) == 0x6) {
+            extra = 1;
+            c = b & 0x1F;
+        } else if ((b >> 4) == 0xE) {
+            extra = 2;
+            c = b & 0x0F;
+        } else if ((b >> 3) == 0x1E) {
+            extra = 3;
+            c = b & 0x07;
+        }
+        bool ok = extra > 0 && i + extra < n;
+        for (std::size_t k = 1; ok && k <= extra; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += c;
+        i += extra + 1;
+    }
+    return out;
+}
+
+class Host : public PreparationHost {
+public:
+    explicit Host(bool down) : down_(down) {}
+    bool CountdownTicked() const override { return down_; }
+    void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
+        ++shown;
+        Check(caption == messages::kRetryCaption, "refusal caption");
+        Check(text == messages::kEmptyField || text == messages::kNothingToReplace ||
+                  text == messages::kTooManyLetters || text == messages::kWordTooLong,
+              "refusal text");
+    }
+    int shown = 0;
+
+private:
+    bool down_;
+};
+
+std::int64_t NumberOf(const std::u32string& word, const std::u32string& letters, const std::u32string& candidate,
+                      bool& leadingZero) {
+    std::int64_t value = 0;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        const std::size_t at = letters.find(word[k]);
+        const char32_t digit = candidate[at == std::u32string::npos ? 0 : at];
+        if (k == 0 && digit == U'0') leadingZero = true;
+        value = value * 10 + (digit - U'0');
+    }
+    return value;
+}
+
+void CheckSolution(const TSearchState& s) {
+    bool leadingZero = false;
+    const std::int64_t a = NumberOf(s.Word1, s.Letters, s.Current, leadingZero);
+    const std::int64_t b = NumberOf(s.Word2, s.Letters, s.Current, leadingZero);
+    const std::int64_t c = NumberOf(s.Word3, s.Letters, s.Current, leadingZero);
+    Check(!leadingZero, "solution with a leading zero");
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    Check(a <= kMax && b <= kMax && c <= kMax, "solution above 2147483647");
+    bool holds = false;
+    if (s.Op == U"+") holds = a + b == c;
+    if (s.Op == U"-") holds = a - b == c;
+    if (s.Op == U"*") holds = a * b == c;
+    if (s.Op == U"/") holds = a == b * c;
+    Check(holds, "reported solution does not hold");
+}
+
+bool DistinctDigitsOfLength(const std::u32string& t, std::size_t length) {
+    if (t.size() != length) return false;
+    int seen = 0;
+    for (char32_t c : t) {
+        if (c < U'0' || c > U'9') return false;
+        const int bit = 1 << (c - U'0');
+        if (seen & bit) return false;
+        seen |= bit;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size > (1u << 20)) return;
+    static const char32_t* const kOps[] = {U"+", U"-", U"*", U"/"};
+    const std::u32string text = DecodeUtf8(data + 1, size - 1);
+    std::vector<std::u32string> words(3);
+    std::size_t field = 0;
+    for (char32_t c : text) {
+        if (c == U'\n' && field < 2) {
+            ++field;
+        } else {
+            words[field] += c;
+        }
+    }
+
+    TSearchState s;
+    s.Word1 = words[0];
+    s.Word2 = words[1];
+    s.Word3 = words[2];
+    s.Op = kOps[data[0] & 3];
+    Host host((data[0] & 4) != 0);
+    stro3(s, host);
+    Check(host.shown == (s.Rejected ? 1 : 0), "one message exactly for a refusal");
+    if (s.Rejected) return;
+    Check(!s.Letters.empty() && s.Letters.size() <= 9, "letter set size");
+
+    // Small budgets first, so every early candidate is seen, then larger ones.
+    CandidateSearch search;
+    std::int64_t previous = std::stoll(std::string(s.Current.begin(), s.Current.end()));
+    std::int32_t tested = 0;
+    while (tested < 200000) {
+        const std::int32_t budget = tested < 3000 ? 1 : 1 + (data[tested % size] * 37 + tested) % 4000;
+        const std::int32_t before = s.Tested;
+        const SearchOutcome r = search.Search(s, budget);
+        Check(r.tested >= 0 && r.tested <= budget, "budget kept");
+        Check(s.Tested - before == r.tested, "Tested counts the candidates");
+        if (r.tested > 0) {
+            Check(DistinctDigitsOfLength(s.Current, s.Letters.size()), "candidate digits");
+            const std::int64_t now = std::stoll(std::string(s.Current.begin(), s.Current.end()));
+            Check(s.Down ? now < previous : now > previous, "candidates move in the run's direction");
+            Check(s.Down ? now >= s.EndValue : now <= s.EndValue, "candidate beyond the end bound");
+            previous = now;
+        }
+        if (r.end == SearchEnd::SolutionFound) CheckSolution(s);
+        if (r.end == SearchEnd::EndReached) {
+            Check(s.Current == s.EndText || r.tested == 0, "end reached at the end bound");
+            Check(search.Search(s, 5).tested == 0, "nothing after the end");
+            break;
+        }
+        tested += r.tested;
+    }
+}
