@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -239,6 +240,12 @@ void TForm1::changeEvent(QEvent* event) {
     // Coming back from the taskbar repaints the window: painted texts are gone.
     if (wasMinimized_ && !isMinimized()) layer_->clearAll();
     wasMinimized_ = isMinimized();
+}
+
+// A window that goes away takes its search with it: no tick runs for a closed window.
+void TForm1::closeEvent(QCloseEvent* event) {
+    Timer1->stop();
+    QWidget::closeEvent(event);
 }
 
 std::u32string TForm1::FieldText(Control edit) const {
