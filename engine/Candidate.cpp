@@ -57,20 +57,22 @@ std::int64_t LargestDistinct(int count) {
     return value;
 }
 
+// Position of the first digit that repeats an earlier one, or -1.
+int FirstRepeat(const std::array<int, kMaxDigits>& d, int count) {
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        if (used & (1 << d[i])) return i;
+        used |= 1 << d[i];
+    }
+    return -1;
+}
+
 // Smallest number >= y with distinct digits.
 std::int64_t DistinctAtOrAbove(std::int64_t y) {
     std::array<int, kMaxDigits> d{};
     const int count = DigitsOf(static_cast<std::uint64_t>(y), d);
     if (count > 10) return -1;
-    int used = 0;
-    int conflict = -1;
-    for (int i = 0; i < count; ++i) {
-        if (used & (1 << d[i])) {
-            conflict = i;
-            break;
-        }
-        used |= 1 << d[i];
-    }
+    const int conflict = FirstRepeat(d, count);
     if (conflict < 0) return y;
 
     // Raise the earliest position we can, keeping the prefix before it, then fill
@@ -100,15 +102,7 @@ std::int64_t DistinctAtOrBelow(std::int64_t y) {
     std::array<int, kMaxDigits> d{};
     const int count = DigitsOf(static_cast<std::uint64_t>(y), d);
     if (count > 10) return LargestDistinct(10);
-    int used = 0;
-    int conflict = -1;
-    for (int i = 0; i < count; ++i) {
-        if (used & (1 << d[i])) {
-            conflict = i;
-            break;
-        }
-        used |= 1 << d[i];
-    }
+    const int conflict = FirstRepeat(d, count);
     if (conflict < 0) return y;
 
     for (int pos = conflict; pos >= 0; --pos) {

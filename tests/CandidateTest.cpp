@@ -7,17 +7,6 @@
 
 namespace {
 
-bool DistinctDigits(std::int64_t v) {
-    int seen = 0;
-    do {
-        const int bit = 1 << (v % 10);
-        if (seen & bit) return false;
-        seen |= bit;
-        v /= 10;
-    } while (v != 0);
-    return true;
-}
-
 // Steps by one until the digits are distinct; gives -1 past `maxSteps` steps.
 std::int64_t PlainNext(std::int64_t v, bool down, int maxSteps = 1 << 30) {
     for (int steps = 0; steps < maxSteps; ++steps) {

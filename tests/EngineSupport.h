@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,23 +34,37 @@ inline TSearchState Prepare(std::u32string w1, std::u32string op, std::u32string
     return s;
 }
 
-// Runs the whole search with the fast engine and returns the solutions as
-// "Number1 Op Number2 = Number3".
+// Whether the decimal digits of v are pairwise distinct.
+inline bool DistinctDigits(std::int64_t v) {
+    int seen = 0;
+    do {
+        const int bit = 1 << (v % 10);
+        if (seen & bit) return false;
+        seen |= bit;
+        v /= 10;
+    } while (v != 0);
+    return true;
+}
+
+// The solution under the current candidate as "Number1 Op Number2 = Number3".
+inline std::string SolutionLine(const TSearchState& s) {
+    std::string line;
+    for (auto* n : {&s.Number1, &s.Op, &s.Number2}) {
+        for (char32_t c : *n) line += static_cast<char>(c);
+        line += ' ';
+    }
+    line += "= ";
+    for (char32_t c : s.Number3) line += static_cast<char>(c);
+    return line;
+}
+
+// Runs the whole search with the fast engine and returns its solutions.
 inline std::vector<std::string> SolveAll(TSearchState& s, int budget = 1 << 30) {
     std::vector<std::string> out;
     CandidateSearch search;
     for (;;) {
         const SearchOutcome r = search.Search(s, budget);
-        if (r.end == SearchEnd::SolutionFound) {
-            std::string line;
-            for (auto* n : {&s.Number1, &s.Op, &s.Number2}) {
-                for (char32_t c : *n) line += static_cast<char>(c);
-                line += ' ';
-            }
-            line += "= ";
-            for (char32_t c : s.Number3) line += static_cast<char>(c);
-            out.push_back(line);
-        }
+        if (r.end == SearchEnd::SolutionFound) out.push_back(SolutionLine(s));
         if (r.end == SearchEnd::EndReached) return out;
     }
 }

@@ -18,17 +18,6 @@ void PlainAdvance(TSearchState& s) {
     } while (s.HasRepeat);
 }
 
-bool DistinctDigits(std::int64_t v) {
-    int seen = 0;
-    do {
-        const int bit = 1 << (v % 10);
-        if (seen & bit) return false;
-        seen |= bit;
-        v /= 10;
-    } while (v != 0);
-    return true;
-}
-
 // Up to `count` candidates that the plain stepper tests from `from` before passing `end`.
 std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count) {
     std::vector<std::int32_t> out;
@@ -103,16 +92,7 @@ std::vector<std::string> PlainSolve(TSearchState s) {
     while (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue) {
         PlainAdvance(s);
         Substitute(s);
-        if (TestEquation(s)) {
-            std::string line;
-            for (auto* n : {&s.Number1, &s.Op, &s.Number2}) {
-                for (char32_t c : *n) line += static_cast<char>(c);
-                line += ' ';
-            }
-            line += "= ";
-            for (char32_t c : s.Number3) line += static_cast<char>(c);
-            out.push_back(line);
-        }
+        if (TestEquation(s)) out.push_back(SolutionLine(s));
     }
     return out;
 }

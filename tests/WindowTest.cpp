@@ -301,6 +301,11 @@ void WindowTest::statusLayerAfterSolutionAndFinish() {
     }
     QCOMPARE(blanks, (QStringList{"8:28", "32:32", "56:41"}));
     QCOMPARE(form.Label7->text(), QStringLiteral(">10234567<"));
+
+    // Shown again after being hidden, the window is repainted whole: the painted texts are gone.
+    form.hide();
+    form.show();
+    QVERIFY(form.statusLayer()->items().isEmpty());
 }
 
 // The clock text is hours, minutes and seconds, with no zone name.
