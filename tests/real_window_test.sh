@@ -51,7 +51,7 @@ esac
 # Into the third field, Tab to Start, then Esc: the program ends with status 0.
 xdotool mousemove --window "$wid" 100 254 click 1
 xdotool key Tab Escape
-wait_for '! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid")" = "Z" ]'
+wait_for '[ ! -e "/proc/$pid" ] || grep -q "^State:.*Z" "/proc/$pid/status"'
 status=0
 wait "$pid" || status=$?
 pid=
