@@ -64,8 +64,9 @@ public:
         return hours + U":" + two(seconds / 60 % 60) + U":" + two(seconds % 60);
     }
 
-    // One tick of the timer, which a real window delivers only while it is on.
+    // One tick of the timer; like a real timer, it does nothing while off.
     void Tick() {
+        if (!timer) return;
         ++ticks;
         run.Timer1Timer();
         clock += 1.0 / 86400.0;

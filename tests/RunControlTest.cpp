@@ -86,9 +86,9 @@ TEST(RunControlTest, StopByButtonKeepsCount) {
     w.fields[1] = U"ab";
     w.fields[2] = U"cb";
     w.run.Button1Click();
-    for (int i = 0; i < 300; ++i) w.Tick();  // three letters: one candidate per iteration, all in one slice
-    EXPECT_FALSE(w.timer);
+    EXPECT_EQ(w.TickUntilOff(), 1) << "647 candidates fit in one slice";
     EXPECT_EQ(w.run.State().Solutions, 3);
+    EXPECT_EQ(w.transcript.back(), U"  3");
 
     FakeWindow v;
     v.fields[0] = U"ab";
