@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, ProgressTest,
                                          ProgressCase{U"abcde", U"abcde", U"ab cd", false, 21, 21, 199},
                                          ProgressCase{U"abcde", U"abcde", U"ab cd", true, -178, -178, 1}));
 
+// With one or two letters no divisor applies: in countdown the value flips between 21 and 0.
+TEST(RunControlTest, ProgressAlternatesInCountdownWithoutDivisor) {
+    for (const std::u32string word : {U"a", U"ab"}) {
+        FakeWindow w;
+        w.Solve(word, word, word, true);
+        w.progress.pop_back();  // the finish sets the bar full
+        ASSERT_FALSE(w.progress.empty());
+        for (std::size_t k = 0; k < w.progress.size(); ++k) EXPECT_EQ(w.progress[k].second, k % 2 == 0 ? 21 : 0);
+    }
+}
+
 // Named points of the progress: 500, 1500 and 27000 tests; 149 and 987 with three letters.
 TEST(RunControlTest, ProgressPoints) {
     FakeWindow w;
