@@ -462,7 +462,7 @@ TEST(RunControlTest, CounterTextAfterTenthSolution) {
     many.Solve(U"a", U"bc", U"bc");  // a * bc = bc: 64 solutions, all with a = 1
     std::vector<std::u32string> counters;
     for (const auto& d : many.draws) {
-        if (d.y == 71 && d.font == status::kCounterFont) counters.push_back(d.text);
+        if (d.x == 227 && d.y == 71 && d.font == status::kCounterFont) counters.push_back(d.text);
     }
     ASSERT_GE(counters.size(), 10u);
     EXPECT_EQ(counters[9], U"10    ");

@@ -14,6 +14,12 @@
 
 namespace {
 
+void SetWords(TForm1& form, const QString& a, const QString& b, const QString& c) {
+    form.Edit1->setText(a);
+    form.Edit2->setText(b);
+    form.Edit3->setText(c);
+}
+
 QStringList Lines(const TForm1& form) { return form.Memo1->toPlainText().split(QLatin1Char('\n')); }
 
 const QStringList kDefaultTranscript = {
@@ -163,9 +169,7 @@ void WindowTest::defaultRunThroughTimer() {
 void WindowTest::stopByButtonAndEscapeThenContinue() {
     TForm1 form;
     form.show();
-    form.Edit1->setText(QStringLiteral("abcde"));
-    form.Edit2->setText(QStringLiteral("fghi"));
-    form.Edit3->setText(QStringLiteral("abcdefghi"));
+    SetWords(form, QStringLiteral("abcde"), QStringLiteral("fghi"), QStringLiteral("abcdefghi"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_VERIFY(form.run().State().Tested > 0);
     QTest::mouseClick(form.Button6, Qt::LeftButton);
@@ -194,9 +198,7 @@ void WindowTest::multiplicationSign() {
     form.show();
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(form.Label4->text(), QStringLiteral("x"));
-    form.Edit1->setText(QStringLiteral("a"));
-    form.Edit2->setText(QStringLiteral("a"));
-    form.Edit3->setText(QStringLiteral("a"));
+    SetWords(form, QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_VERIFY(!form.Timer1->isActive());
     QCOMPARE(Lines(form), (QStringList{"   a", "* a", "= a", "******", " 1", " 1", " 1", "******",
@@ -222,15 +224,11 @@ void WindowTest::refusals() {
     QFETCH(QString, message);
     TForm1 form;
     form.show();
-    form.Edit1->setText(QStringLiteral("abcde"));
-    form.Edit2->setText(QStringLiteral("fghi"));
-    form.Edit3->setText(QStringLiteral("abcdefghi"));
+    SetWords(form, QStringLiteral("abcde"), QStringLiteral("fghi"), QStringLiteral("abcdefghi"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(form.Timer1->isActive());
 
-    form.Edit1->setText(word1);
-    form.Edit2->setText(word2);
-    form.Edit3->setText(word3);
+    SetWords(form, word1, word2, word3);
     BoxSeen seen;
     CloseNextMessageBox(seen, form);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -251,9 +249,7 @@ void WindowTest::escapeOnStartButton() {
     TForm1 form;
     form.show();
     QSignalSpy quit(&form, &TForm1::quitRequested);
-    form.Edit1->setText(QStringLiteral("abcde"));
-    form.Edit2->setText(QStringLiteral("fghi"));
-    form.Edit3->setText(QStringLiteral("abcdefghi"));
+    SetWords(form, QStringLiteral("abcde"), QStringLiteral("fghi"), QStringLiteral("abcdefghi"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTest::keyClick(form.Button1, Qt::Key_Escape);
     QCOMPARE(quit.count(), 0);
@@ -267,9 +263,7 @@ void WindowTest::escapeOnStartButton() {
 void WindowTest::statusLayerAfterSolutionAndFinish() {
     TForm1 form;
     form.show();
-    form.Edit1->setText(QStringLiteral("send"));
-    form.Edit2->setText(QStringLiteral("more"));
-    form.Edit3->setText(QStringLiteral("money"));
+    SetWords(form, QStringLiteral("send"), QStringLiteral("more"), QStringLiteral("money"));
     form.CheckBox1->setChecked(true);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_COMPARE(form.Label8->text(), QStringLiteral("1"));

@@ -308,7 +308,10 @@ TForm1::StatusFont& TForm1::statusFont(const TextFont& font) {
     QFont qfont = PixelFont(PointsToPixels(font.points), font.bold);
     qfont.setFamilies({FromU32(font.face), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
     const QFontMetrics metrics(qfont);
-    statusFontKeys_.append(font);
+    statusFontFaces_.emplace_back(font.face);
+    TextFont key = font;
+    key.face = statusFontFaces_.back();
+    statusFontKeys_.append(key);
     statusFonts_.append({qfont, metrics.ascent(), metrics.height(), metrics, {}});
     return statusFonts_.last();
 }

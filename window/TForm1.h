@@ -16,6 +16,9 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <deque>
+#include <string>
+
 #include "RunControl.h"
 #include "RunWindow.h"
 
@@ -119,6 +122,7 @@ private:
     bool transcriptChunkQueued_ = false;
     QMap<Label, QString> pendingCaptions_;   // label captions shown once the handler is done
     QList<StatusFont> statusFonts_;
+    std::deque<std::u32string> statusFontFaces_;  // stable owned copies: a TextFont only views its face
     QList<TextFont> statusFontKeys_;
     bool wasMinimized_ = false;
 };
