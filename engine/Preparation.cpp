@@ -1,9 +1,12 @@
 #include "Preparation.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
 #include "Text.h"
+
+bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 void stro2(TSearchState& s) {
     s.Scratch = s.Word1 + s.Word2 + s.Word3;
@@ -41,6 +44,12 @@ void stro3(TSearchState& s, PreparationHost& host) {
     if (s.Word1.empty() || s.Word2.empty() || s.Word3.empty()) {
         Refuse(s, host, messages::kEmptyField);
         return;
+    }
+    for (const std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
+        if (std::any_of(word->begin(), word->end(), IsControlCharacter)) {
+            Refuse(s, host, messages::kControlCharacter);
+            return;
+        }
     }
 
     stro2(s);

@@ -16,6 +16,7 @@ public:
 namespace messages {
 inline constexpr std::u32string_view kRetryCaption = U"Повторите ввод..";
 inline constexpr std::u32string_view kEmptyField = U" Есть пустые поля!";
+inline constexpr std::u32string_view kControlCharacter = U" Недопустимый символ в слове!";
 inline constexpr std::u32string_view kNothingToReplace = U" Нет символов для замены!";
 inline constexpr std::u32string_view kTooManyLetters = U" Больше 9 символов!";
 inline constexpr std::u32string_view kWordTooLong = U" Слово длиннее 10 символов!";
@@ -33,7 +34,11 @@ inline constexpr char32_t kRepeatMark = U'$';
 // of a character replaced by '$'. Linear in the length of the words.
 void stro2(TSearchState& s);
 
+// A control character (Unicode category Cc): C0, DEL and C1.
+bool IsControlCharacter(char32_t c);
+
 // Preparation of a puzzle: normalises the operator, trims the words, builds the
 // letter set and the search bounds, or refuses the input with a message box and
-// sets Rejected.
+// sets Rejected. A control character left inside a word is refused: it would
+// split transcript lines or reach a terminal raw.
 void stro3(TSearchState& s, PreparationHost& host);

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LetterCase{U"Aa", U"aA", U"AA", U"Aa", U"Aa"},
                     LetterCase{U"ab", U"$b", U"ba", U"ab", U"ab"},
                     LetterCase{U"\x01x\x1f", U"y", U"\U0001F600x", U"x", U"xy\U0001F600"},
+                    // Format and space characters that are not Cc stay characters of the puzzle.
+                    LetterCase{U"a\u00a0b", U"\u200b", U"ab", U"a\u00a0b", U"a\u00a0b\u200b"},
                     LetterCase{U"abcdefghi", U"a", U"b", U"abcdefghi", U"abcdefghi"},
                     LetterCase{U"12", U"3!", U"?", U"12", U"123!?"}));
 
@@ -119,7 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // More than nine letters is reported before a word that is too long.
                     RefusalCase{U"abcdefghijk", U"a", U"b", U" Больше 9 символов!"},
                     // An empty field is reported before a word of '$' alone.
-                    RefusalCase{U"$", U"", U"b", U" Есть пустые поля!"}));
+                    RefusalCase{U"$", U"", U"b", U" Есть пустые поля!"},
+                    // Control characters (category Cc) left inside a word after trimming.
+                    RefusalCase{U"a\tb", U"a", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a", U"b\nc", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a", U"b", std::u32string(U"c\0d", 3), U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a\x1b[31m", U"a", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"\x7f", U"a", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a", U"\u0085b", U"b", U" Недопустимый символ в слове!"},
+                    // The empty-field check comes first, the control check before the letter count.
+                    RefusalCase{U"a\tb", U"", U"b", U" Есть пустые поля!"},
+                    RefusalCase{U"abcde\x01" U"fghij", U"k", U"b", U" Недопустимый символ в слове!"}));
 
 // After the letter-limit refusal Scratch and Letters hold everything found.
 TEST(PreparationTest, LetterLimitRefusalKeepsMarkedWords) {
