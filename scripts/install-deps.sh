@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when some are missing.
+# Installs the Debian packages a task needs, when some are missing:
+#   install-deps.sh start   building and starting the program
+#   install-deps.sh test    and the tests and benchmarks
+#   install-deps.sh ci      and the sanitizer and fuzzing tool chain and the package checks
 set -euo pipefail
 
-packages=(
+start=(
     cmake make g++ pkg-config
-    libgtest-dev libbenchmark-dev
-    qt6-base-dev
-    xvfb xauth xdotool xclip x11-apps imagemagick fonts-dejavu-core
-    clang-14 libfuzzer-14-dev libclang-rt-14-dev
+    qt6-base-dev libutf8proc-dev
+    fonts-liberation2 qt6-translations-l10n
 )
+test=(
+    "${start[@]}"
+    libgtest-dev libbenchmark-dev
+    xvfb xauth xdotool xclip x11-apps imagemagick fonts-dejavu-core
+    desktop-file-utils appstream groff-base
+)
+ci=(
+    "${test[@]}"
+    clang-14 libfuzzer-14-dev libclang-rt-14-dev
+    dpkg-dev fakeroot file lintian librsvg2-bin
+)
+
+case "${1:-}" in
+start) packages=("${start[@]}") ;;
+test) packages=("${test[@]}") ;;
+ci) packages=("${ci[@]}") ;;
+*) echo "usage: $0 start|test|ci" >&2; exit 64 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
