@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh start
 # Only the programs: the tests and their tool chain come with ./test.sh.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCRYPTARITHM_TESTS=OFF
-cmake --build build -j"$(nproc)" --target cryptarithm cryptarithm-solve
+cmake --build build -j"$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found. To run the window on a virtual one (Debian package xvfb):" >&2
     echo "    xvfb-run -a build/app/cryptarithm" >&2
