@@ -37,6 +37,9 @@ for bin in cryptarithm cryptarithm-solve; do
     file "$work/tree/usr/bin/$bin" | grep -q ', stripped' || fail "$bin is not stripped"
 done
 echo "contents: ${#expect[@]} expected files present, binaries stripped"
+desktop-file-validate "$work/tree/usr/share/applications/$id.desktop"
+# The metadata as installed, with the desktop entry it names beside it.
+appstreamcli validate-tree --no-net "$work/tree"
 
 echo "--- lintian"
 # lintian's exit status marks errors only; its full output is kept in the log.
