@@ -15,13 +15,9 @@ void StatusLayer::drawText(const QPoint& position, const QString& text, const QF
                            int height, const QColor& colour) {
     const QRect area(position, QSize(width, height));
     for (qsizetype i = items_.size() - 1; i >= 0; --i) {
-        if (area.contains(items_[i].area)) {
-            items_.removeAt(i);
-            ascents_.removeAt(i);
-        }
+        if (area.contains(items_[i].area)) items_.removeAt(i);
     }
-    items_.append({text, position, font, colour, area});
-    ascents_.append(ascent);
+    items_.append({text, position, font, colour, area, ascent});
     if (dirty_.isEmpty()) QTimer::singleShot(0, this, &StatusLayer::flushUpdates);
     dirty_ = dirty_.united(area);
 }
@@ -30,6 +26,7 @@ void StatusLayer::flushUpdates() {
     if (dirty_.isEmpty()) return;
     update(dirty_);
     dirty_ = QRect();
+    describe();
 }
 
 void StatusLayer::clearArea(const QRect& area) {
@@ -37,25 +34,44 @@ void StatusLayer::clearArea(const QRect& area) {
         if (area.intersects(items_[i].area)) {
             update(items_[i].area);
             items_.removeAt(i);
-            ascents_.removeAt(i);
         }
     }
+    describe();
 }
 
 void StatusLayer::clearAll() {
     items_.clear();
-    ascents_.clear();
     update();
+    describe();
+}
+
+void StatusLayer::nameRow(int y, const QString& name) {
+    rowNames_.append({y, name});
+    describe();
+}
+
+// The topmost text of each named row, unless it is a blank.
+void StatusLayer::describe() {
+    QStringList parts;
+    for (const auto& [y, name] : rowNames_) {
+        for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+            if (items_[i].position.y() != y) continue;
+            const QString shown = items_[i].text.trimmed();
+            if (!shown.isEmpty()) parts << name + QLatin1Char(' ') + shown;
+            break;
+        }
+    }
+    const QString description = parts.join(QStringLiteral(", "));
+    if (description != accessibleDescription()) setAccessibleDescription(description);
 }
 
 void StatusLayer::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    for (qsizetype i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
+    for (const Item& item : items_) {
         if (!event->region().intersects(item.area)) continue;
         p.fillRect(item.area, background_);
         p.setFont(item.font);
         p.setPen(item.colour);
-        p.drawText(QPoint(item.position.x(), item.position.y() + ascents_[i]), item.text);
+        p.drawText(QPoint(item.position.x(), item.position.y() + item.ascent), item.text);
     }
 }

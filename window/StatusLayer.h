@@ -8,10 +8,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 // A transparent layer over the window's background and labels that keeps the
 // status texts painted on it. Each text is painted with its character cells
 // filled in the window colour, so a run of spaces erases what lay beneath.
 // A text stays until a later one covers it whole or its area is cleared.
+//
+// For screen readers the layer carries the texts it shows as its accessible
+// description, each after the name given to its row.
 class StatusLayer : public QWidget {
     Q_OBJECT
 
@@ -22,6 +27,7 @@ public:
         QFont font;
         QColor colour;
         QRect area;
+        int ascent;  // baseline offset from the top
     };
 
     explicit StatusLayer(const QColor& background, QWidget* parent = nullptr);
@@ -33,6 +39,8 @@ public:
     // Removes every text that reaches into `area`.
     void clearArea(const QRect& area);
     void clearAll();
+    // Names the texts painted with their top at `y` in the accessible description.
+    void nameRow(int y, const QString& name);
 
     // What the layer holds, in painting order.
     const QList<Item>& items() const { return items_; }
@@ -41,8 +49,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void describe();
+
     QColor background_;
     QList<Item> items_;
-    QList<int> ascents_;  // baseline offset of each item
+    QList<std::pair<int, QString>> rowNames_;
     QRect dirty_;
 };
