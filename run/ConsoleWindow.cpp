@@ -2,14 +2,14 @@
 
 #include <utility>
 
-ConsoleWindow::ConsoleWindow(std::u32string word1, std::u32string word2, std::u32string word3, bool down)
-    : words_{std::move(word1), std::move(word2), std::move(word3)}, down_(down) {}
+ConsoleWindow::ConsoleWindow(LineSink& out) : out_(out), run_(*this) { run_.FormCreate(); }
 
 std::u32string ConsoleWindow::FieldText(Control edit) const {
+    if (!puzzle_) return {};
     switch (edit) {
-        case Control::Edit1: return words_[0];
-        case Control::Edit2: return words_[1];
-        case Control::Edit3: return words_[2];
+        case Control::Edit1: return puzzle_->word1;
+        case Control::Edit2: return puzzle_->word2;
+        case Control::Edit3: return puzzle_->word3;
         default: return {};
     }
 }
@@ -18,28 +18,53 @@ void ConsoleWindow::ShowMessage(std::u32string_view text, std::u32string_view) {
     if (!refusal_) refusal_ = std::u32string(text);
 }
 
+void ConsoleWindow::AppendTranscript(std::u32string_view line) {
+    if (!out_.WriteLine(line)) run_.State().StopRequested = true;
+}
+
 void ConsoleWindow::SetCountdownTicked(bool ticked) {
     if (ticked == down_) return;
     down_ = ticked;
-    if (run_) run_->CheckBox1Click();
+    run_.CheckBox1Click();
 }
+
+std::optional<std::u32string> ConsoleWindow::Solve(const ConsolePuzzle& puzzle, bool down) {
+    puzzle_ = &puzzle;
+    refusal_.reset();
+    // Tick the countdown box as a user would, so the run takes its direction from it.
+    SetCountdownTicked(down);
+    switch (puzzle.op) {
+        case U'-': run_.Button3Click(); break;
+        case U'*':
+        case U'x': run_.Button4Click(); break;
+        case U'/': run_.Button5Click(); break;
+        default: run_.Button2Click(); break;
+    }
+    run_.Button1Click();
+    run_.RunToEnd();
+    puzzle_ = nullptr;
+    return std::exchange(refusal_, std::nullopt);
+}
+
+namespace {
+
+class CollectingSink : public LineSink {
+public:
+    bool WriteLine(std::u32string_view line) override {
+        lines.emplace_back(line);
+        return true;
+    }
+    std::vector<std::u32string> lines;
+};
+
+}  // namespace
 
 ConsoleWindow::Result ConsoleWindow::Solve(const std::u32string& word1, char32_t op, const std::u32string& word2,
                                            const std::u32string& word3, bool down) {
-    ConsoleWindow window(word1, word2, word3, false);
-    RunControl run(window);
-    window.Attach(run);
-    run.FormCreate();
-    // Tick the countdown box as a user would, so the run takes its direction from it.
-    window.SetCountdownTicked(down);
-    switch (op) {
-        case U'-': run.Button3Click(); break;
-        case U'*':
-        case U'x': run.Button4Click(); break;
-        case U'/': run.Button5Click(); break;
-        default: run.Button2Click(); break;
-    }
-    run.Button1Click();
-    while (window.TimerEnabled()) run.Timer1Timer();
-    return {window.transcript_, window.refusal_};
+    CollectingSink sink;
+    ConsoleWindow window(sink);
+    Result result;
+    result.refusal = window.Solve(ConsolePuzzle{word1, op, word2, word3}, down);
+    result.transcript = std::move(sink.lines);
+    return result;
 }

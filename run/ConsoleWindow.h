@@ -4,30 +4,39 @@
 #include <string>
 #include <vector>
 
+#include "ConsolePuzzle.h"
+#include "LineSink.h"
 #include "RunControl.h"
 #include "RunWindow.h"
 
-// The window of the console solver: it keeps the transcript and the first
-// refusal message, ignores status texts and captions, and runs the timer's
-// ticks back to back.
+// The window of the console solver. It has no screen: every transcript line goes
+// to a LineSink the moment it is appended, nothing of the transcript is kept,
+// status texts and captions are dropped, and a run is done in one piece instead
+// of timer ticks. One window serves any number of puzzles, one after another.
 class ConsoleWindow : public RunWindow {
 public:
+    explicit ConsoleWindow(LineSink& out);
+
+    // Solves one puzzle through the run commands as a user at the window would:
+    // countdown box, operator button, start, and the run to its end. Returns the
+    // message of a refusal, or nothing when the puzzle ran. A line the sink
+    // cannot take stops the run as Esc would.
+    std::optional<std::u32string> Solve(const ConsolePuzzle& puzzle, bool down);
+
+    // One puzzle with its whole transcript collected in memory, for callers that
+    // compare transcripts rather than print them.
     struct Result {
         std::vector<std::u32string> transcript;
         std::optional<std::u32string> refusal;  // the message text of a refused puzzle
     };
-
-    // Solves one puzzle through the run commands. `op` is one of + - * / x.
     static Result Solve(const std::u32string& word1, char32_t op, const std::u32string& word2,
                         const std::u32string& word3, bool down);
-
-    ConsoleWindow(std::u32string word1, std::u32string word2, std::u32string word3, bool down);
 
     std::u32string FieldText(Control edit) const override;
     bool CountdownTicked() const override { return down_; }
     void ShowMessage(std::u32string_view text, std::u32string_view caption) override;
-    void ClearTranscript() override { transcript_.clear(); }
-    void AppendTranscript(std::u32string_view line) override { transcript_.emplace_back(line); }
+    void ClearTranscript() override {}
+    void AppendTranscript(std::u32string_view line) override;
     void DrawText(int, int, std::u32string_view, const TextFont&) override {}
     void SetCaption(Label, std::u32string_view) override {}
     void SetProgress(int) override {}
@@ -40,13 +49,11 @@ public:
     double TimeOfDay() const override { return 0.0; }
     std::u32string TimeText(double) const override { return {}; }
 
-    void Attach(RunControl& run) { run_ = &run; }
-
 private:
-    std::u32string words_[3];
-    bool down_;
+    LineSink& out_;
+    const ConsolePuzzle* puzzle_ = nullptr;
+    bool down_ = false;
     bool timer_ = false;
-    RunControl* run_ = nullptr;
-    std::vector<std::u32string> transcript_;
     std::optional<std::u32string> refusal_;
+    RunControl run_;
 };

@@ -1,6 +1,7 @@
 #include "RunControl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -11,8 +12,6 @@ namespace {
 
 // The progress divisors for 3 to 9 letters: the largest candidate over 20, cut.
 constexpr double kProgressDivisor[10] = {0, 0, 0, 49.35, 493.8, 4938.2, 49382.7, 493827.15, 4938271.6, 49382716};
-
-std::u32string SixTimes(const std::u32string& op) { return text::Repeat(op, 6); }
 
 }  // namespace
 
@@ -91,12 +90,15 @@ void RunControl::EndRunForRefusal() {
     window_.SetEnabled(Control::CheckBox1, true);
 }
 
+void RunControl::StartClockOnFirstTick() {
+    if (s_.Started != 0) return;
+    s_.StartTime = window_.TimeOfDay();
+    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
+    s_.Started = 1;
+}
+
 void RunControl::Timer1Timer() {
-    if (s_.Started == 0) {
-        s_.StartTime = window_.TimeOfDay();
-        Draw(status::kStartTime, window_.TimeText(s_.StartTime));
-        s_.Started = 1;
-    }
+    StartClockOnFirstTick();
     main();
 }
 
@@ -147,16 +149,66 @@ void RunControl::main() {
     DrawCandidate();
 }
 
+void RunControl::RunToEnd() {
+    if (!window_.TimerEnabled()) return;
+    StartClockOnFirstTick();
+    // Candidates up to the end bound number fewer than this.
+    constexpr std::int32_t kWholeRun = 1 << 30;
+    for (;;) {
+        if (s_.StopRequested) {
+            s_.StopRequested = false;
+            window_.SetTimerEnabled(false);
+            Button6Click();
+            return;
+        }
+        const SearchOutcome outcome = search_.Search(s_, kWholeRun);
+        if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
+        if (outcome.end == SearchEnd::EndReached) {
+            DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
+            DrawCandidate();
+            window_.SetTimerEnabled(false);
+            stro4();
+            return;
+        }
+    }
+}
+
+// A run may report a hundred thousand solutions: their texts are built in
+// buffers kept by the run control rather than in new strings.
 void RunControl::ReportSolution() {
     ++s_.Solutions;
-    const std::u32string count = text::Decimal(s_.Solutions);
+    const std::u32string_view count = SolutionCount();
     window_.SetCaption(Label::Label8, count);
-    Draw(status::kCounter, count + U"    ");
-    window_.AppendTranscript(U" " + s_.Number1);
-    window_.AppendTranscript(U" " + s_.Number2);
-    window_.AppendTranscript(U" " + s_.Number3);
-    window_.AppendTranscript(SixTimes(s_.Op));
+    BuildLine({count, U"    "});
+    Draw(status::kCounter, line_);
+    AppendTranscript({U" ", s_.Number1});
+    AppendTranscript({U" ", s_.Number2});
+    AppendTranscript({U" ", s_.Number3});
+    AppendTranscript({SixOperators()});
     DrawCandidate();
+}
+
+std::u32string_view RunControl::SolutionCount() {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, s_.Solutions).ptr;
+    count_.assign(static_cast<const char*>(digits), end);
+    return count_;
+}
+
+std::u32string_view RunControl::SixOperators() {
+    separator_.clear();
+    for (int i = 0; i < 6; ++i) separator_ += s_.Op;
+    return separator_;
+}
+
+void RunControl::BuildLine(std::initializer_list<std::u32string_view> parts) {
+    line_.clear();
+    for (std::u32string_view part : parts) line_ += part;
+}
+
+void RunControl::AppendTranscript(std::initializer_list<std::u32string_view> parts) {
+    BuildLine(parts);
+    window_.AppendTranscript(line_);
 }
 
 void RunControl::RefreshStatus() {
@@ -215,10 +267,10 @@ void RunControl::stro4() {
 }
 
 void RunControl::AppendHeader() {
-    window_.AppendTranscript(U"   " + s_.Word1);
-    window_.AppendTranscript(s_.Op + U" " + s_.Word2);
-    window_.AppendTranscript(U"= " + s_.Word3);
-    window_.AppendTranscript(SixTimes(s_.Op));
+    AppendTranscript({U"   ", s_.Word1});
+    AppendTranscript({s_.Op, U" ", s_.Word2});
+    AppendTranscript({U"= ", s_.Word3});
+    AppendTranscript({SixOperators()});
 }
 
 void RunControl::Draw(const status::Place& place, std::u32string_view text) {

@@ -11,6 +11,8 @@
 // runs one slice of at most 20000 candidates.
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "CandidateSearch.h"
@@ -41,6 +43,14 @@ public:
     void Button1Click();  // start
     void Timer1Timer();   // one tick
     void main();          // one search slice
+
+    // For a front end with no window to keep responsive: does what the ticks
+    // would do from here to the end of the run, in one call and without the
+    // slices' report points. The transcript, the counters and the captions come
+    // out as the ticks give them; the status texts and the progress bar are not
+    // updated along the way. A stop request is honoured after a solution, as the
+    // next slice would. Does nothing while the timer is off.
+    void RunToEnd();
     void Button6Click();  // stop
     void Button7Click();  // continue
     void stro4();         // finish report
@@ -56,10 +66,15 @@ public:
 private:
     class RefusalGuard;
 
+    void StartClockOnFirstTick();
     void ChooseOperator(std::u32string_view op, std::u32string_view sign);
     void EndRunForRefusal();
     void AppendHeader();
     void ReportSolution();
+    std::u32string_view SolutionCount();
+    std::u32string_view SixOperators();
+    void BuildLine(std::initializer_list<std::u32string_view> parts);
+    void AppendTranscript(std::initializer_list<std::u32string_view> parts);
     void RefreshStatus();
     void Draw(const status::Place& place, std::u32string_view text);
     void DrawBlank(const status::Place& place, int width);
@@ -69,4 +84,8 @@ private:
     RunWindow& window_;
     TSearchState s_;
     CandidateSearch search_;
+    // Work buffers of the texts written for each solution.
+    std::u32string line_;
+    std::u32string count_;
+    std::u32string separator_;
 };

@@ -1,64 +1,274 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
+// Where the solver's standard output goes.
+enum class Output { Captured, DevFull, ClosedPipe };
+
 struct Outcome {
     std::string out;
-    int status;
+    std::string err;
+    int status = -1;
+    long peakKiB = 0;
 };
 
-// Runs the console solver with the given arguments and collects its standard output.
-Outcome RunSolver(const std::string& args) {
-    const std::string command = std::string(CRYPTARITHM_SOLVE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Outcome o{{}, -1};
-    if (!pipe) return o;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-    const int raw = pclose(pipe);
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+// Runs the console solver with exactly these arguments (no shell in between),
+// feeding `input` to its standard input.
+Outcome RunSolver(const std::vector<std::string>& args, const std::string& input = "",
+                  Output output = Output::Captured) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+    // posix_spawn shares the test's memory until exec, so the peak memory the
+    // child reports is the solver's own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (output == Output::DevFull) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    }
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<char*> argv{const_cast<char*>(CRYPTARITHM_SOLVE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (spawned != 0) {
+        for (int fd : {in[1], out[0], err[0]}) close(fd);
+        return {};
+    }
+    if (output == Output::ClosedPipe) close(out[0]);
+    // The input goes in from a thread of its own, so a large input cannot block
+    // the solver's output.
+    std::thread feeder([fd = in[1], &input] {
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t n = write(fd, input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    });
+    Outcome o;
+    std::thread errReader([&] { o.err = ReadAll(err[0]); });
+    if (output != Output::ClosedPipe) o.out = ReadAll(out[0]);
+    errReader.join();
+    feeder.join();
+    int raw = 0;
+    rusage usage{};
+    wait4(pid, &raw, 0, &usage);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.peakKiB = usage.ru_maxrss;
     return o;
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
+const std::string kDefault = "   удар\n+ удар\n= драка\n++++++\n 8126\n 8126\n 16252\n++++++\nвсего решений:\n  1\n";
+const std::string kAbDown =
+    "   ab\n+ ab\n= cb\n++++++\n 40\n 40\n 80\n++++++\n 30\n 30\n 60\n++++++\n 20\n 20\n 40\n++++++\n"
+    " 10\n 10\n 20\n++++++\nвсего решений:\n  4\n";
+const std::string kAxA = "   a\n* a\n= a\n******\n 1\n 1\n 1\n******\nвсего решений:\n  1\n";
+const std::string kNone = "   ab\n- ab\n= ab\n------\n пусто... \n";
+
 struct SolverCase {
-    std::string args;
+    std::vector<std::string> args;
     int status;
     std::string out;
+    std::string errFirstLine;  // with status 64 the usage follows it
 };
 
 class ConsoleSolverTest : public testing::TestWithParam<SolverCase> {};
 
-// Transcripts on stdout, refusals with status 2, usage errors with status 64.
+// Transcripts on stdout with 0, refusals on stderr with 2, usage errors with 64.
 TEST_P(ConsoleSolverTest, PrintsTranscriptOrError) {
-    const Outcome o = RunSolver(GetParam().args);
-    EXPECT_EQ(o.status, GetParam().status);
-    if (GetParam().status == 64) {
-        EXPECT_EQ(o.out.rfind("usage: ", 0), 0u) << o.out;
-    } else {
-        EXPECT_EQ(o.out, GetParam().out);
+    const SolverCase& c = GetParam();
+    const Outcome o = RunSolver(c.args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(FirstLine(o.err), c.errFirstLine);
+    if (c.status == 64) {
+        EXPECT_EQ(o.err.substr(c.errFirstLine.size(), 7), "usage: ") << o.err;
+    } else if (c.status != 2) {
+        EXPECT_EQ(o.err, "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ConsoleSolverTest,
     testing::Values(
-        SolverCase{"удар + удар драка", 0,
-                   "   удар\n+ удар\n= драка\n++++++\n 8126\n 8126\n 16252\n++++++\nвсего решений:\n  1\n"},
-        SolverCase{"--down ab + ab cb", 0,
-                   "   ab\n+ ab\n= cb\n++++++\n 40\n 40\n 80\n++++++\n 30\n 30\n 60\n++++++\n 20\n 20\n 40\n++++++\n"
-                   " 10\n 10\n 20\n++++++\nвсего решений:\n  4\n"},
-        SolverCase{"a x a a", 0, "   a\n* a\n= a\n******\n 1\n 1\n 1\n******\nвсего решений:\n  1\n"},
-        SolverCase{"ab - ab ab", 0, "   ab\n- ab\n= ab\n------\n пусто... \n"},
-        SolverCase{"'  ' + a b", 2, "Есть пустые поля!\n"},
-        SolverCase{"abcde + fghij a", 2, "Больше 9 символов!\n"},
-        SolverCase{"aaaaaaaaaaa + a a", 2, "Слово длиннее 10 символов!\n"},
-        SolverCase{"'$' / '$$' '$'", 2, "Нет символов для замены!\n"}, SolverCase{"a + b", 64, ""},
-        SolverCase{"a % b c", 64, ""}, SolverCase{"--up a + b c", 64, ""}));
+        SolverCase{{"удар", "+", "удар", "драка"}, 0, kDefault, ""},
+        SolverCase{{"--down", "ab", "+", "ab", "cb"}, 0, kAbDown, ""},
+        SolverCase{{"ab", "+", "-d", "ab", "cb"}, 0, kAbDown, ""},  // options may come after words
+        SolverCase{{"a", "x", "a", "a"}, 0, kAxA, ""}, SolverCase{{"a", "*", "a", "a"}, 0, kAxA, ""},
+        SolverCase{{"ab", "-", "ab", "ab"}, 0, kNone, ""},
+        // A word may start with '-' after "--"; without it, it is an option.
+        SolverCase{{"--", "-ab", "-", "-a", "-b"}, 0, "   -ab\n- -a\n= -b\n------\n пусто... \n", ""},
+        SolverCase{{"-a", "+", "b", "c"}, 64, "", "cryptarithm-solve: invalid option -- 'a'\n"},
+        // Decomposed и + combining breve is the same letter as the precomposed й.
+        SolverCase{{"\xd0\xb8\xcc\x86", "x", "й", "й"}, 0, "   й\n* й\n= й\n******\n 1\n 1\n 1\n******\nвсего решений:\n  1\n",
+                   ""},
+        SolverCase{{"  ", "+", "a", "b"}, 2, "", "Есть пустые поля!\n"},
+        SolverCase{{"a\x1b[2Jb", "+", "a", "b"}, 2, "", "Недопустимый символ в слове!\n"},
+        SolverCase{{"abcde", "+", "fghij", "a"}, 2, "", "Больше 9 символов!\n"},
+        SolverCase{{"aaaaaaaaaaa", "+", "a", "a"}, 2, "", "Слово длиннее 10 символов!\n"},
+        SolverCase{{"$", "/", "$$", "$"}, 2, "", "Нет символов для замены!\n"},
+        SolverCase{{"a", "+", "b"}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n"},
+        SolverCase{{}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 0 arguments\n"},
+        SolverCase{{"a", "%", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n"},
+        SolverCase{{"a", "++", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n"},
+        SolverCase{{"--up", "a", "+", "b", "c"}, 64, "", "cryptarithm-solve: unrecognized option '--up'\n"},
+        SolverCase{{"--help=x"}, 64, "", "cryptarithm-solve: option '--help' doesn't allow an argument\n"},
+        // Invalid UTF-8 is refused as such, not read as replacement characters.
+        SolverCase{{"\xff", "x", "\xfe", "\xff"}, 64, "", "cryptarithm-solve: WORD1 is not valid UTF-8\n"},
+        SolverCase{{"a", "+", "b", "\xd0"}, 64, "", "cryptarithm-solve: WORD3 is not valid UTF-8\n"},
+        SolverCase{{"a", "\xc0\xab", "b", "c"}, 64, "", "cryptarithm-solve: OP is not valid UTF-8\n"},
+        SolverCase{{"\xed\xa0\x80", "+", "b", "c"}, 64, "", "cryptarithm-solve: WORD1 is not valid UTF-8\n"},
+        SolverCase{{"--version"}, 0, "cryptarithm-solve 1.1\n", ""},
+        SolverCase{{"-V", "a"}, 0, "cryptarithm-solve 1.1\n", ""}));
+
+// --help prints the usage with the options, the batch format and the exit codes on stdout.
+TEST(ConsoleSolverHelpTest, HelpOnStdout) {
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome o = RunSolver({option});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out.rfind("usage: cryptarithm-solve", 0), 0u);
+        for (const char* part : {"--down", "--batch [FILE]", "WORD1 OP WORD2 [=] WORD3", "--version", "64"}) {
+            EXPECT_NE(o.out.find(part), std::string::npos) << part;
+        }
+    }
+}
+
+struct WriteErrorCase {
+    std::vector<std::string> args;
+    std::string input;
+    Output output;
+    std::string message;
+};
+
+class ConsoleWriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
+
+// Lost output ends with exit 1 and one line on stderr, never a crash or a silent success.
+TEST_P(ConsoleWriteErrorTest, ExitsOneWithMessage) {
+    const WriteErrorCase& c = GetParam();
+    const Outcome o = RunSolver(c.args, c.input, c.output);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "cryptarithm-solve: cannot write the transcript: " + c.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ConsoleWriteErrorTest,
+    testing::Values(WriteErrorCase{{"a", "x", "bcd", "bcd"}, "", Output::DevFull, "No space left on device"},
+                    WriteErrorCase{{"a", "x", "bcdefgh", "bcdefgh"}, "", Output::DevFull, "No space left on device"},
+                    WriteErrorCase{{"--help"}, "", Output::DevFull, "No space left on device"},
+                    WriteErrorCase{{"--batch"}, "a x a a\n", Output::DevFull, "No space left on device"},
+                    WriteErrorCase{{"a", "x", "bcd", "bcd"}, "", Output::ClosedPipe, "Broken pipe"},
+                    WriteErrorCase{{"a", "x", "bcdefgh", "bcdefgh"}, "", Output::ClosedPipe, "Broken pipe"},
+                    WriteErrorCase{{"--batch"}, "a x a a\nab - ab ab\n", Output::ClosedPipe, "Broken pipe"}));
+
+struct BatchCase {
+    std::vector<std::string> options;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ConsoleBatchTest : public testing::TestWithParam<BatchCase> {};
+
+// The batch format: one puzzle a line, a transcript and an empty line each, errors by line number.
+TEST_P(ConsoleBatchTest, SolvesEveryLine) {
+    const BatchCase& c = GetParam();
+    std::vector<std::string> args = c.options;
+    args.insert(args.begin(), "--batch");
+    const Outcome o = RunSolver(args, c.input);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConsoleBatchTest,
+    testing::Values(
+        BatchCase{{}, "удар + удар = драка\nab - ab ab\n", 0, kDefault + "\n" + kNone + "\n", ""},
+        BatchCase{{"-"}, "\t удар\t+  удар\t\tдрака  \n", 0, kDefault + "\n", ""},
+        BatchCase{{}, "# drafts\n\n   \t\nab - ab ab\r\n#a + b c\n", 0, kNone + "\n", ""},
+        BatchCase{{}, "ab - ab ab", 0, kNone + "\n", ""},  // no line break at the end
+        BatchCase{{}, "", 0, "", ""},
+        BatchCase{{"--down"}, "ab + ab cb\nab + ab = cb\n", 0, kAbDown + "\n" + kAbDown + "\n", ""},
+        // A refused line in the middle: the batch goes on, the status is 2.
+        BatchCase{{}, "a x a a\nabcde + fghij a\nab\t-\tab\tab\n", 2, kAxA + "\n" + kNone + "\n",
+                  "line 2: Больше 9 символов!\n"},
+        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n", "line 2: Недопустимый символ в слове!\n"},
+        // A malformed line outweighs a refused one: the status is 64.
+        BatchCase{{}, "a + b\nabcde + fghij a\na x a a\nab = ab - ab\na % b c\n\xff + a b\na + b = c d\n", 64,
+                  kAxA + "\n",
+                  "line 1: expected WORD1 OP WORD2 [=] WORD3, found 3 fields\n"
+                  "line 2: Больше 9 символов!\n"
+                  "line 4: expected '=' before WORD3\n"
+                  "line 5: OP must be one of + - * / x\n"
+                  "line 6: WORD1 is not valid UTF-8\n"
+                  "line 7: expected WORD1 OP WORD2 [=] WORD3, found 6 fields\n"}));
+
+// A batch FILE is read like standard input; one that cannot be read is a usage error.
+TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
+    const std::string path = testing::TempDir() + "console_batch_puzzles.txt";
+    std::ofstream(path) << "# two\nab - ab ab\na x a a\n";
+    Outcome o = RunSolver({"--batch", path});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, kNone + "\n" + kAxA + "\n");
+    std::remove(path.c_str());
+
+    o = RunSolver({"--batch", path});
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: cannot open " + path + ": No such file or directory\n");
+    o = RunSolver({"--batch", "/"});
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: cannot read /: Is a directory\n");
+    o = RunSolver({"--batch", "a", "b"});
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
+}
+
+// Memory stays flat however many puzzles a batch holds: nothing of a finished one is kept.
+TEST(ConsoleBatchMemoryTest, FlatOverLongList) {
+    const auto batch = [](int lines) {
+        std::string input;
+        for (int i = 0; i < lines; ++i) input += i % 2 ? "a + b c\n" : "ab x c ab\n";
+        return RunSolver({"--batch"}, input);
+    };
+    const Outcome few = batch(10);
+    const Outcome many = batch(20000);
+    EXPECT_EQ(many.status, 0);
+    EXPECT_GT(many.out.size(), 1000 * few.out.size());
+    EXPECT_LT(many.peakKiB - few.peakKiB, 2048) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
+}
 
 }  // namespace

@@ -468,4 +468,78 @@ TEST(RunControlTest, CounterTextAfterTenthSolution) {
     EXPECT_EQ(counters[9], U"10    ");
 }
 
+struct WholeRunCase {
+    std::u32string w1, op, w2, w3;
+    bool down;
+};
+
+class WholeRunTest : public testing::TestWithParam<WholeRunCase> {
+protected:
+    static void Choose(FakeWindow& w, const std::u32string& op) {
+        if (op == U"-") w.run.Button3Click();
+        if (op == U"*") w.run.Button4Click();
+        if (op == U"/") w.run.Button5Click();
+    }
+};
+
+// The whole run in one call leaves the transcript, counters, captions and states the ticks leave.
+TEST_P(WholeRunTest, SameAsSlicedRun) {
+    const WholeRunCase& c = GetParam();
+    FakeWindow sliced;
+    Choose(sliced, c.op);
+    sliced.Solve(c.w1, c.w2, c.w3, c.down);
+
+    FakeWindow whole;
+    Choose(whole, c.op);
+    whole.fields[0] = c.w1;
+    whole.fields[1] = c.w2;
+    whole.fields[2] = c.w3;
+    whole.SetCountdownTicked(c.down);
+    whole.run.Button1Click();
+    whole.run.RunToEnd();
+
+    EXPECT_EQ(whole.transcript, sliced.transcript);
+    EXPECT_EQ(whole.run.State().Tested, sliced.run.State().Tested);
+    EXPECT_EQ(whole.run.State().Solutions, sliced.run.State().Solutions);
+    EXPECT_EQ(whole.run.State().Current, sliced.run.State().Current);
+    EXPECT_EQ(whole.captions, sliced.captions);
+    EXPECT_EQ(whole.progress.back(), sliced.progress.back());
+    ExpectFinished(whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puzzles, WholeRunTest,
+    testing::Values(WholeRunCase{U"удар", U"+", U"удар", U"драка", false},
+                    WholeRunCase{U"удар", U"+", U"удар", U"драка", true},
+                    WholeRunCase{U"send", U"+", U"more", U"money", false},
+                    WholeRunCase{U"ab", U"+", U"ab", U"cb", true},
+                    WholeRunCase{U"a", U"*", U"bcd", U"bcd", false},
+                    WholeRunCase{U"abc", U"/", U"d", U"ab", true},
+                    WholeRunCase{U"ab", U"-", U"ab", U"ab", false},
+                    WholeRunCase{U"a", U"+", U"a", U"b", false},
+                    WholeRunCase{U"abcde", U"+", U"abcde", U"ab cd", false},
+                    WholeRunCase{U"$a", U"+", U"b$", U"ca", false}));
+
+// The whole run honours a pending stop request first, and does nothing without a run.
+TEST(RunControlTest, WholeRunStopsOnRequestAndNeedsTimer) {
+    FakeWindow w;
+    w.run.RunToEnd();
+    EXPECT_EQ(w.run.State().Tested, 0);
+    EXPECT_TRUE(w.transcript.empty());
+
+    w.run.Button1Click();
+    w.run.Edit1KeyDown(RunControl::kKeyEscape);
+    w.run.RunToEnd();
+    EXPECT_EQ(w.run.State().Tested, 0);
+    EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}}));
+    EXPECT_TRUE(w.Enabled(Control::Button7));
+    EXPECT_FALSE(w.timer);
+
+    w.run.Button7Click();
+    w.run.RunToEnd();
+    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
+                                  kDefaultSolution, kOneInTotal}));
+}
+
 }  // namespace
