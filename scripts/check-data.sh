@@ -17,6 +17,8 @@ desktop)
     grep -q '^Keywords=.*[a-z]' "$entry" || fail "no English Keywords="
     grep -q '^Keywords\[ru\]=.*ребус' "$entry" || fail "no Russian Keywords[ru]="
     grep -qx "Icon=$id" "$entry" || fail "the icon is not named $id"
+    # The window names the same entry, so desktops match it to its windows.
+    grep -q "setDesktopFileName(QStringLiteral(\"$id\"))" app/main.cpp || fail "app/main.cpp does not use the id $id"
     echo "$entry is valid, with keywords in English and Russian"
     ;;
 metainfo)
