@@ -4,18 +4,11 @@
 
 #include "SearchState.h"
 
-// Single-candidate operations: the repeat test, the advance to the next
-// candidate, the substitution of its digits into the words and the equation test.
+// Single-candidate operations: the repeat test, the substitution of a candidate's
+// digits into the words and the equation test.
 
 // Repeat test of Scratch: HasRepeat := some character occurs twice.
 void stro1(TSearchState& s);
-
-// The next integer after `value` (before it when `down`) whose decimal digits are
-// pairwise distinct. Jumps straight there instead of walking the numbers between.
-std::int64_t NextWithDistinctDigits(std::int64_t value, bool down);
-
-// Moves Current to the next candidate with distinct digits in the run's direction.
-void Advance(TSearchState& s);
 
 // Builds Number1..Number3 from the words, the letter set and Current. A character
 // that is not in Letters (the '$' mark) takes the candidate's first digit.

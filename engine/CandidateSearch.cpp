@@ -1,38 +1,8 @@
 #include "CandidateSearch.h"
 
 #include <algorithm>
-#include <bit>
-
-#include "Candidate.h"
-#include "Preparation.h"
-#include "Text.h"
 
 namespace {
-
-constexpr std::uint32_t kAllDigits = 0x3FF;
-
-std::uint32_t Bit(int digit) { return 1u << digit; }
-
-// Number of arrangements of `take` digits chosen from `from`.
-std::int64_t Arrangements(int from, int take) {
-    std::int64_t result = 1;
-    for (int i = 0; i < take; ++i) result *= from - i;
-    return result;
-}
-
-// How many digit strings of length n with pairwise distinct digits are <= x
-// (compared as strings of equal length).
-std::int64_t DistinctAtOrBelow(const int* x, int n) {
-    std::int64_t total = 0;
-    std::uint32_t used = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t smaller = ~used & (Bit(x[i]) - 1) & kAllDigits;
-        total += std::popcount(smaller) * Arrangements(10 - i - 1, n - i - 1);
-        if (used & Bit(x[i])) return total;
-        used |= Bit(x[i]);
-    }
-    return total + 1;
-}
 
 // Digits of a value of exactly n digits; false when it has another length.
 bool DigitsOfValue(std::int32_t value, int n, int* out) {
@@ -44,282 +14,193 @@ bool DigitsOfValue(std::int32_t value, int n, int* out) {
     return value == 0 && (n == 1 || out[0] != 0);
 }
 
-bool HasDistinctDigits(const int* x, int n) {
-    std::uint32_t used = 0;
-    for (int i = 0; i < n; ++i) {
-        if (used & Bit(x[i])) return false;
-        used |= Bit(x[i]);
+bool ReadOperation(const std::u32string& op, SolutionFinder::Operation& out) {
+    if (op == U"+") {
+        out = SolutionFinder::Operation::Plus;
+    } else if (op == U"-") {
+        out = SolutionFinder::Operation::Minus;
+    } else if (op == U"*") {
+        out = SolutionFinder::Operation::Times;
+    } else if (op == U"/") {
+        out = SolutionFinder::Operation::Divide;
+    } else {
+        return false;
     }
     return true;
 }
 
-// Digits of a decimal text of exactly n digits; false when it is not one.
-bool DigitsOfText(const std::u32string& t, int n, int* out) {
-    if (static_cast<int>(t.size()) != n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (t[i] < U'0' || t[i] > U'9') return false;
-        out[i] = static_cast<int>(t[i] - U'0');
-    }
-    return n == 1 || out[0] != 0;
-}
-
 }  // namespace
 
-bool CandidateSearch::FastPathApplies(const TSearchState& s) const {
-    const int n = static_cast<int>(s.Letters.size());
-    if (n < 1 || n > kMaxLetters) return false;
-    for (const std::u32string* w : {&s.Word1, &s.Word2, &s.Word3}) {
-        if (w->empty() || w->size() > static_cast<std::size_t>(kMaxWordLength)) return false;
-    }
-    if (s.Op != U"+" && s.Op != U"-" && s.Op != U"*" && s.Op != U"/") return false;
-    int current[10] = {};
-    if (!DigitsOfText(s.Current, n, current) || !HasDistinctDigits(current, n)) return false;
-    int end[10] = {};
-    return DigitsOfValue(s.EndValue, n, end);
+bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
+    return !prepared_ || op_ != s.Op || letters_ != s.Letters || word1_ != s.Word1 || word2_ != s.Word2 ||
+           word3_ != s.Word3;
 }
 
-void CandidateSearch::RefreshWeights(const TSearchState& s) {
-    if (weightsReady_ && word1_ == s.Word1 && word2_ == s.Word2 && word3_ == s.Word3 && letters_ == s.Letters) {
-        return;
-    }
+void CandidateSearch::Prepare(const TSearchState& s) {
     word1_ = s.Word1;
     word2_ = s.Word2;
     word3_ = s.Word3;
     letters_ = s.Letters;
-    letterCount_ = static_cast<int>(s.Letters.size());
+    op_ = s.Op;
+    prepared_ = true;
+    leftCurrent_.clear();
+    leftRank_ = -1;
+    endRead_ = false;
+
+    // Current and the end bound are read by each call; here only the puzzle matters.
+    const int n = static_cast<int>(s.Letters.size());
+    searchable_ = n >= 1 && n <= 9 && ReadOperation(s.Op, puzzle_.op);
     const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
+    for (int r = 0; r < 3 && searchable_; ++r) {
+        const int length = static_cast<int>(words[r]->size());
+        if (length < 1 || length > SolutionFinder::kMaxWordLength) searchable_ = false;
+    }
+    if (!searchable_) return;
+
+    letters_count_ = n;
+    rank_ = CandidateRank(n);
+    puzzle_.letters = n;
     for (int r = 0; r < 3; ++r) {
-        weight_[r].fill(0);
-        std::int64_t place = 1;
-        for (auto it = words[r]->rbegin(); it != words[r]->rend(); ++it, place *= 10) {
-            const std::size_t found = s.Letters.find(*it);
-            // A character outside the letter set takes the first digit.
-            weight_[r][found == std::u32string::npos ? 0 : found] += place;
+        puzzle_.length[r] = static_cast<int>(words[r]->size());
+        for (int k = 0; k < puzzle_.length[r]; ++k) {
+            const std::size_t found = s.Letters.find((*words[r])[k]);
+            // A character outside the letter set (the '$' mark) takes the first digit.
+            puzzle_.word[r][k] = static_cast<std::uint8_t>(found == std::u32string::npos ? 0 : found);
         }
     }
-    for (int k = 0; k < 10; ++k) {
-        plusWeight_[k] = weight_[0][k] + weight_[1][k] - weight_[2][k];
-        minusWeight_[k] = weight_[0][k] - weight_[1][k] - weight_[2][k];
+    const std::size_t last = s.Letters.find(s.Word3.back());
+    lastK_ = puzzle_.length[2] + 1;
+    lastP_ = last == std::u32string::npos ? 0 : static_cast<int>(last) + 1;
+
+    // Walking costs about one step a candidate; a finder that needs more gives way.
+    walk_ = !finder_.Find(puzzle_, rank_.Total());
+}
+
+bool CandidateSearch::ReadEnd(std::int32_t endValue) {
+    if (endRead_ && endValue == endValue_) return endUsable_;
+    endRead_ = true;
+    endValue_ = endValue;
+    int end[10] = {};
+    endUsable_ = DigitsOfValue(endValue, letters_count_, end);
+    if (endUsable_) {
+        const std::int32_t atOrBelow = rank_.CountAtOrBelow(end);
+        std::uint32_t used = 0;
+        bool distinct = true;
+        for (int i = 0; i < letters_count_; ++i) {
+            distinct = distinct && !(used & (1u << end[i]));
+            used |= 1u << end[i];
+        }
+        endHigh_ = atOrBelow - 1;
+        endLow_ = distinct ? atOrBelow - 1 : atOrBelow;
     }
-    BuildTailTable();
-    weightsReady_ = true;
+    return endUsable_;
+}
+
+// Position of the candidate in Current; false when Current is not a candidate.
+bool CandidateSearch::ReadCurrent(const std::u32string& current, std::int32_t& rank) const {
+    const int n = letters_count_;
+    if (static_cast<int>(current.size()) != n) return false;
+    int d[10];
+    std::uint32_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        const char32_t c = current[i];
+        if (c < U'0' || c > U'9') return false;
+        d[i] = static_cast<int>(c - U'0');
+        if (used & (1u << d[i])) return false;
+        used |= 1u << d[i];
+    }
+    if (n > 1 && d[0] == 0) return false;
+    rank = rank_.Rank(d);
+    return true;
+}
+
+bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const {
+    const std::vector<std::int32_t>& misses = finder_.NearMisses();
+    const auto it = std::lower_bound(misses.begin(), misses.end(), low);
+    return it != misses.end() && *it <= high;
+}
+
+// Leaves the state as testing the candidate at `rank` as text would.
+void CandidateSearch::WriteCandidate(TSearchState& s, std::int32_t rank, bool solution, bool nearMissPassed) {
+    rank_.Unrank(rank, digit_.data());
+    const int n = letters_count_;
+    s.Current.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) s.Current[i] = U'0' + static_cast<char32_t>(digit_[i]);
+    s.Scratch = s.Current;
+    s.HasRepeat = false;
+    std::u32string* numbers[3] = {&s.Number1, &s.Number2, &s.Number3};
+    bool leadingZero = false;
+    for (int r = 0; r < 3; ++r) {
+        std::u32string& number = *numbers[r];
+        const int length = puzzle_.length[r];
+        number.resize(static_cast<std::size_t>(length));
+        for (int k = 0; k < length; ++k) number[k] = U'0' + static_cast<char32_t>(digit_[puzzle_.word[r][k]]);
+        leadingZero = leadingZero || digit_[puzzle_.word[r][0]] == 0;
+    }
+    s.K = lastK_;
+    s.P = lastP_;
+    // A leading zero stops the test before Found is touched; a near miss tested
+    // on the way has cleared it then.
+    if (solution) {
+        s.Found = true;
+    } else if (!leadingZero || nearMissPassed) {
+        s.Found = false;
+    }
 }
 
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
-    return FastPathApplies(s) ? SearchFast(s, budget) : SearchSlowly(s, budget);
-}
+    if (PuzzleChanged(s)) Prepare(s);
+    if (!searchable_) return {SearchEnd::EndReached, 0};
+    if (walk_) return walking_.Search(s, budget);
 
-// The single-step operations, for states the fast walk does not cover.
-SearchOutcome CandidateSearch::SearchSlowly(TSearchState& s, std::int32_t budget) {
-    std::int32_t tested = 0;
-    while (tested < budget) {
-        const auto current = text::ParseInt32(s.Current);
-        if (!current) return {SearchEnd::EndReached, tested};
-        if (s.Down ? !(*current > s.EndValue) : !(*current < s.EndValue)) return {SearchEnd::EndReached, tested};
-        ++s.Tested;
-        ++tested;
-        Advance(s);
-        Substitute(s);
-        if (TestEquation(s)) return {SearchEnd::SolutionFound, tested};
+    std::int32_t from = 0;
+    const bool goingOn = leftRank_ >= 0 && s.Current == leftCurrent_;
+    if (goingOn) {
+        from = leftRank_;
+    } else if (!ReadCurrent(s.Current, from)) {
+        return {SearchEnd::EndReached, 0};
     }
-    return {SearchEnd::BudgetSpent, tested};
-}
+    if (!ReadEnd(s.EndValue)) return {SearchEnd::EndReached, 0};
 
-void CandidateSearch::WriteCurrent(TSearchState& s) const {
-    s.Current.resize(static_cast<std::size_t>(letterCount_));
-    for (int k = 0; k < letterCount_; ++k) s.Current[k] = U'0' + static_cast<char32_t>(digit_[k]);
-}
-
-bool CandidateSearch::TestCurrentAsText(TSearchState& s) const {
-    WriteCurrent(s);
-    s.Scratch = s.Current;
-    s.HasRepeat = false;
-    Substitute(s);
-    return TestEquation(s);
-}
-
-SearchOutcome CandidateSearch::SearchFast(TSearchState& s, std::int32_t budget) {
-    RefreshWeights(s);
-    const int n = letterCount_;
-    DigitsOfText(s.Current, n, digit_.data());
-    int end[10] = {};
-    DigitsOfValue(s.EndValue, n, end);
-
-    // Candidates left before the end bound is passed, counted without walking.
-    std::int64_t left = 0;
-    if (s.Down) {
-        left = (DistinctAtOrBelow(digit_.data(), n) - 1) - (DistinctAtOrBelow(end, n) - (HasDistinctDigits(end, n) ? 1 : 0));
-    } else {
-        left = DistinctAtOrBelow(end, n) - DistinctAtOrBelow(digit_.data(), n);
+    const std::vector<std::int32_t>& solutions = finder_.Solutions();
+    std::size_t atOrBelow = solutionsAtOrBelow_;
+    if (!goingOn) {
+        atOrBelow = static_cast<std::size_t>(std::upper_bound(solutions.begin(), solutions.end(), from) -
+                                             solutions.begin());
     }
-    if (left <= 0) return {SearchEnd::EndReached, 0};
-    const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, left));
 
+    std::int32_t to = 0;
     bool solution = false;
-    std::int32_t tested = 0;
-    const bool down = s.Down;
-    if (s.Op == U"+") {
-        tested = down ? Walk<true, OpKind::Plus>(s, limit, solution) : Walk<false, OpKind::Plus>(s, limit, solution);
-    } else if (s.Op == U"-") {
-        tested = down ? Walk<true, OpKind::Minus>(s, limit, solution) : Walk<false, OpKind::Minus>(s, limit, solution);
-    } else if (s.Op == U"*") {
-        tested = down ? Walk<true, OpKind::Times>(s, limit, solution) : Walk<false, OpKind::Times>(s, limit, solution);
+    // Solutions below `from`, which countdown meets next.
+    const std::size_t below = atOrBelow - (atOrBelow > 0 && solutions[atOrBelow - 1] == from ? 1 : 0);
+    if (!s.Down) {
+        if (from >= endHigh_) return {SearchEnd::EndReached, 0};
+        to = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{from} + budget, endHigh_));
+        if (atOrBelow < solutions.size() && solutions[atOrBelow] <= to) {
+            to = solutions[atOrBelow];
+            solution = true;
+        }
     } else {
-        tested = down ? Walk<true, OpKind::Divide>(s, limit, solution) : Walk<false, OpKind::Divide>(s, limit, solution);
+        if (from <= endLow_) return {SearchEnd::EndReached, 0};
+        to = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{from} - budget, endLow_));
+        if (below > 0 && solutions[below - 1] >= to) {
+            to = solutions[below - 1];
+            solution = true;
+        }
     }
+    const std::int32_t tested = s.Down ? from - to : to - from;
+
+    bool nearMissPassed = false;
+    if (!solution && !finder_.NearMisses().empty()) {
+        nearMissPassed = s.Down ? NearMissBetween(to, from - 1) : NearMissBetween(from + 1, to);
+    }
+    WriteCandidate(s, to, solution, nearMissPassed);
     s.Tested += tested;
-    if (!solution) TestCurrentAsText(s);  // leaves the last candidate's texts and Found
+
+    leftCurrent_ = s.Current;
+    leftRank_ = to;
+    solutionsAtOrBelow_ = s.Down ? below : atOrBelow + (solution ? 1 : 0);
     if (solution) return {SearchEnd::SolutionFound, tested};
     return {tested == budget ? SearchEnd::BudgetSpent : SearchEnd::EndReached, tested};
-}
-
-void CandidateSearch::BuildTailTable() {
-    const int n = letterCount_;
-    tailLength_ = n >= 2 ? 2 : 1;
-    const int freeCount = 10 - (n - tailLength_);
-    tailSize_ = tailLength_ == 2 ? freeCount * (freeCount - 1) : freeCount;
-    for (auto& v : tailSum_) v.clear();
-    tailDigits_.clear();
-    tailStart_.fill(-1);
-    const int first = n - tailLength_;
-    for (std::uint32_t mask = 0; mask <= kAllDigits; ++mask) {
-        if (std::popcount(mask) != freeCount) continue;
-        tailStart_[mask] = static_cast<std::int32_t>(tailDigits_.size() / static_cast<std::size_t>(tailLength_));
-        auto add = [&](int x, int y) {
-            std::int64_t word[3];
-            for (int r = 0; r < 3; ++r) {
-                word[r] = weight_[r][first] * x + (tailLength_ == 2 ? weight_[r][first + 1] * y : 0);
-            }
-            tailSum_[kPlus].push_back(word[0] + word[1] - word[2]);
-            tailSum_[kMinus].push_back(word[0] - word[1] - word[2]);
-            tailSum_[kWord1].push_back(word[0]);
-            tailSum_[kWord2].push_back(word[1]);
-            tailSum_[kWord3].push_back(word[2]);
-            tailDigits_.push_back(static_cast<std::uint8_t>(x));
-            if (tailLength_ == 2) tailDigits_.push_back(static_cast<std::uint8_t>(y));
-        };
-        for (int x = 0; x <= 9; ++x) {
-            if (!(mask & Bit(x))) continue;
-            if (tailLength_ == 1) {
-                add(x, 0);
-                continue;
-            }
-            for (int y = 0; y <= 9; ++y) {
-                if ((mask & Bit(y)) && y != x) add(x, y);
-            }
-        }
-    }
-}
-
-// Position of the tail digits among the arrangements of the free digits.
-int CandidateSearch::TailIndex(std::uint32_t freeDigits, const int* tail) const {
-    const int x = std::popcount(freeDigits & (Bit(tail[0]) - 1));
-    if (tailLength_ == 1) return x;
-    const std::uint32_t rest = freeDigits & ~Bit(tail[0]);
-    const int y = std::popcount(rest & (Bit(tail[1]) - 1));
-    return x * (std::popcount(freeDigits) - 1) + y;
-}
-
-// Walks the candidates as an odometer of distinct digits: the numeric order of
-// equal-length candidates is the lexicographic order of their digit strings.
-// The levels above the tail keep partial sums of the words; the tail is a run
-// through its table, one addition and one comparison per candidate.
-template <bool Down, CandidateSearch::OpKind Op>
-std::int32_t CandidateSearch::Walk(TSearchState& s, std::int32_t limit, bool& solution) {
-    constexpr bool kLinear = Op == OpKind::Plus || Op == OpKind::Minus;
-    constexpr int kSums = kLinear ? 1 : 3;
-    const std::int64_t* w[3];
-    const std::int64_t* tail[3];
-    if constexpr (kLinear) {
-        w[0] = Op == OpKind::Plus ? plusWeight_.data() : minusWeight_.data();
-        tail[0] = tailSum_[Op == OpKind::Plus ? kPlus : kMinus].data();
-    } else {
-        for (int r = 0; r < 3; ++r) {
-            w[r] = weight_[r].data();
-            tail[r] = tailSum_[kWord1 + r].data();
-        }
-    }
-
-    const int levels = letterCount_ - tailLength_;  // levels above the tail
-    int* d = digit_.data();
-    // part[j + 1][r]: sum r over the levels 0..j; part[0] is all zero.
-    std::int64_t part[11][kSums] = {};
-    std::uint32_t used = 0;
-    for (int j = 0; j < levels; ++j) {
-        used |= Bit(d[j]);
-        for (int r = 0; r < kSums; ++r) part[j + 1][r] = part[j][r] + w[r][j] * d[j];
-    }
-
-    auto nextDigit = [](std::uint32_t mask) {
-        return Down ? 31 - std::countl_zero(mask) : std::countr_zero(mask);
-    };
-    auto beyond = [](std::uint32_t free, int digit) {
-        return Down ? free & (Bit(digit) - 1) : free & ~((Bit(digit) << 1) - 1);
-    };
-
-    std::int32_t tested = 0;
-    std::uint32_t freeDigits = ~used & kAllDigits;
-    // The first tail entry to test, counted in the walking direction.
-    int index = TailIndex(freeDigits, d + levels) + (Down ? -1 : 1);
-    for (;;) {
-        const std::int64_t* base = part[levels];
-        const std::int32_t start = tailStart_[freeDigits];
-        // Entries of this tail run, clipped to what the budget allows.
-        const int count = Down ? index + 1 : tailSize_ - index;
-        const int take = static_cast<int>(std::min<std::int64_t>(count, limit - tested));
-        int i = index;
-        for (int k = 0; k < take; ++k, i += Down ? -1 : 1) {
-            const std::int32_t e = start + i;
-            bool hit;
-            if constexpr (kLinear) {
-                hit = base[0] + tail[0][e] == 0;
-            } else {
-                const auto a = static_cast<std::uint64_t>(base[0] + tail[0][e]);
-                const auto b = static_cast<std::uint64_t>(base[1] + tail[1][e]);
-                const auto c = static_cast<std::uint64_t>(base[2] + tail[2][e]);
-                // Wrapping products: an exact equality always passes, the rest is checked.
-                hit = Op == OpKind::Times ? a * b == c : b * c == a;
-            }
-            if (hit) {
-                for (int t = 0; t < tailLength_; ++t) d[levels + t] = tailDigits_[e * tailLength_ + t];
-                if (TestCurrentAsText(s)) {
-                    solution = true;
-                    return tested + k + 1;
-                }
-            }
-        }
-        tested += take;
-        if (take < count || tested == limit) {
-            const std::int32_t e = start + i - (Down ? -1 : 1);
-            for (int t = 0; t < tailLength_; ++t) d[levels + t] = tailDigits_[e * tailLength_ + t];
-            return tested;
-        }
-
-        // Move the deepest level above the tail that can move, then fill the rest.
-        int j = levels - 1;
-        for (; j >= 0; --j) {
-            used &= ~Bit(d[j]);
-            const std::uint32_t options = beyond(~used & kAllDigits, d[j]);
-            if (options != 0) {
-                d[j] = nextDigit(options);
-                used |= Bit(d[j]);
-                for (int r = 0; r < kSums; ++r) part[j + 1][r] = part[j][r] + w[r][j] * d[j];
-                break;
-            }
-        }
-        if (j < 0) {
-            // No candidate of this length is left; keep the last one tested.
-            const std::int32_t e = start + (Down ? 0 : tailSize_ - 1);
-            for (int t = 0; t < tailLength_; ++t) d[levels + t] = tailDigits_[e * tailLength_ + t];
-            return tested;
-        }
-        for (int k = j + 1; k < levels; ++k) {
-            d[k] = nextDigit(~used & kAllDigits);
-            used |= Bit(d[k]);
-            for (int r = 0; r < kSums; ++r) part[k + 1][r] = part[k][r] + w[r][k] * d[k];
-        }
-        freeDigits = ~used & kAllDigits;
-        index = Down ? tailSize_ - 1 : 0;
-    }
 }

@@ -4,12 +4,16 @@
 //
 // A run is prepared with stro3() from the three words and the operator held in
 // TSearchState, then searched with CandidateSearch::Search(), which tests up to a
-// given number of candidates per call and says how it ended. The single-step
-// operations (Advance, Substitute, TestEquation) give the same results one
-// candidate at a time.
+// given number of candidates per call and says how it ended. It finds the
+// solutions first and counts the candidates between them; WalkingSearch visits
+// every candidate and gives the same results. Substitute and TestEquation test
+// one candidate as text.
 
 #include "Candidate.h"
+#include "CandidateRank.h"
 #include "CandidateSearch.h"
 #include "Preparation.h"
 #include "SearchState.h"
+#include "SolutionFinder.h"
 #include "Text.h"
+#include "WalkingSearch.h"

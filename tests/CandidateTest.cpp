@@ -1,69 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <random>
-
 #include "EngineSupport.h"
 
 namespace {
-
-// Steps by one until the digits are distinct; gives -1 past `maxSteps` steps.
-std::int64_t PlainNext(std::int64_t v, bool down, int maxSteps = 1 << 30) {
-    for (int steps = 0; steps < maxSteps; ++steps) {
-        v += down ? -1 : 1;
-        if (v < 0 || DistinctDigits(v)) return v;
-    }
-    return -1;
-}
-
-// The jump to the next number with distinct digits agrees with stepping by one.
-TEST(NextWithDistinctDigitsTest, AgreesWithStepByOne) {
-    for (std::int64_t v = 0; v <= 120000; ++v) {
-        ASSERT_EQ(NextWithDistinctDigits(v, false), PlainNext(v, false)) << v;
-        if (v > 0) {
-            ASSERT_EQ(NextWithDistinctDigits(v, true), PlainNext(v, true)) << v;
-        }
-    }
-    // Large values, where the gaps can be long: compared wherever the plain walk ends soon.
-    std::mt19937_64 random(7);
-    int compared = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const std::int64_t v = static_cast<std::int64_t>(random() % 987654321) + 1;
-        for (bool down : {false, true}) {
-            const std::int64_t plain = PlainNext(v, down, 20000);
-            if (plain < 0) continue;
-            ++compared;
-            ASSERT_EQ(NextWithDistinctDigits(v, down), plain) << v;
-        }
-    }
-    EXPECT_GT(compared, 1500);
-}
-
-struct AdvanceCase {
-    std::u32string from;
-    bool down;
-    std::u32string to;
-};
-
-class AdvanceTest : public testing::TestWithParam<AdvanceCase> {};
-
-// Advance steps over numbers with repeated digits and leaves the candidate in Scratch.
-TEST_P(AdvanceTest, StepsToNextCandidate) {
-    TSearchState s;
-    s.Current = GetParam().from;
-    s.Down = GetParam().down;
-    Advance(s);
-    EXPECT_EQ(s.Current, GetParam().to);
-    EXPECT_EQ(s.Scratch, s.Current);
-    EXPECT_FALSE(s.HasRepeat);
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, AdvanceTest,
-                         testing::Values(AdvanceCase{U"10234", false, U"10235"}, AdvanceCase{U"10239", false, U"10243"},
-                                         AdvanceCase{U"10243", true, U"10239"}, AdvanceCase{U"987", true, U"986"},
-                                         AdvanceCase{U"9", false, U"10"}, AdvanceCase{U"98", false, U"102"},
-                                         AdvanceCase{U"102", true, U"98"}, AdvanceCase{U"1", true, U"0"},
-                                         AdvanceCase{U"987654321", false, U"1023456789"}));
 
 // The repeat test finds a repeated character anywhere in Scratch.
 TEST(RepeatTest, FindsRepeatedDigits) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "fuzz/EngineFuzz.h"
@@ -23,6 +25,27 @@ TEST(FuzzRegressionTest, SavedInputsKeepInvariants) {
         }
     }
     EXPECT_GT(replayed, 10);
+}
+
+// Random puzzles of every size and operator run alike in the solution-first and
+// the walking search: '$', inner spaces, digits and long words included.
+TEST(FuzzRegressionTest, RandomPuzzlesMatchWalkingSearch) {
+    const std::string alphabet = "abcdefghij$ 7";
+    std::mt19937 random(20261222);
+    for (int puzzle = 0; puzzle < 3000; ++puzzle) {
+        const int letters = 1 + static_cast<int>(random() % 9);
+        std::string input(1, static_cast<char>(random() % 256));
+        for (int word = 0; word < 3; ++word) {
+            if (word > 0) input += '\n';
+            const int length = 1 + static_cast<int>(random() % 10);
+            for (int k = 0; k < length; ++k) {
+                const std::size_t pick = random() % (letters + 3);
+                input += pick < static_cast<std::size_t>(letters) ? alphabet[pick] : alphabet[10 + pick - letters];
+            }
+        }
+        SCOPED_TRACE(input);
+        FuzzEngineOnce(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ public:
     void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
         ++shown;
         Check(caption == messages::kRetryCaption, "refusal caption");
-        Check(text == messages::kEmptyField || text == messages::kNothingToReplace ||
+        Check(text == messages::kEmptyField || text == messages::kControlCharacter || text == messages::kNothingToReplace ||
                   text == messages::kTooManyLetters || text == messages::kWordTooLong,
               "refusal text");
     }
@@ -115,6 +115,52 @@ bool DistinctDigitsOfLength(const std::u32string& t, std::size_t length) {
     return true;
 }
 
+// The choices of a run (budgets, operator and direction changes) drawn from the
+// input's bytes, so that every input replays the same run.
+class Choices {
+public:
+    Choices(const std::uint8_t* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) state_ = (state_ ^ data[i]) * 0x100000001B3ull;
+    }
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::int32_t Below(std::int32_t n) { return static_cast<std::int32_t>(Next() % static_cast<std::uint64_t>(n)); }
+
+private:
+    std::uint64_t state_ = 0xCBF29CE484222325ull;
+};
+
+// A budget as the run control asks for them: one candidate, up to the next report
+// point, the rest of a slice, or anything.
+std::int32_t PickBudget(Choices& choices, const TSearchState& s) {
+    switch (choices.Below(6)) {
+        case 0:
+        case 1: return 1;
+        case 2: return 500 - s.Tested % 500;
+        case 3: return 2000 - s.Tested % 2000;
+        case 4: return 20000;
+        default: return 1 + choices.Below(4000);
+    }
+}
+
+void CheckSameState(const TSearchState& fast, const TSearchState& walk) {
+    Check(fast.Current == walk.Current, "Current as the walking search leaves it");
+    Check(fast.Tested == walk.Tested, "Tested as the walking search leaves it");
+    Check(fast.Scratch == walk.Scratch && fast.HasRepeat == walk.HasRepeat, "Scratch as the walking search leaves it");
+    Check(fast.Number1 == walk.Number1 && fast.Number2 == walk.Number2 && fast.Number3 == walk.Number3,
+          "numbers as the walking search leaves them");
+    Check(fast.Found == walk.Found, "Found as the walking search leaves it");
+    Check(fast.K == walk.K && fast.P == walk.P, "K and P as the walking search leaves them");
+}
+
+// Candidates compared per input: the walking reference must stay cheap.
+constexpr std::int32_t kComparedCandidates = 60000;
+constexpr int kComparedCalls = 400;
+
 }  // namespace
 
 void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
@@ -142,14 +188,34 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
     if (s.Rejected) return;
     Check(!s.Letters.empty() && s.Letters.size() <= 9, "letter set size");
 
-    // Small budgets first, so every early candidate is seen, then larger ones.
+    // A window of the run, from its start or from a candidate drawn from the input,
+    // searched by both engines with the same budgets and the same operator and
+    // direction changes between calls.
+    Choices choices(data, size);
+    const int n = static_cast<int>(s.Letters.size());
+    if (n >= 5 && choices.Below(2) == 0) {
+        const CandidateRank rank(n);
+        const std::int32_t first = n > 1 ? rank.Total() / 10 : 0;  // the first without a leading zero
+        int digits[10] = {};
+        rank.Unrank(first + choices.Below(rank.Total() - first), digits);
+        s.Current.clear();
+        for (int i = 0; i < n; ++i) s.Current += static_cast<char32_t>(U'0' + digits[i]);
+    }
+    s.Found = choices.Below(2) == 0;
+    TSearchState walk = s;
     CandidateSearch search;
+    WalkingSearch reference;
     std::int64_t previous = std::stoll(std::string(s.Current.begin(), s.Current.end()));
     std::int32_t tested = 0;
-    while (tested < 200000) {
-        const std::int32_t budget = tested < 3000 ? 1 : 1 + (data[tested % size] * 37 + tested) % 4000;
+    for (int call = 0; call < kComparedCalls && tested < kComparedCandidates; ++call) {
+        const std::int32_t budget = PickBudget(choices, s);
+        if (choices.Below(24) == 0) s.Op = walk.Op = kOps[choices.Below(4)];
+        if (choices.Below(64) == 0) s.Down = walk.Down = !s.Down;
         const std::int32_t before = s.Tested;
         const SearchOutcome r = search.Search(s, budget);
+        const SearchOutcome w = reference.Search(walk, budget);
+        Check(r.end == w.end && r.tested == w.tested, "outcome as the walking search gives it");
+        CheckSameState(s, walk);
         Check(r.tested >= 0 && r.tested <= budget, "budget kept");
         Check(s.Tested - before == r.tested, "Tested counts the candidates");
         if (r.tested > 0) {
@@ -163,7 +229,7 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
         if (r.end == SearchEnd::EndReached) {
             Check(s.Current == s.EndText || r.tested == 0, "end reached at the end bound");
             Check(search.Search(s, 5).tested == 0, "nothing after the end");
-            break;
+            if (choices.Below(2) == 0) break;
         }
         tested += r.tested;
     }

@@ -1,0 +1,146 @@
+#include "SolutionFinder.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "DigitSet.h"
+
+namespace {
+
+constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
+
+// Residues of the products are formed in 64 bits, so their checks stop at 10^9.
+constexpr int kMaxProductColumns = 9;
+
+constexpr bool IsLinear(SolutionFinder::Operation op) {
+    return op == SolutionFinder::Operation::Plus || op == SolutionFinder::Operation::Minus;
+}
+
+}  // namespace
+
+void SolutionFinder::Plan(const Puzzle& puzzle) {
+    letters_ = puzzle.letters;
+    rank_ = CandidateRank(letters_);
+    for (auto& row : place_) row.fill(0);
+    nonZero_.fill(false);
+    checkModulus_.fill(0);
+
+    for (int r = 0; r < 3; ++r) {
+        std::uint64_t place = 1;
+        for (int k = puzzle.length[r] - 1; k >= 0; --k, place *= 10) place_[r][puzzle.word[r][k]] += place;
+        if (puzzle.length[r] > 0) nonZero_[puzzle.word[r][0]] = true;
+    }
+    const std::int64_t sign2 = puzzle.op == Operation::Plus ? 1 : -1;
+    for (int k = 0; k < kMaxLetters; ++k) {
+        linear_[k] = static_cast<std::int64_t>(place_[0][k]) + sign2 * static_cast<std::int64_t>(place_[1][k]) -
+                     static_cast<std::int64_t>(place_[2][k]);
+    }
+
+    // Letters in the order their columns are reached from the units; after the
+    // last letter of the lowest j columns the equation can be checked modulo 10^j.
+    std::uint32_t placed = 0;
+    int depth = 0;
+    const int columns = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]});
+    const int checkedColumns = IsLinear(puzzle.op) ? columns : std::min(columns, kMaxProductColumns);
+    std::uint64_t modulus = 1;
+    for (int j = 0; j < columns; ++j) {
+        for (int r = 0; r < 3; ++r) {
+            if (puzzle.length[r] <= j) continue;
+            const int letter = puzzle.word[r][puzzle.length[r] - 1 - j];
+            if (placed & digits::Bit(letter)) continue;
+            placed |= digits::Bit(letter);
+            order_[depth++] = letter;
+        }
+        modulus *= 10;
+        if (j < checkedColumns) checkModulus_[depth] = modulus;
+    }
+    // Letters no word uses take any digit that is left.
+    for (int letter = 0; letter < letters_; ++letter) {
+        if (!(placed & digits::Bit(letter))) order_[depth++] = letter;
+    }
+}
+
+bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
+    solutions_.clear();
+    nearMisses_.clear();
+    steps_ = 0;
+    stepLimit_ = stepLimit;
+    gaveUp_ = false;
+    Plan(puzzle);
+
+    const std::uint64_t zero[3] = {0, 0, 0};
+    switch (puzzle.op) {
+        case Operation::Plus: Descend<Operation::Plus>(0, digits::kAll, zero); break;
+        case Operation::Minus: Descend<Operation::Minus>(0, digits::kAll, zero); break;
+        case Operation::Times: Descend<Operation::Times>(0, digits::kAll, zero); break;
+        case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
+    }
+    if (gaveUp_) return false;
+    std::sort(solutions_.begin(), solutions_.end());
+    std::sort(nearMisses_.begin(), nearMisses_.end());
+    return true;
+}
+
+// sums: for "+" and "-" one signed weighted sum (held as its two's complement),
+// for "*" and "/" the three words' partial values.
+template <SolutionFinder::Operation Op>
+void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) {
+    if (depth == letters_) {
+        TestLeaf<Op>(sums);
+        return;
+    }
+    const int letter = order_[depth];
+    const std::uint64_t modulus = checkModulus_[depth + 1];
+    std::uint32_t options = freeDigits & (nonZero_[letter] ? digits::kAll & ~1u : digits::kAll);
+    for (int d = 0; options != 0; ++d, options >>= 1) {
+        if (!(options & 1)) continue;
+        if (++steps_ > stepLimit_) {
+            gaveUp_ = true;
+            return;
+        }
+        digit_[letter] = d;
+        const auto digit = static_cast<std::uint64_t>(d);
+        if constexpr (IsLinear(Op)) {
+            const std::uint64_t sum = sums[0] + static_cast<std::uint64_t>(linear_[letter]) * digit;
+            if (modulus != 0 && static_cast<std::int64_t>(sum) % static_cast<std::int64_t>(modulus) != 0) continue;
+            Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), &sum);
+        } else {
+            const std::uint64_t next[3] = {sums[0] + place_[0][letter] * digit, sums[1] + place_[1][letter] * digit,
+                                           sums[2] + place_[2][letter] * digit};
+            if (modulus != 0) {
+                const std::uint64_t a = next[0] % modulus, b = next[1] % modulus, c = next[2] % modulus;
+                const bool holds = Op == Operation::Times ? (a * b) % modulus == c : a == (b * c) % modulus;
+                if (!holds) continue;
+            }
+            Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next);
+        }
+        if (gaveUp_) return;
+    }
+}
+
+template <SolutionFinder::Operation Op>
+void SolutionFinder::TestLeaf(const std::uint64_t* sums) {
+    std::uint64_t value[3] = {0, 0, 0};
+    bool exact = false;
+    if constexpr (IsLinear(Op)) {
+        if (sums[0] != 0) return;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < letters_; ++k) value[r] += place_[r][k] * static_cast<std::uint64_t>(digit_[k]);
+        }
+        exact = true;
+    } else {
+        std::uint64_t product = 0;
+        value[0] = sums[0];
+        value[1] = sums[1];
+        value[2] = sums[2];
+        if (Op == Operation::Times) {
+            exact = !__builtin_mul_overflow(value[0], value[1], &product) && product == value[2];
+        } else {
+            exact = !__builtin_mul_overflow(value[1], value[2], &product) && product == value[0];
+        }
+    }
+    if (!exact) return;
+    const std::int32_t rank = rank_.Rank(digit_.data());
+    const bool inRange = value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber;
+    (inRange ? solutions_ : nearMisses_).push_back(rank);
+}

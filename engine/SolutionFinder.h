@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "CandidateRank.h"
+
+// Finds every candidate of a puzzle under which the equation holds, without
+// visiting the others: digits are given to the letters column by column from the
+// units, and once every letter of the lowest j columns has its digit the equation
+// is checked modulo 10^j (for "*" and "/" on the product of the residues), which
+// cuts off almost every partial assignment early.
+class SolutionFinder {
+public:
+    enum class Operation { Plus, Minus, Times, Divide };
+
+    static constexpr int kMaxLetters = 10;
+    static constexpr int kMaxWordLength = 10;
+
+    // A puzzle as letter positions: word[r][k] is the letter of the k-th character
+    // of word r, counted from its first character.
+    struct Puzzle {
+        int letters = 0;
+        std::array<std::array<std::uint8_t, kMaxWordLength>, 3> word{};
+        std::array<int, 3> length{};
+        Operation op = Operation::Plus;
+    };
+
+    // Lists the solutions of the puzzle. Gives up and returns false when the search
+    // takes more than `stepLimit` steps; the lists are then incomplete.
+    bool Find(const Puzzle& puzzle, std::int64_t stepLimit);
+
+    // Positions (CandidateRank) of the solutions, ascending: no number begins with
+    // 0, none is above 2147483647, and the equation holds exactly.
+    const std::vector<std::int32_t>& Solutions() const { return solutions_; }
+
+    // Positions, ascending, of the candidates with no leading zero under which the
+    // equation holds exactly but some number is above 2147483647: these are tested
+    // as equations and fail, which clears Found.
+    const std::vector<std::int32_t>& NearMisses() const { return nearMisses_; }
+
+    std::int64_t Steps() const { return steps_; }
+
+private:
+    template <Operation Op>
+    void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums);
+
+    template <Operation Op>
+    void TestLeaf(const std::uint64_t* sums);
+
+    void Plan(const Puzzle& puzzle);
+
+    int letters_ = 0;
+    CandidateRank rank_;
+    std::array<int, kMaxLetters> order_{};             // the letter given a digit at each depth
+    std::array<std::uint64_t, kMaxLetters + 1> checkModulus_{};  // after each depth, or 0
+    std::array<bool, kMaxLetters> nonZero_{};           // letters that begin a word
+    // Place weight of each letter in each word, and the weight in A + B - C or A - B - C.
+    std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
+    std::array<std::int64_t, kMaxLetters> linear_{};
+    std::array<int, kMaxLetters> digit_{};              // by letter
+
+    std::int64_t steps_ = 0;
+    std::int64_t stepLimit_ = 0;
+    bool gaveUp_ = false;
+    std::vector<std::int32_t> solutions_;
+    std::vector<std::int32_t> nearMisses_;
+};
