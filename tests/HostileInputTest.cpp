@@ -6,13 +6,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <memory>
 
 #include "ConsoleWindow.h"
 #include "TForm1.h"
+#include "TranscriptBox.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void SetWords(TForm1& form, const QString& a, const QString& b, const QString& c
 // Waits for the run to end and its last transcript line to reach the memo.
 bool WaitForFinish(TForm1& form, int timeoutMs = 120000) {
     const auto finished = [&] {
-        const QString last = form.Memo1->document()->lastBlock().text();
+        const QString last = form.Memo1->lastLine();
         return !form.Timer1->isActive() &&
                (last.startsWith(QStringLiteral("  ")) || last == QStringLiteral(" пусто... "));
     };
@@ -133,10 +133,10 @@ void HostileInputTest::acceptedOddCharacters() {
     QVERIFY(closer.texts.isEmpty());
     QCOMPARE(static_cast<int>(form.run().State().Letters.size()), letters);
     QVERIFY(WaitForFinish(form));
-    QCOMPARE(form.Memo1->document()->firstBlock().text(), QStringLiteral("   ") + word1.trimmed());
+    QCOMPARE(form.Memo1->line(0), QStringLiteral("   ") + word1.trimmed());
     const ConsoleWindow::Result expected = ConsoleWindow::Solve(word1.toStdU32String(), U'+', word2.toStdU32String(),
                                                                 word3.toStdU32String(), false);
-    QCOMPARE(form.Memo1->document()->blockCount(), static_cast<int>(expected.transcript.size()));
+    QCOMPARE(form.Memo1->lineCount(), static_cast<int>(expected.transcript.size()));
 }
 
 // A 100,000-character paste is refused at once with its message.
@@ -185,7 +185,7 @@ void HostileInputTest::operatorAndDirectionDuringRun() {
     QVERIFY(WaitForFinish(form));
     QCOMPARE(form.Label4->text(), QStringLiteral("x"));
     QCOMPARE(form.run().State().Tested, 1632959);
-    QCOMPARE(form.Memo1->document()->blockCount(), 5);  // send * more = money has no solution
+    QCOMPARE(form.Memo1->lineCount(), 5);  // send * more = money has no solution
 }
 
 // Closing or destroying the window during a run ends it cleanly.
@@ -217,7 +217,7 @@ void HostileInputTest::heavyTranscriptComplete() {
     const ConsoleWindow::Result expected = ConsoleWindow::Solve(U"a", U'*', U"bcdefgh", U"bcdefgh", true);
     QStringList lines;
     for (const auto& line : expected.transcript) lines << QString::fromStdU32String(line);
-    QCOMPARE(form.Memo1->document()->blockCount(), static_cast<int>(lines.size()));
+    QCOMPARE(form.Memo1->lineCount(), static_cast<int>(lines.size()));
     QVERIFY(form.Memo1->toPlainText() == lines.join(QLatin1Char('\n')));
 }
 

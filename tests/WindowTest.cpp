@@ -11,6 +11,7 @@
 
 #include "StatusLayer.h"
 #include "TForm1.h"
+#include "TranscriptBox.h"
 
 namespace {
 

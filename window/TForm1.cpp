@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +24,7 @@
 #include <limits>
 
 #include "StatusLayer.h"
+#include "TranscriptBox.h"
 
 namespace {
 
@@ -142,9 +142,10 @@ void TForm1::createControls() {
     Button3 = MakeButton(this, "Button3", QStringLiteral("--"), 56, 104, 33, 25, 17);
     Button4 = MakeButton(this, "Button4", QStringLiteral("x"), 96, 104, 33, 25, 17);
     Button5 = MakeButton(this, "Button5", QStringLiteral("/"), 136, 104, 33, 25, 17);
-    Memo1 = Place(new QPlainTextEdit(QStringLiteral("Memo1"), this), "Memo1", 304, 64, 169, 313, PixelFont(16, true));
+    // Wraps at its width; Tab and Shift+Tab move the focus on, as it takes no tabs.
+    Memo1 = Place(new TranscriptBox(this), "Memo1", 304, 64, 169, 313, PixelFont(16, true));
+    Memo1->appendLine(u"Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     constexpr int kCheckMarkWidth = 24;
     const QString countdown = QStringLiteral("обратный отсчёт");
     CheckBox1 = Place(new QCheckBox(countdown, this), "CheckBox1", 16, 288, 161, 33,
@@ -265,41 +266,16 @@ void TForm1::ShowMessage(std::u32string_view text, std::u32string_view caption) 
     box.exec();
 }
 
-void TForm1::ClearTranscript() {
-    pendingLines_.clear();
-    Memo1->clear();
-}
+void TForm1::ClearTranscript() { Memo1->clear(); }
 
-void TForm1::AppendTranscript(std::u32string_view line) { pendingLines_.append(FromU32(line)); }
+// The box stores a line in well under a microsecond and lays out only the
+// lines in view, so a slice's lines go straight in; the view follows once the
+// handler is done.
+void TForm1::AppendTranscript(std::u32string_view line) { Memo1->appendLine(FromU32(line)); }
 
-void TForm1::flushTranscript() {
-    while (!pendingLines_.isEmpty()) flushTranscriptChunk();
-}
+void TForm1::flushTranscript() { flushTranscriptChunk(); }
 
-// Hands the waiting lines to Memo1. A slice can write tens of thousands of
-// lines, and a text document takes microseconds for each, so each turn of the
-// event loop appends for a few milliseconds only and leaves the rest to the
-// next turn: keys and clicks are answered in between.
-void TForm1::flushTranscriptChunk() {
-    constexpr qsizetype kLinesPerAppend = 1000;
-    constexpr qint64 kMillisecondsPerTurn = 8;
-    QElapsedTimer spent;
-    spent.start();
-    while (!pendingLines_.isEmpty() && spent.elapsed() < kMillisecondsPerTurn) {
-        const qsizetype count = std::min(kLinesPerAppend, pendingLines_.size());
-        Memo1->appendPlainText(pendingLines_.mid(0, count).join(QLatin1Char('\n')));
-        pendingLines_.remove(0, count);
-    }
-    QScrollBar* bar = Memo1->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    if (!pendingLines_.isEmpty() && !transcriptChunkQueued_) {
-        transcriptChunkQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            transcriptChunkQueued_ = false;
-            flushTranscriptChunk();
-        });
-    }
-}
+void TForm1::flushTranscriptChunk() { Memo1->syncView(); }
 
 TForm1::StatusFont& TForm1::statusFont(const TextFont& font) {
     for (qsizetype i = 0; i < statusFontKeys_.size(); ++i) {

@@ -25,11 +25,11 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 class StatusLayer;
+class TranscriptBox;
 
 class TForm1 : public QWidget, public RunWindow {
     Q_OBJECT
@@ -77,7 +77,7 @@ public:
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button5;
-    QPlainTextEdit* Memo1;
+    TranscriptBox* Memo1;
     QCheckBox* CheckBox1;
     QProgressBar* ProgressBar1;
     QPushButton* Button6;
@@ -118,8 +118,6 @@ private:
 
     StatusLayer* layer_ = nullptr;
     RunControl run_;
-    QStringList pendingLines_;               // transcript lines not yet handed to Memo1
-    bool transcriptChunkQueued_ = false;
     QMap<Label, QString> pendingCaptions_;   // label captions shown once the handler is done
     QList<StatusFont> statusFonts_;
     std::deque<std::u32string> statusFontFaces_;  // stable owned copies: a TextFont only views its face

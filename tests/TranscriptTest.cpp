@@ -1,0 +1,268 @@
+// The transcript box Memo1: what a run writes into it, what the user types
+// into it, and how it copies, wraps, undoes and hands the focus on.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+#include "TForm1.h"
+#include "TranscriptBox.h"
+
+namespace {
+
+void SetWords(TForm1& form, const QString& a, const QString& b, const QString& c) {
+    form.Edit1->setText(a);
+    form.Edit2->setText(b);
+    form.Edit3->setText(c);
+}
+
+bool Finished(const TForm1& form) {
+    const QString last = form.Memo1->lastLine();
+    return !form.Timer1->isActive() && (last.startsWith(QStringLiteral("  ")) || last == QStringLiteral(" пусто... "));
+}
+
+// The console solver's transcript, lines joined by "\n" as a copy gives them.
+QByteArray ConsoleTranscript(const QStringList& args) {
+    QProcess solver;
+    solver.start(QStringLiteral(CRYPTARITHM_SOLVE), args);
+    if (!solver.waitForFinished(120000)) return {};
+    QByteArray out = solver.readAllStandardOutput();
+    if (out.endsWith('\n')) out.chop(1);
+    return out;
+}
+
+QStringList LinesOf(const TranscriptBox& box) { return box.toPlainText().split(QLatin1Char('\n')); }
+
+}  // namespace
+
+class TranscriptTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void copyGivesConsoleTranscript_data();
+    void copyGivesConsoleTranscript();
+    void typingStaysAndUndoesAlone_data();
+    void typingStaysAndUndoesAlone();
+    void programLinesAreNeverUndone();
+    void wrapsLikeQtEditAtBoxWidth_data();
+    void wrapsLikeQtEditAtBoxWidth();
+    void tabLeavesTranscript();
+    void contextMenuIsQtsInRussian();
+};
+
+void TranscriptTest::copyGivesConsoleTranscript_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("opButton");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<QStringList>("consoleArgs");
+    QTest::newRow("default puzzle") << QStringList{QStringLiteral("удар"), QStringLiteral("удар"), QStringLiteral("драка")}
+                                    << "Button2" << false
+                                    << QStringList{QStringLiteral("удар"), "+", QStringLiteral("удар"), QStringLiteral("драка")};
+    QTest::newRow("no solution") << QStringList{"send", "more", "money"} << "Button4" << false
+                                 << QStringList{"send", "x", "more", "money"};
+    QTest::newRow("161280 solutions, countdown") << QStringList{"a", "bcdefgh", "bcdefgh"} << "Button4" << true
+                                                 << QStringList{"--down", "a", "x", "bcdefgh", "bcdefgh"};
+}
+
+// Select all and copy, by keys, give the console solver's transcript byte for
+// byte; the box shows the last line at the end, and Start empties it again.
+void TranscriptTest::copyGivesConsoleTranscript() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, opButton);
+    QFETCH(bool, down);
+    QFETCH(QStringList, consoleArgs);
+    const QByteArray expected = ConsoleTranscript(consoleArgs);
+    QVERIFY(!expected.isEmpty());
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SetWords(form, words[0], words[1], words[2]);
+    form.CheckBox1->setChecked(down);
+    form.findChild<QPushButton*>(opButton)->click();
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return Finished(form); }, 120000));
+    QScrollBar* bar = form.Memo1->verticalScrollBar();
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Memo1, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});
+    const QByteArray text = copied->text().toUtf8();
+    QCOMPARE(text.size(), expected.size());
+    QVERIFY(text == expected);
+
+    SetWords(form, QStringLiteral("ab"), QStringLiteral("ab"), QStringLiteral("ab"));
+    form.CheckBox1->setChecked(false);
+    form.Button2->click();
+    form.Button1->click();
+    QCOMPARE(LinesOf(*form.Memo1), (QStringList{"   ab", "+ ab", "= ab", "++++++"}));
+    QCOMPARE(bar->value(), 0);
+}
+
+void TranscriptTest::typingStaysAndUndoesAlone_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");  // "\n" is Enter, "\b" Backspace
+    QTest::addColumn<QStringList>("edited");
+    const QStringList program{"   ab", "+ ab", "= ab", "++++++"};
+    QTest::newRow("in a line") << 1 << 2 << "xy" << QStringList{"   ab", "+ xyab", "= ab", "++++++"};
+    QTest::newRow("at the end") << 3 << 6 << "zz" << QStringList{"   ab", "+ ab", "= ab", "++++++zz"};
+    QTest::newRow("a new line") << 0 << 5 << "\nnote" << QStringList{"   ab", "note", "+ ab", "= ab", "++++++"};
+    QTest::newRow("backspaced") << 2 << 4 << "\b\bq" << QStringList{"   ab", "+ ab", "= q", "++++++"};
+}
+
+// The user's typing stays where it was typed while the program appends, and
+// Ctrl+Z takes back that typing and nothing of the program's lines.
+void TranscriptTest::typingStaysAndUndoesAlone() {
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, edited);
+    TranscriptBox box;
+    box.resize(169, 313);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QStringList program{"   ab", "+ ab", "= ab", "++++++"};
+    for (const QString& l : program) box.appendLine(l);
+    box.setFocus();
+
+    box.setCursorPosition(LinesOf(box).mid(0, line).join(QLatin1Char('\n')).size() + (line ? 1 : 0) + column);
+    for (QChar c : typed) {
+        if (c == u'\n') QTest::keyClick(&box, Qt::Key_Return);
+        else if (c == u'\b') QTest::keyClick(&box, Qt::Key_Backspace);
+        else QTest::keyClicks(&box, QString(c));
+    }
+    QCOMPARE(LinesOf(box), edited);
+
+    box.appendLine(u" 1");
+    box.appendLine(u"++++++");
+    QCOMPARE(LinesOf(box), edited + QStringList({" 1", "++++++"}));
+
+    for (int i = 0; i < 5 && box.isUndoAvailable(); ++i) QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!box.isUndoAvailable());
+    QCOMPARE(LinesOf(box), program + QStringList({" 1", "++++++"}));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(box.isUndoAvailable());
+}
+
+// A finished run leaves nothing to undo: Ctrl+Z keeps every line of it.
+void TranscriptTest::programLinesAreNeverUndone() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return Finished(form); }, 60000));
+    const QString before = form.Memo1->toPlainText();
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!form.Memo1->isUndoAvailable());
+    QCOMPARE(form.Memo1->toPlainText(), before);
+}
+
+void TranscriptTest::wrapsLikeQtEditAtBoxWidth_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("rowsAtLeast");
+    QTest::newRow("one long word") << QStringLiteral("ШЩЖЮМШЩЖЮМ") << 2;
+    QTest::newRow("words with a space") << QStringLiteral("ЖЖЖЖ ЖЖЖЖЖ") << 2;
+}
+
+// A long header line wraps at the box's width where Qt's own edit of the same
+// font and size wraps it: End goes to the end of each row as shown.
+void TranscriptTest::wrapsLikeQtEditAtBoxWidth() {
+    QFETCH(QString, word);
+    QFETCH(int, rowsAtLeast);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    SetWords(form, word, QStringLiteral("ab"), QStringLiteral("ab"));
+    form.Button1->click();
+    const QString header = form.Memo1->line(0);
+    QVERIFY(header.endsWith(word.trimmed()));
+
+    QPlainTextEdit reference(header);
+    reference.setFont(form.Memo1->font());
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reference.resize(form.Memo1->size());
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+
+    QList<qsizetype> ours, qts;
+    form.Memo1->setFocus();
+    form.Memo1->setCursorPosition(0);
+    reference.setFocus();
+    reference.moveCursor(QTextCursor::Start);
+    for (int row = 0; row < 10; ++row) {
+        QTest::keyClick(form.Memo1, Qt::Key_End);
+        QTest::keyClick(&reference, Qt::Key_End);
+        ours << form.Memo1->cursorPosition();
+        qts << reference.textCursor().position();
+        if (ours.last() >= header.size()) break;
+        QTest::keyClick(form.Memo1, Qt::Key_Down);
+        QTest::keyClick(form.Memo1, Qt::Key_Home);
+        QTest::keyClick(&reference, Qt::Key_Down);
+        QTest::keyClick(&reference, Qt::Key_Home);
+    }
+    QCOMPARE(ours, qts);
+    QVERIFY2(ours.size() >= rowsAtLeast, qPrintable(QString::number(ours.size())));
+}
+
+// Tab and Shift+Tab move the focus out of the transcript, typing no tab.
+void TranscriptTest::tabLeavesTranscript() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    form.Memo1->setFocus();
+    QTRY_VERIFY(form.Memo1->hasFocus());
+    QTest::keyClick(form.Memo1, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.CheckBox1));
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Button5));
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
+}
+
+// The context menu has the actions and, with Qt's Russian translation, the
+// texts of Qt's own plain-text edit.
+void TranscriptTest::contextMenuIsQtsInRussian() {
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&russian);
+    TranscriptBox box;
+    box.appendLine(u"   ab");
+    box.selectAll();
+    QPlainTextEdit reference(QStringLiteral("   ab"));
+    reference.selectAll();
+    const auto texts = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) out << action->text();
+        }
+        delete menu;
+        return out;
+    };
+    const QStringList ours = texts(box.createStandardContextMenu());
+    QCOMPARE(ours, texts(reference.createStandardContextMenu()));
+    for (const char* word : {"Отменить", "Повторить", "Вырезать", "Копировать", "Вставить", "Удалить", "Выделить всё"}) {
+        QVERIFY2(ours.join(QLatin1Char(' ')).remove(QLatin1Char('&')).contains(QString::fromUtf8(word)), word);
+    }
+    QCoreApplication::removeTranslator(&russian);
+}
+
+QTEST_MAIN(TranscriptTest)
+#include "TranscriptTest.moc"
