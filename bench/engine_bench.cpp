@@ -1,10 +1,15 @@
-// Full runs of the candidate search, in nanoseconds per tested candidate.
+// Full runs of the walking search, in nanoseconds per tested candidate; and whole
+// runs of the solution-first search, through the run control with a window that
+// does nothing, in microseconds per run or nanoseconds per solution.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "Engine.h"
+#include "RunControl.h"
+#include "RunWindow.h"
 
 namespace {
 
@@ -42,7 +47,7 @@ void Report(benchmark::State& state, std::int64_t candidates, Clock::duration sp
 void FullRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3,
              bool down) {
     const TSearchState prepared = Prepared(w1, op, w2, w3, down);
-    CandidateSearch search;
+    WalkingSearch search;
     std::int64_t candidates = 0;
     Clock::duration spent{};
     for (auto _ : state) {
@@ -82,7 +87,110 @@ void PlainRun(benchmark::State& state, bool down) {
     Report(state, candidates, spent);
 }
 
+// A window that draws, writes and shows nothing, so a run costs only the run
+// control's own work and the engine's.
+class NullWindow : public RunWindow {
+public:
+    NullWindow(std::u32string w1, std::u32string w2, std::u32string w3) : words_{w1, w2, w3} {}
+    bool CountdownTicked() const override { return countdown_; }
+    void ShowMessage(std::u32string_view, std::u32string_view) override {}
+    std::u32string FieldText(Control edit) const override {
+        return words_[edit == Control::Edit1 ? 0 : edit == Control::Edit2 ? 1 : 2];
+    }
+    void ClearTranscript() override {}
+    void AppendTranscript(std::u32string_view) override {}
+    void DrawText(int, int, std::u32string_view, const TextFont&) override {}
+    void SetCaption(Label, std::u32string_view) override {}
+    void SetProgress(int) override {}
+    void SetTimerEnabled(bool enabled) override { timer_ = enabled; }
+    bool TimerEnabled() const override { return timer_; }
+    void SetEnabled(Control, bool) override {}
+    void SetCountdownTicked(bool ticked) override { countdown_ = ticked; }
+    void SetFocus(Control) override {}
+    void Quit() override {}
+    double TimeOfDay() const override { return 0.5; }
+    std::u32string TimeText(double) const override { return {}; }
+
+private:
+    std::u32string words_[3];
+    bool timer_ = false;
+    bool countdown_ = false;
+};
+
+// A whole run from Start to the finish report, every tick of it, through the run control.
+void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
+                   std::u32string w3) {
+    NullWindow window(w1, w2, w3);
+    RunControl run(window);
+    run.FormCreate();
+    if (op == U"*") run.Button4Click();
+    std::int64_t solutions = 0;
+    std::int64_t ticks = 0;
+    Clock::duration spent{};
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        run.Button1Click();
+        while (window.TimerEnabled()) {
+            run.Timer1Timer();
+            ++ticks;
+        }
+        spent += Clock::now() - begin;
+        solutions += run.State().Solutions;
+    }
+    const double ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["us_per_run"] = ns / 1000.0 / runs;
+    state.counters["ticks_per_run"] = static_cast<double>(ticks) / runs;
+    if (solutions > 0) state.counters["ns_per_solution"] = ns / static_cast<double>(solutions);
+}
+
+// The engine's share of a run: the calls the run control makes, with the budgets it
+// asks for (up to the next report point, within slices of 20000), and nothing else.
+void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
+                      std::u32string w3) {
+    const TSearchState prepared = Prepared(w1, op, w2, w3, false);
+    CandidateSearch search;
+    std::int64_t solutions = 0;
+    std::int64_t calls = 0;
+    Clock::duration spent{};
+    for (auto _ : state) {
+        TSearchState s = prepared;
+        const Clock::time_point begin = Clock::now();
+        const std::int32_t every = s.Letters.size() < 5 ? 1 : s.Letters.size() < 7 ? 500 : 2000;
+        std::int32_t sliceLeft = RunControl::kSliceIterations;
+        for (;;) {
+            const std::int32_t budget = std::min(sliceLeft, every == 1 ? 1 : every - s.Tested % every);
+            const SearchOutcome r = search.Search(s, budget);
+            ++calls;
+            sliceLeft -= r.tested;
+            if (sliceLeft <= 0) sliceLeft = RunControl::kSliceIterations;
+            if (r.end == SearchEnd::SolutionFound) ++solutions;
+            if (r.end == SearchEnd::EndReached) break;
+        }
+        spent += Clock::now() - begin;
+        benchmark::DoNotOptimize(s.Current.data());
+    }
+    const double ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["us_per_run"] = ns / 1000.0 / runs;
+    state.counters["ns_per_call"] = ns / static_cast<double>(calls);
+    if (solutions > 0) state.counters["ns_per_solution"] = ns / static_cast<double>(solutions);
+}
+
 }  // namespace
+
+BENCHMARK_CAPTURE(RunControlRun, run_control_nine_letters, U"abcde", U"+", U"fghi", U"abcdefghi")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunControlRun, run_control_send_more_money, U"send", U"+", U"more", U"money")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RunControlRun, run_control_heavy_a_x_bcdefgh, U"a", U"*", U"bcdefgh", U"bcdefgh")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineCallsOfRun, engine_calls_nine_letters, U"abcde", U"+", U"fghi", U"abcdefghi")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EngineCallsOfRun, engine_calls_send_more_money, U"send", U"+", U"more", U"money")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EngineCallsOfRun, engine_calls_heavy_a_x_bcdefgh, U"a", U"*", U"bcdefgh", U"bcdefgh")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(FullRun, nine_letters_plus_up, U"abcde", U"+", U"fghi", U"abcdefghi", false)
     ->Unit(benchmark::kMillisecond);

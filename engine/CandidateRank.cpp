@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr int kReciprocalShift = 44;
+// Ranks stay below 2^22 and weights below 2^19, so with 41 bits of shift the
+// rounding error of the reciprocal never reaches a quotient, and no product
+// passes 2^63.
+constexpr int kReciprocalShift = 41;
 
 }  // namespace
 
@@ -40,14 +43,35 @@ std::int32_t CandidateRank::CountAtOrBelow(const int* digits) const {
     return count + 1;
 }
 
+// rank / weight_[i], rounded down.
+std::uint64_t CandidateRank::Quotient(std::uint64_t rank, int i) const {
+    return (rank * reciprocal_[i]) >> kReciprocalShift;
+}
+
 void CandidateRank::Unrank(std::int32_t rank, int* digits) const {
-    auto rest = static_cast<std::uint64_t>(rank);
+    std::int64_t quotients[10] = {-1};
+    UnrankNear(rank, digits, quotients);
+}
+
+void CandidateRank::UnrankNear(std::int32_t rank, int* digits, std::int64_t* quotients) const {
+    // quotients[i] is rank / weight_[i]; the choice at position i is that less
+    // (10 - i) for each step of the quotient above it. The quotients stand alone,
+    // so they are all formed at once, and the digits are kept up to the first
+    // position whose quotient moves.
+    const auto r = static_cast<std::uint64_t>(rank);
+    std::int64_t next[10];
+    for (int i = 0; i < length_; ++i) next[i] = static_cast<std::int64_t>(Quotient(r, i));
+    int prefix = 0;
+    if (quotients[0] >= 0) {
+        while (prefix < length_ && next[prefix] == quotients[prefix]) ++prefix;
+    }
     std::uint32_t free = digits::kAll;
-    for (int i = 0; i < length_; ++i) {
-        const std::uint64_t q = (rest * reciprocal_[i]) >> kReciprocalShift;
-        rest -= q * static_cast<std::uint64_t>(weight_[i]);
-        const int d = digits::kSelect[free][q];
+    for (int i = 0; i < prefix; ++i) free &= ~digits::Bit(digits[i]);
+    for (int i = prefix; i < length_; ++i) {
+        const std::int64_t choice = next[i] - (i > 0 ? next[i - 1] * (10 - i) : 0);
+        const int d = digits::kSelect[free][choice];
         digits[i] = d;
         free &= ~digits::Bit(d);
     }
+    for (int i = 0; i < length_; ++i) quotients[i] = next[i];
 }

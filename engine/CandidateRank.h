@@ -26,13 +26,19 @@ public:
     // The string at a position below Total().
     void Unrank(std::int32_t rank, int* digits) const;
 
+    // Unrank for a string near the last one unranked into the same `digits` and
+    // `quotients`: only the digits from the first one that differs are chosen anew.
+    // quotients[0] < 0 marks a first use.
+    void UnrankNear(std::int32_t rank, int* digits, std::int64_t* quotients) const;
+
 private:
+    std::uint64_t Quotient(std::uint64_t rank, int i) const;
+
     int length_;
     std::int32_t total_;
     // Strings that share a prefix of i + 1 digits: one digit of the prefix more
     // moves the position by weight_[i].
     std::array<std::int32_t, 10> weight_{};
-    // Division by weight_[i] as a multiplication and a shift; ranks stay below
-    // 2^22, so 44 bits of shift keep the quotients exact.
+    // Division by weight_[i] as a multiplication and a shift.
     std::array<std::uint64_t, 10> reciprocal_{};
 };

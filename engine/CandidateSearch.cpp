@@ -1,6 +1,7 @@
 #include "CandidateSearch.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,9 +32,26 @@ bool ReadOperation(const std::u32string& op, SolutionFinder::Operation& out) {
 
 }  // namespace
 
+namespace {
+
+// Equality of two short texts; this runs on every call.
+bool SameText(const std::u32string& a, const std::u32string& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0;
+}
+
+}  // namespace
+
 bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
-    return !prepared_ || op_ != s.Op || letters_ != s.Letters || word1_ != s.Word1 || word2_ != s.Word2 ||
-           word3_ != s.Word3;
+    return !prepared_ || !SameText(op_, s.Op) || !SameText(letters_, s.Letters) || !SameText(word1_, s.Word1) ||
+           !SameText(word2_, s.Word2) || !SameText(word3_, s.Word3);
+}
+
+// Whether Current still holds the candidate the last call left there.
+bool CandidateSearch::GoingOn(const std::u32string& current) const {
+    if (leftRank_ < 0 || static_cast<int>(current.size()) != letters_count_) return false;
+    char32_t difference = 0;
+    for (int i = 0; i < letters_count_; ++i) difference |= current[i] ^ (U'0' + static_cast<char32_t>(digit_[i]));
+    return difference == 0;
 }
 
 void CandidateSearch::Prepare(const TSearchState& s) {
@@ -43,7 +61,6 @@ void CandidateSearch::Prepare(const TSearchState& s) {
     letters_ = s.Letters;
     op_ = s.Op;
     prepared_ = true;
-    leftCurrent_.clear();
     leftRank_ = -1;
     endRead_ = false;
 
@@ -120,13 +137,20 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
     return it != misses.end() && *it <= high;
 }
 
-// Leaves the state as testing the candidate at `rank` as text would.
-void CandidateSearch::WriteCandidate(TSearchState& s, std::int32_t rank, bool solution, bool nearMissPassed) {
-    rank_.Unrank(rank, digit_.data());
+// Leaves the state as testing the candidate at `rank` as text would. When
+// `goingOn`, digit_ holds the candidate the last call left, which shares most of
+// its digits.
+void CandidateSearch::WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution,
+                                     bool nearMissPassed) {
+    if (!goingOn) quotient_[0] = -1;
+    rank_.UnrankNear(rank, digit_.data(), quotient_.data());
     const int n = letters_count_;
     s.Current.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) s.Current[i] = U'0' + static_cast<char32_t>(digit_[i]);
-    s.Scratch = s.Current;
+    s.Scratch.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        s.Current[i] = U'0' + static_cast<char32_t>(digit_[i]);
+        s.Scratch[i] = s.Current[i];
+    }
     s.HasRepeat = false;
     std::u32string* numbers[3] = {&s.Number1, &s.Number2, &s.Number3};
     bool leadingZero = false;
@@ -155,7 +179,7 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     if (walk_) return walking_.Search(s, budget);
 
     std::int32_t from = 0;
-    const bool goingOn = leftRank_ >= 0 && s.Current == leftCurrent_;
+    const bool goingOn = GoingOn(s.Current);
     if (goingOn) {
         from = leftRank_;
     } else if (!ReadCurrent(s.Current, from)) {
@@ -195,10 +219,8 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     if (!solution && !finder_.NearMisses().empty()) {
         nearMissPassed = s.Down ? NearMissBetween(to, from - 1) : NearMissBetween(from + 1, to);
     }
-    WriteCandidate(s, to, solution, nearMissPassed);
+    WriteCandidate(s, goingOn, to, solution, nearMissPassed);
     s.Tested += tested;
-
-    leftCurrent_ = s.Current;
     leftRank_ = to;
     solutionsAtOrBelow_ = s.Down ? below : atOrBelow + (solution ? 1 : 0);
     if (solution) return {SearchEnd::SolutionFound, tested};

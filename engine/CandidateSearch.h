@@ -28,10 +28,11 @@ public:
 
 private:
     bool PuzzleChanged(const TSearchState& s) const;
+    bool GoingOn(const std::u32string& current) const;
     void Prepare(const TSearchState& s);
     bool ReadEnd(std::int32_t endValue);
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
-    void WriteCandidate(TSearchState& s, std::int32_t rank, bool solution, bool nearMissPassed);
+    void WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution, bool nearMissPassed);
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
     // The puzzle the caches below belong to.
@@ -55,11 +56,11 @@ private:
     std::int32_t endHigh_ = 0;
     std::int32_t endLow_ = 0;
 
-    // The candidate the last call left, its position, and the number of solutions
-    // at or below it, so that a run going on from there needs no reading or search.
-    std::u32string leftCurrent_;
+    // The candidate the last call left (its digits, its position, or -1) and the
+    // number of solutions at or below it, so that a run going on from there needs
+    // no reading and no search.
+    std::array<int, 10> digit_{};
+    std::array<std::int64_t, 10> quotient_{};  // CandidateRank::UnrankNear's record of it
     std::int32_t leftRank_ = -1;
     std::size_t solutionsAtOrBelow_ = 0;
-
-    std::array<int, 10> digit_{};
 };

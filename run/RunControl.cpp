@@ -277,11 +277,21 @@ void RunControl::Draw(const status::Place& place, std::u32string_view text) {
     window_.DrawText(place.baseX + s_.XOffset, place.y, text, place.font);
 }
 
+// The drawn texts are built in one buffer that keeps its room: the candidate is
+// drawn thousands of times a run, and an allocation each time would cost more
+// than the search between two draws.
 void RunControl::DrawBlank(const status::Place& place, int width) {
-    Draw(place, std::u32string(static_cast<std::size_t>(width), U' '));
+    drawnText_.assign(static_cast<std::size_t>(width), U' ');
+    Draw(place, drawnText_);
 }
 
-void RunControl::DrawCandidate() { Draw(status::kCandidate, U">" + s_.Current + U"<"); }
+void RunControl::DrawCandidate() {
+    drawnText_.resize(s_.Current.size() + 2);
+    drawnText_.front() = U'>';
+    std::copy(s_.Current.begin(), s_.Current.end(), drawnText_.begin() + 1);
+    drawnText_.back() = U'<';
+    Draw(status::kCandidate, drawnText_);
+}
 
 void RunControl::Edit1KeyDown(int key) {
     if (key == kKeyEscape) s_.StopRequested = true;

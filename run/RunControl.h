@@ -84,6 +84,7 @@ private:
     RunWindow& window_;
     TSearchState s_;
     CandidateSearch search_;
+    std::u32string drawnText_;  // the last status text drawn, see DrawCandidate
     // Work buffers of the texts written for each solution.
     std::u32string line_;
     std::u32string count_;
