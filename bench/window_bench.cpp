@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,9 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "TForm1.h"
 #include "TranscriptBox.h"
@@ -32,7 +36,7 @@ namespace {
 class KeyClock : public QObject {
 public:
     explicit KeyClock(QElapsedTimer& clock) : clock_(clock) {}
-    qint64 postedAt = -1;
+    std::atomic<qint64> postedAt = -1;
     qint64 longestWaitNs = 0;
     int answered = 0;
 
@@ -40,7 +44,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const bool input = event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress;
         if (input && postedAt >= 0) {
-            longestWaitNs = std::max(longestWaitNs, clock_.nsecsElapsed() - postedAt);
+            longestWaitNs = std::max(longestWaitNs, clock_.nsecsElapsed() - postedAt.load());
             postedAt = -1;
             ++answered;
         }
@@ -56,29 +60,41 @@ double RunMs(TForm1& form, const QString& w1, const QString& w2, const QString& 
     form.Edit1->setText(w1);
     form.Edit2->setText(w2);
     form.Edit3->setText(w3);
-    QTimer poke;
+    // A harmless key (Shift) or a click into the second field every 7 ms, as a
+    // user typing and clicking during the run. They come from a thread of their
+    // own, as from the window system: a timer of the window's thread would wait
+    // behind the search's own timer and hide the waits.
+    std::atomic<bool> running = true;
+    const QPointF at(5, 5);
+    const QPointF globalAt = form.Edit2->mapToGlobal(at);
+    // The devices are made on the window's thread: events made elsewhere only name them.
+    const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+    const QInputDevice* keyboard = QInputDevice::primaryKeyboard();
+    std::thread poke;
     if (keys) {
-        // A harmless key (Shift) or a click into the second field every 7 ms,
-        // as a user typing and clicking during the run.
-        QObject::connect(&poke, &QTimer::timeout, [&, click = false]() mutable {
-            if (keys->postedAt >= 0) return;
-            keys->postedAt = clock.nsecsElapsed();
-            click = !click;
-            if (click) {
-                const QPointF at(5, 5);
-                QCoreApplication::postEvent(form.Edit2, new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                                        form.Edit2->mapToGlobal(at), Qt::LeftButton,
-                                                                        Qt::LeftButton, Qt::NoModifier));
-            } else {
-                QCoreApplication::postEvent(form.Edit2,
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+        poke = std::thread([&] {
+            for (bool click = false; running; std::this_thread::sleep_for(std::chrono::milliseconds(7))) {
+                if (keys->postedAt >= 0) continue;
+                keys->postedAt = clock.nsecsElapsed();
+                click = !click;
+                if (click) {
+                    QCoreApplication::postEvent(form.Edit2, new QMouseEvent(QEvent::MouseButtonPress, at, globalAt,
+                                                                            Qt::LeftButton, Qt::LeftButton,
+                                                                            Qt::NoModifier, mouse));
+                } else {
+                    QCoreApplication::postEvent(form.Edit2, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift,
+                                                                          Qt::NoModifier, 0, 0, 0, QString(), false,
+                                                                          1, keyboard));
+                }
             }
         });
-        poke.start(7);
     }
     const qint64 begin = clock.nsecsElapsed();
     form.Button1->click();
     while (form.Timer1->isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    running = false;
+    if (poke.joinable()) poke.join();
+    QCoreApplication::processEvents();
     // The run is over when its last transcript line is in the box and shown.
     const qint64 solutions = form.run().State().Solutions;
     const QString last = solutions ? QStringLiteral("  %1").arg(solutions) : QStringLiteral(" пусто... ");

@@ -271,7 +271,7 @@ void TForm1::ClearTranscript() { Memo1->clear(); }
 // The box stores a line in well under a microsecond and lays out only the
 // lines in view, so a slice's lines go straight in; the view follows once the
 // handler is done.
-void TForm1::AppendTranscript(std::u32string_view line) { Memo1->appendLine(FromU32(line)); }
+void TForm1::AppendTranscript(std::u32string_view line) { Memo1->appendLine(line); }
 
 void TForm1::flushTranscript() { flushTranscriptChunk(); }
 

@@ -61,16 +61,41 @@ TranscriptBox::TranscriptBox(QWidget* parent) : QAbstractScrollArea(parent), lin
 TranscriptBox::~TranscriptBox() = default;
 
 void TranscriptBox::appendLine(QStringView line) {
-    // A box the user has emptied still gets a line break first, so that taking
-    // back the user's deletion cannot run their last line into the program's.
+    const qsizetype start = startAppend();
+    text_.append(line);
+    finishAppend(start);
+}
+
+void TranscriptBox::appendLine(std::u32string_view line) {
+    const qsizetype start = startAppend();
+    qsizetype units = 0;
+    for (char32_t c : line) units += QChar::requiresSurrogates(c) ? 2 : 1;
+    text_.resize(start + units);
+    QChar* out = text_.data() + start;
+    for (char32_t c : line) {
+        if (QChar::requiresSurrogates(c)) {
+            *out++ = QChar(QChar::highSurrogate(c));
+            *out++ = QChar(QChar::lowSurrogate(c));
+        } else {
+            *out++ = QChar(static_cast<char16_t>(c));
+        }
+    }
+    finishAppend(start);
+}
+
+// A box the user has emptied still gets a line break first, so that taking
+// back the user's deletion cannot run their last line into the program's.
+qsizetype TranscriptBox::startAppend() {
     if (!text_.isEmpty() || !undo_.empty()) {
         text_.append(QLatin1Char('\n'));
         lineStarts_.push_back(text_.size());
     }
-    const qsizetype start = text_.size();
-    text_.append(line);
-    for (qsizetype i = line.indexOf(u'\n'); i >= 0; i = line.indexOf(u'\n', i + 1)) {
-        lineStarts_.push_back(start + i + 1);
+    return text_.size();
+}
+
+void TranscriptBox::finishAppend(qsizetype start) {
+    for (qsizetype i = text_.indexOf(u'\n', start); i >= 0; i = text_.indexOf(u'\n', i + 1)) {
+        lineStarts_.push_back(i + 1);
     }
     followEnd_ = true;
     scheduleSync();

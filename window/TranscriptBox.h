@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
 #include <vector>
 
 class QMenu;
@@ -27,6 +28,8 @@ public:
     // The program's side: one line added at the end and the view kept on the
     // last line; the user's cursor, selection and undo history stay as they are.
     void appendLine(QStringView line);
+    // The same for a line of code points, written into the store without a copy between.
+    void appendLine(std::u32string_view line);
     // Empties the box, its selection and its undo history.
     void clear();
     // Brings the range of the scroll bar up to date after appends and scrolls
@@ -86,6 +89,8 @@ private:
         bool typing;
     };
 
+    qsizetype startAppend();
+    void finishAppend(qsizetype start);
     qsizetype lineOf(qsizetype position) const;
     qsizetype lineEnd(qsizetype index) const;
     void replace(qsizetype position, qsizetype count, const QString& text);
