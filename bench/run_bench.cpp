@@ -1,5 +1,6 @@
-// The nine-letter run through the run commands and the console window, against
-// the engine's bare full run; and the console solver as a whole process.
+// The nine-letter run through the run commands (in slices, and whole as the
+// console runs it), against the engine's bare full run; and the console solver
+// as a whole process.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,10 +43,33 @@ struct SlicedRun {
     int slices = 0;
 };
 
+// A window that shows nothing and lets the bench drive the timer's ticks.
+class SilentWindow : public RunWindow {
+public:
+    std::u32string FieldText(Control edit) const override {
+        return edit == Control::Edit1 ? U"abcde" : edit == Control::Edit2 ? U"fghi" : U"abcdefghi";
+    }
+    bool CountdownTicked() const override { return false; }
+    void ShowMessage(std::u32string_view, std::u32string_view) override {}
+    void ClearTranscript() override {}
+    void AppendTranscript(std::u32string_view) override {}
+    void DrawText(int, int, std::u32string_view, const TextFont&) override {}
+    void SetCaption(Label, std::u32string_view) override {}
+    void SetProgress(int) override {}
+    void SetTimerEnabled(bool enabled) override { timer = enabled; }
+    bool TimerEnabled() const override { return timer; }
+    void SetEnabled(Control, bool) override {}
+    void SetCountdownTicked(bool) override {}
+    void SetFocus(Control) override {}
+    void Quit() override {}
+    double TimeOfDay() const override { return 0.0; }
+    std::u32string TimeText(double) const override { return {}; }
+    bool timer = false;
+};
+
 SlicedRun SlicedRunMs() {
-    ConsoleWindow window(U"abcde", U"fghi", U"abcdefghi", false);
+    SilentWindow window;
     RunControl run(window);
-    window.Attach(run);
     run.FormCreate();
     run.Button1Click();
     SlicedRun r;
@@ -60,22 +84,40 @@ SlicedRun SlicedRunMs() {
     return r;
 }
 
+class NullSink : public LineSink {
+public:
+    bool WriteLine(std::u32string_view) override { return true; }
+};
+
+// The console's whole run in one call, through its window.
+double WholeRunMs() {
+    NullSink sink;
+    ConsoleWindow window(sink);
+    const auto begin = Clock::now();
+    window.Solve(ConsolePuzzle{U"abcde", U'+', U"fghi", U"abcdefghi"}, false);
+    return Ms(Clock::now() - begin);
+}
+
 }  // namespace
 
 int main() {
     constexpr int kRounds = 30;
     double bare = 1e9;
+    double whole = 1e9;
     SlicedRun best{1e9, 0, 0};
     double longest = 0;
     for (int i = 0; i < kRounds; ++i) {
         bare = std::min(bare, BareRunMs());
+        whole = std::min(whole, WholeRunMs());
         const SlicedRun r = SlicedRunMs();
         if (r.totalMs < best.totalMs) best = r;
         longest = std::max(longest, r.longestSliceMs);
     }
-    std::printf("nine letters, engine bare full run:     %.2f ms (best of %d)\n", bare, kRounds);
-    std::printf("nine letters, all %d slices together:  %.2f ms (best of %d), ratio %.3f\n", best.slices,
+    std::printf("nine letters, engine bare full run:     %.3f ms (best of %d)\n", bare, kRounds);
+    std::printf("nine letters, all %d slices together:  %.3f ms (best of %d), ratio %.3f\n", best.slices,
                 best.totalMs, kRounds, best.totalMs / bare);
+    std::printf("nine letters, console whole run:        %.3f ms (best of %d), ratio %.3f\n", whole, kRounds,
+                whole / bare);
     std::printf("longest single slice:                   %.3f ms (over all rounds)\n", longest);
 
     const std::string command = std::string(CRYPTARITHM_SOLVE) + " abcde + fghi abcdefghi > /dev/null";

@@ -181,10 +181,12 @@ void RunControl::ReportSolution() {
     window_.SetCaption(Label::Label8, count);
     BuildLine({count, U"    "});
     Draw(status::kCounter, line_);
-    AppendTranscript({U" ", s_.Number1});
-    AppendTranscript({U" ", s_.Number2});
-    AppendTranscript({U" ", s_.Number3});
-    AppendTranscript({SixOperators()});
+    for (const std::u32string* number : {&s_.Number1, &s_.Number2, &s_.Number3}) {
+        line_.assign(1, U' ');
+        line_ += *number;
+        window_.AppendTranscript(line_);
+    }
+    window_.AppendTranscript(SixOperators());
     DrawCandidate();
 }
 
@@ -195,9 +197,13 @@ std::u32string_view RunControl::SolutionCount() {
     return count_;
 }
 
+// The operator may change during a run; the separator follows it.
 std::u32string_view RunControl::SixOperators() {
-    separator_.clear();
-    for (int i = 0; i < 6; ++i) separator_ += s_.Op;
+    if (separatorOp_ != s_.Op) {
+        separatorOp_ = s_.Op;
+        separator_.clear();
+        for (int i = 0; i < 6; ++i) separator_ += s_.Op;
+    }
     return separator_;
 }
 
@@ -270,7 +276,7 @@ void RunControl::AppendHeader() {
     AppendTranscript({U"   ", s_.Word1});
     AppendTranscript({s_.Op, U" ", s_.Word2});
     AppendTranscript({U"= ", s_.Word3});
-    AppendTranscript({SixOperators()});
+    window_.AppendTranscript(SixOperators());
 }
 
 void RunControl::Draw(const status::Place& place, std::u32string_view text) {

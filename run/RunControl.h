@@ -89,4 +89,5 @@ private:
     std::u32string line_;
     std::u32string count_;
     std::u32string separator_;
+    std::u32string separatorOp_;  // the operator separator_ was built of
 };

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -11,17 +12,20 @@ constexpr std::size_t kMostBytesPerCodePoint = 4;
 
 }  // namespace
 
-Utf8StreamWriter::Utf8StreamWriter(std::FILE* stream) : stream_(stream), buffer_(kBufferBytes) {}
+Utf8StreamWriter::Utf8StreamWriter(std::FILE* stream) : stream_(stream) {}
 
 bool Utf8StreamWriter::WriteLine(std::u32string_view line) {
     if (error_ != 0) return false;
     const std::size_t most = line.size() * kMostBytesPerCodePoint + 1;
-    if (buffer_.size() - used_ < most) {
+    if (capacity_ - used_ < most) {
         if (!Drain()) return false;
         // A line longer than the whole buffer gets a buffer of its size.
-        if (buffer_.size() < most) buffer_.resize(most);
+        if (capacity_ < most) {
+            capacity_ = std::max(most, kBufferBytes);
+            buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
     }
-    char* out = buffer_.data() + used_;
+    char* out = buffer_.get() + used_;
     for (const char32_t c : line) {
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
@@ -30,7 +34,7 @@ bool Utf8StreamWriter::WriteLine(std::u32string_view line) {
         }
     }
     *out++ = '\n';
-    used_ = static_cast<std::size_t>(out - buffer_.data());
+    used_ = static_cast<std::size_t>(out - buffer_.get());
     return true;
 }
 
@@ -38,7 +42,7 @@ bool Utf8StreamWriter::Drain() {
     if (error_ != 0) return false;
     if (used_ == 0) return true;
     errno = 0;
-    const std::size_t written = std::fwrite(buffer_.data(), 1, used_, stream_);
+    const std::size_t written = std::fwrite(buffer_.get(), 1, used_, stream_);
     if (written != used_) {
         error_ = errno != 0 ? errno : EIO;
         return false;

@@ -2,14 +2,16 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "LineSink.h"
 
 // Writes transcript lines as UTF-8, each ended by '\n', into a stdio stream
 // through a buffer of its own, so a line costs no stdio call. The first write
-// error is kept (as an errno value) and everything after it is dropped.
+// error is kept (as an errno value) and everything after it is dropped. The
+// buffer is taken at the first line, so a writer that never writes (the one for
+// messages, mostly) costs nothing at start-up.
 class Utf8StreamWriter : public LineSink {
 public:
     explicit Utf8StreamWriter(std::FILE* stream);
@@ -27,7 +29,8 @@ private:
     bool Drain();
 
     std::FILE* stream_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
     int error_ = 0;
 };
