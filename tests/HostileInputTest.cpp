@@ -23,12 +23,14 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 texts << box->text();
+                captions << box->windowTitle();
                 box->accept();
             }
         });
         timer_.start(5);
     }
     QStringList texts;
+    QStringList captions;
 
 private:
     QTimer timer_;
@@ -68,6 +70,7 @@ private slots:
     void refusedInputs();
     void acceptedOddCharacters_data();
     void acceptedOddCharacters();
+    void decomposedLettersJoined();
     void pastedHugeWord();
     void startPressedAgainAndAgain();
     void operatorAndDirectionDuringRun();
@@ -86,6 +89,15 @@ void HostileInputTest::refusedInputs_data() {
     QTest::newRow("ten letters") << "abcdefghij" << "a" << "b" << QStringLiteral(" Больше 9 символов!");
     QTest::newRow("ten emoji") << QStringLiteral("😀😁😂🤣😃😄😅😆😉😊") << "😀" << "😁"
                                << QStringLiteral(" Больше 9 символов!");
+    const QString refused = QStringLiteral(" Недопустимый символ в слове!");
+    QTest::newRow("inner tab") << "a\tb" << "ab" << "ba" << refused;
+    QTest::newRow("inner line break") << "ab" << "a\nb" << "ba" << refused;
+    QTest::newRow("inner Esc") << "ab" << "ba" << "a\x1b[2Jb" << refused;
+    QTest::newRow("inner bell, trailing Esc trimmed") << "a\x07" "b" << "b\x1b" << "ab" << refused;
+    QTest::newRow("inner NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab" << "ba" << refused;
+    QTest::newRow("inner NEL") << "ab" << QStringLiteral("a\u0085b") << "ba" << refused;
+    QTest::newRow("inner DEL") << "ab" << "ba" << "a\x7f" "b" << refused;
+    QTest::newRow("empty before control") << "a\tb" << " " << "ba" << QStringLiteral(" Есть пустые поля!");
     QTest::newRow("eleven characters") << "abcabcabcab" << "a" << "b" << QStringLiteral(" Слово длиннее 10 символов!");
     QTest::newRow("eleven emoji") << QStringLiteral("😀😁😀😁😀😁😀😁😀😁😀") << "😀" << "😁"
                                   << QStringLiteral(" Слово длиннее 10 символов!");
@@ -103,8 +115,11 @@ void HostileInputTest::refusedInputs() {
     SetWords(form, word1, word2, word3);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(closer.texts, QStringList{message});
+    QCOMPARE(closer.captions, QStringList{QStringLiteral("Повторите ввод..")});
+    QVERIFY(form.run().State().Rejected);
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.Button6->isEnabled());
+    QCOMPARE(form.Memo1->toPlainText(), QString());
 }
 
 void HostileInputTest::acceptedOddCharacters_data() {
@@ -115,7 +130,7 @@ void HostileInputTest::acceptedOddCharacters_data() {
     QTest::newRow("emoji") << QStringLiteral("😀😁") << QStringLiteral("😀😁") << QStringLiteral("😂😀😁") << 3;
     QTest::newRow("nine emoji") << QStringLiteral("😀😁😂🤣😃") << QStringLiteral("😄😅😆😉") << QStringLiteral("😀") << 9;
     QTest::newRow("right to left") << QStringLiteral("אב") << QStringLiteral("בא") << QStringLiteral("גג") << 3;
-    QTest::newRow("inner controls") << "a\x07" "b" << "b\x1b" << "ab" << 3;  // the trailing Esc is trimmed
+    QTest::newRow("trimmed controls") << "ab\t" << "\x1b" "b\x1b" << "\x07" "ab\n" << 2;
     QTest::newRow("mixed scripts") << QStringLiteral("яz") << QStringLiteral("zя") << QStringLiteral("ωω") << 3;
 }
 
@@ -137,6 +152,19 @@ void HostileInputTest::acceptedOddCharacters() {
     const ConsoleWindow::Result expected = ConsoleWindow::Solve(word1.toStdU32String(), U'+', word2.toStdU32String(),
                                                                 word3.toStdU32String(), false);
     QCOMPARE(form.Memo1->lineCount(), static_cast<int>(expected.transcript.size()));
+}
+
+// A letter typed as a base and a combining mark is the same letter as its precomposed form.
+void HostileInputTest::decomposedLettersJoined() {
+    TForm1 form;
+    form.show();
+    BoxCloser closer;
+    SetWords(form, QStringLiteral("и\u0306a"), QStringLiteral("йa"), QStringLiteral("ab"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(closer.texts.isEmpty());
+    QCOMPARE(form.run().State().Letters, std::u32string(U"йab"));
+    QVERIFY(WaitForFinish(form));
+    QCOMPARE(form.Memo1->line(0), QStringLiteral("   йa"));
 }
 
 // A 100,000-character paste is refused at once with its message.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,14 +17,17 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "StatusLayer.h"
+#include "StatusTexts.h"
 #include "TranscriptBox.h"
 
 namespace {
@@ -31,14 +35,23 @@ namespace {
 constexpr int kTimerIntervalMs = 2;
 constexpr int kProgressMaximum = 20;
 const QColor kNavy(0, 0, 128);
+// The edits' designed cl3DLight, and the grey of a disabled text.
+const QColor kLight3D(227, 227, 227);
+const QColor kDisabledText(109, 109, 109);
 
 QString FromU32(std::u32string_view s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
 
-// A font of the given character height in pixels. The designed face comes first;
-// where it is missing, a sans-serif face with Cyrillic takes its place.
+// The designed face first, so that a machine with it or a fontconfig alias for
+// it gets it; then Liberation Sans, which has Arial's widths and Cyrillic and so
+// keeps the designed layout; DejaVu Sans, a quarter wider, only as a last resort.
+QStringList FontFamilies(const QString& designed) {
+    return {designed, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+}
+
+// A font of the given character height in pixels.
 QFont PixelFont(int pixels, bool bold) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    font.setFamilies(FontFamilies(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -47,8 +60,8 @@ QFont PixelFont(int pixels, bool bold) {
 // Point sizes of the status texts are for 96 pixels per inch.
 int PointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
 
-// Narrows a font until `text` fits into `width` pixels. The layout is designed
-// for a compact face; a wider fallback face would otherwise be cut off.
+// Narrows a font until `text` fits into `width` pixels, for the few texts that
+// are wider than their designed place even in a face of the designed widths.
 QFont FittedFont(QFont font, const QString& text, int width) {
     for (int stretch = 100; stretch >= 50 && QFontMetrics(font).horizontalAdvance(text) > width; stretch -= 2) {
         font.setStretch(stretch);
@@ -65,24 +78,31 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height, 
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
-                  int pixels, bool bold, const QColor& colour = QColor()) {
+                  int pixels, bool bold) {
     const QFont font = text.isEmpty() ? PixelFont(pixels, bold) : FittedFont(PixelFont(pixels, bold), text, width);
     auto* label = Place(new QLabel(text, parent), name, left, top, width,
                         std::max(height, QFontMetrics(font).height()), font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
     return label;
+}
+
+// Sets one colour role of a widget for every state, so that the desktop's
+// palette, a dark one too, no longer reaches it.
+void FixColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour, const QColor& disabled) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    palette.setColor(QPalette::Disabled, role, disabled);
+    widget->setPalette(palette);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
                         int height, int pixels) {
-    constexpr int kButtonMargin = 12;
-    auto* button = Place(new QPushButton(text, parent), name, left, top, width, height,
-                         FittedFont(PixelFont(pixels, true), text, width - kButtonMargin));
+    auto* button = new QPushButton(text, parent);
+    const QStyle* style = button->style();
+    const int room = width - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) -
+                     2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    Place(button, name, left, top, width, height, FittedFont(PixelFont(pixels, true), text, room));
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -91,15 +111,16 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int top) {
     auto* edit = Place(new QLineEdit(text, parent), name, 16, top, 177, 28, PixelFont(17, true));
     edit->setMaxLength(std::numeric_limits<int>::max());
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Midlight));
-    edit->setPalette(palette);
     return edit;
 }
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), run_(*this) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      run_(*this),
+      statusFonts_{makeStatusFont(status::kDefaultFont), makeStatusFont(status::kCounterFont),
+                   makeStatusFont(status::kStartTimeFont), makeStatusFont(status::kClockFont)} {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Решение вычислительной головоломки.."));
     setLayoutDirection(Qt::LeftToRight);
@@ -112,6 +133,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), run_(*this) {
     resize(500, 389);
 
     createControls();
+    fixTextColours();
+    nameControls();
     connectControls();
     FormCreate();
     Edit1->setFocus(Qt::OtherFocusReason);
@@ -127,8 +150,8 @@ void TForm1::createControls() {
     Label4 = MakeLabel(this, "Label4", QStringLiteral("+"), 18, 170, 13, 24, 19, true);
     Label5 = MakeLabel(this, "Label5", QStringLiteral("="), 17, 218, 13, 24, 21, true);
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Решение числовых ребусов перебором цифр"), 16, 341, 272, 16, 13, true);
-    Label7 = MakeLabel(this, "Label7", QString(), 180, 105, 6, 20, 17, true, Qt::black);
-    Label8 = MakeLabel(this, "Label8", QStringLiteral("0"), 226, 71, 12, 24, 21, true, kNavy);
+    Label7 = MakeLabel(this, "Label7", QString(), 180, 105, 6, 20, 17, true);
+    Label8 = MakeLabel(this, "Label8", QStringLiteral("0"), 226, 71, 12, 24, 21, true);
     Label9 = MakeLabel(this, "Label9", QStringLiteral("Свободная программа, 2026 г., ver 1.1"), 16, 362, 274, 16, 13, true);
 
     layer_ = new StatusLayer(kSkyBlue, this);
@@ -146,10 +169,11 @@ void TForm1::createControls() {
     Memo1 = Place(new TranscriptBox(this), "Memo1", 304, 64, 169, 313, PixelFont(16, true));
     Memo1->appendLine(u"Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    constexpr int kCheckMarkWidth = 24;
     const QString countdown = QStringLiteral("обратный отсчёт");
-    CheckBox1 = Place(new QCheckBox(countdown, this), "CheckBox1", 16, 288, 161, 33,
-                      FittedFont(PixelFont(13, true), countdown, 161 - kCheckMarkWidth));
+    CheckBox1 = new QCheckBox(countdown, this);
+    const int checkMarkWidth = CheckBox1->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, CheckBox1) +
+                               CheckBox1->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, CheckBox1);
+    Place(CheckBox1, "CheckBox1", 16, 288, 161, 33, FittedFont(PixelFont(13, true), countdown, 161 - checkMarkWidth));
     ProgressBar1 = Place(new QProgressBar(this), "ProgressBar1", 304, 23, 169, 25, font());
     ProgressBar1->setRange(0, kProgressMaximum);
     ProgressBar1->setValue(0);
@@ -173,6 +197,44 @@ void TForm1::createControls() {
     setTabOrder(Memo1, CheckBox1);
     setTabOrder(CheckBox1, Button6);
     setTabOrder(Button6, Button7);
+}
+
+// The background is a fixed sky blue, so the texts on it and the edits keep
+// their designed colours whatever the desktop's palette: under a dark theme they
+// would turn white on light blue.
+void TForm1::fixTextColours() {
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label9}) {
+        FixColour(label, QPalette::WindowText, Qt::black, Qt::black);
+    }
+    FixColour(Label8, QPalette::WindowText, kNavy, kNavy);
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
+        FixColour(edit, QPalette::Base, kLight3D, kLight3D);
+        FixColour(edit, QPalette::Text, Qt::black, kDisabledText);
+    }
+    FixColour(CheckBox1, QPalette::WindowText, Qt::black, kDisabledText);
+    FixColour(CheckBox1, QPalette::Base, Qt::white, kLight3D);
+    FixColour(CheckBox1, QPalette::Text, Qt::black, kDisabledText);
+}
+
+// Names for screen readers where a control's own text says too little or nothing.
+void TForm1::nameControls() {
+    Edit1->setAccessibleName(QStringLiteral("первое слово"));
+    Edit2->setAccessibleName(QStringLiteral("второе слово"));
+    Edit3->setAccessibleName(QStringLiteral("результат"));
+    Button2->setAccessibleName(QStringLiteral("плюс"));
+    Button3->setAccessibleName(QStringLiteral("минус"));
+    Button4->setAccessibleName(QStringLiteral("умножить"));
+    Button5->setAccessibleName(QStringLiteral("разделить"));
+    Label4->setAccessibleName(Button2->accessibleName());
+    Label7->setAccessibleDescription(QStringLiteral("последний проверенный вариант"));
+    Label8->setAccessibleDescription(QStringLiteral("число решений"));
+    Memo1->setAccessibleName(QStringLiteral("протокол решения"));
+    ProgressBar1->setAccessibleName(QStringLiteral("ход перебора"));
+    layer_->setAccessibleName(QStringLiteral("состояние перебора"));
+    layer_->nameRow(status::kCandidate.y, QStringLiteral("вариант"));
+    layer_->nameRow(status::kCounter.y, QStringLiteral("решений"));
+    layer_->nameRow(status::kStartTime.y, QStringLiteral("начало"));
+    layer_->nameRow(status::kClock.y, QStringLiteral("время"));
 }
 
 // Every run command runs inside handle(): afterwards the transcript lines it
@@ -251,7 +313,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 std::u32string TForm1::FieldText(Control edit) const {
     const QLineEdit* field = edit == Control::Edit1 ? Edit1 : edit == Control::Edit2 ? Edit2 : Edit3;
-    return field->text().toStdU32String();
+    // One letter is one character as the user sees it: "й" typed as и and a
+    // combining breve is the same letter as the precomposed one.
+    return field->text().normalized(QString::NormalizationForm_C).toStdU32String();
 }
 
 bool TForm1::CountdownTicked() const { return CheckBox1->isChecked(); }
@@ -262,6 +326,8 @@ void TForm1::ShowMessage(std::u32string_view text, std::u32string_view caption) 
     layer_->flushUpdates();
     QMessageBox box(QMessageBox::NoIcon, FromU32(caption), FromU32(text), QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Some desktop styles put a pictogram on dialog buttons; the designed box has none.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -277,33 +343,36 @@ void TForm1::flushTranscript() { flushTranscriptChunk(); }
 
 void TForm1::flushTranscriptChunk() { Memo1->syncView(); }
 
-TForm1::StatusFont& TForm1::statusFont(const TextFont& font) {
-    for (qsizetype i = 0; i < statusFontKeys_.size(); ++i) {
-        if (statusFontKeys_[i] == font) return statusFonts_[i];
-    }
+// The key keeps the run control's own font: its face views static text.
+TForm1::StatusFont TForm1::makeStatusFont(const TextFont& font) {
     QFont qfont = PixelFont(PointsToPixels(font.points), font.bold);
-    qfont.setFamilies({FromU32(font.face), QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    const QFontMetrics metrics(qfont);
-    statusFontFaces_.emplace_back(font.face);
-    TextFont key = font;
-    key.face = statusFontFaces_.back();
-    statusFontKeys_.append(key);
-    statusFonts_.append({qfont, metrics.ascent(), metrics.height(), metrics, {}});
-    return statusFonts_.last();
+    qfont.setFamilies(FontFamilies(FromU32(font.face)));
+    return {font, qfont, QFontMetrics(qfont)};
+}
+
+const TForm1::StatusFont* TForm1::knownStatusFont(const TextFont& font) const {
+    for (const StatusFont& known : statusFonts_) {
+        if (known.key == font) return &known;
+    }
+    return nullptr;
 }
 
 void TForm1::DrawText(int x, int y, std::u32string_view text, const TextFont& font) {
-    StatusFont& f = statusFont(font);
-    int width = 0;
-    for (char32_t c : text) {
-        auto it = f.advances.find(c);
-        if (it == f.advances.end()) {
-            it = f.advances.insert(c, f.metrics.horizontalAdvance(FromU32(std::u32string_view(&c, 1))));
-        }
-        width += it.value();
+    const StatusFont* known = knownStatusFont(font);
+    const std::optional<StatusFont> made = known ? std::nullopt : std::optional(makeStatusFont(font));
+    const StatusFont& f = known ? *known : *made;
+    const QString qtext = FromU32(text);
+    // The whole text is measured, kerning included, so its cell is its real width.
+    layer_->drawText(QPoint(x, y), qtext, f.font, f.metrics.ascent(), f.metrics.horizontalAdvance(qtext),
+                     f.metrics.height(), QColor(font.colour.red, font.colour.green, font.colour.blue));
+}
+
+// The spoken name of an operator sign, as its button carries it.
+QString TForm1::operatorName(const QString& sign) const {
+    for (const QPushButton* button : {Button2, Button3, Button4, Button5}) {
+        if (button->text() == sign) return button->accessibleName();
     }
-    layer_->drawText(QPoint(x, y), FromU32(text), f.font, f.ascent, width, f.height,
-                     QColor(font.colour.red, font.colour.green, font.colour.blue));
+    return sign;
 }
 
 QLabel* TForm1::labelOf(Label label) const {
@@ -324,12 +393,20 @@ void TForm1::applyPendingCaptions() {
         const QRect before = target->geometry();
         target->setText(it.value());
         target->adjustSize();
+        if (target == Label4) Label4->setAccessibleName(operatorName(it.value()));
         layer_->clearArea(before.united(target->geometry()));
     }
     pendingCaptions_.clear();
 }
 
-void TForm1::SetProgress(int position) { ProgressBar1->setValue(std::clamp(position, 0, kProgressMaximum)); }
+// A bar without text skips repainting a change smaller than its chunk width
+// (one step of 20 on this bar), so it is asked to repaint every time.
+void TForm1::SetProgress(int position) {
+    const int value = std::clamp(position, 0, kProgressMaximum);
+    if (value == ProgressBar1->value()) return;
+    ProgressBar1->setValue(value);
+    ProgressBar1->update();
+}
 
 void TForm1::SetTimerEnabled(bool enabled) {
     if (enabled == Timer1->isActive()) return;

@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QMap>
 #include <QRect>
 #include <QString>
@@ -16,8 +15,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "RunControl.h"
 #include "RunWindow.h"
@@ -104,23 +103,25 @@ private:
     void flushTranscriptChunk();
     void applyPendingCaptions();
     QLabel* labelOf(Label label) const;
+    QString operatorName(const QString& sign) const;
     QWidget* widgetOf(Control control) const;
 
-    // A status font with its metrics, made once for each font asked for.
+    void nameControls();
+    void fixTextColours();
+
+    // A status font with its metrics. The run control paints with four fixed
+    // fonts, made once when the window is created.
     struct StatusFont {
+        TextFont key;
         QFont font;
-        int ascent;
-        int height;
         QFontMetrics metrics;
-        QHash<char32_t, int> advances;  // per character, as status texts are short and repeat
     };
-    StatusFont& statusFont(const TextFont& font);
+    static StatusFont makeStatusFont(const TextFont& font);
+    const StatusFont* knownStatusFont(const TextFont& font) const;
 
     StatusLayer* layer_ = nullptr;
     RunControl run_;
     QMap<Label, QString> pendingCaptions_;   // label captions shown once the handler is done
-    QList<StatusFont> statusFonts_;
-    std::deque<std::u32string> statusFontFaces_;  // stable owned copies: a TextFont only views its face
-    QList<TextFont> statusFontKeys_;
+    const std::vector<StatusFont> statusFonts_;
     bool wasMinimized_ = false;
 };
