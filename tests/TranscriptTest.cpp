@@ -1,5 +1,6 @@
 // The transcript box Memo1: what a run writes into it, what the user types
 // into it, and how it copies, wraps, undoes and hands the focus on.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -59,6 +60,7 @@ private slots:
     void wrapsLikeQtEditAtBoxWidth();
     void tabLeavesTranscript();
     void contextMenuIsQtsInRussian();
+    void screenReadersReadTheText();
 };
 
 void TranscriptTest::copyGivesConsoleTranscript_data() {
@@ -262,6 +264,34 @@ void TranscriptTest::contextMenuIsQtsInRussian() {
         QVERIFY2(ours.join(QLatin1Char(' ')).remove(QLatin1Char('&')).contains(QString::fromUtf8(word)), word);
     }
     QCoreApplication::removeTranslator(&russian);
+}
+
+// Screen readers get an editable multi-line text that they read and select
+// by offsets, with the characters where the box shows them.
+void TranscriptTest::screenReadersReadTheText() {
+    TranscriptBox box;
+    box.resize(169, 313);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (const char16_t* l : {u"   удар", u"+ удар", u"= драка", u"++++++"}) box.appendLine(QStringView(l));
+    box.syncView();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().multiLine && accessible->state().editable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), static_cast<int>(box.toPlainText().size()));
+    QCOMPARE(text->text(8, 14), QStringLiteral("+ удар"));
+    text->setSelection(0, 10, 14);
+    QCOMPARE(box.selectedText(), QStringLiteral("удар"));
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(10, 14));
+    const QRect second = text->characterRect(8);
+    QVERIFY(second.isValid());
+    QCOMPARE(text->offsetAtPoint(second.center() + QPoint(1, 0)), 8);
+    QVERIFY(text->characterRect(0).bottom() < second.top() + 1);
 }
 
 QTEST_MAIN(TranscriptTest)

@@ -1,5 +1,6 @@
 #include "TranscriptBox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <utility>
+
+#include "TranscriptAccessible.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ QString ShortcutSuffix(QKeySequence::StandardKey key) {
 }  // namespace
 
 TranscriptBox::TranscriptBox(QWidget* parent) : QAbstractScrollArea(parent), lineStarts_{0} {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&TranscriptAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -184,7 +192,12 @@ void TranscriptBox::userEdit(qsizetype position, qsizetype count, const QString&
         undo_.push_back({position, text_.mid(position, count), text, typing});
     }
     redo_.clear();
+    const QString removed = QAccessible::isActive() ? text_.mid(position, count) : QString();
     replace(position, count, text);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, text);
+        QAccessible::updateAccessibility(&changed);
+    }
     anchor_ = position_ = position + text.size();
     desiredX_ = -1;
     updateScrollRange();
@@ -325,6 +338,10 @@ void TranscriptBox::moveCursor(qsizetype position, bool keepAnchor, bool keepCol
     ensureCursorVisible();
     restartBlink();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(position_));
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 qsizetype TranscriptBox::positionAt(const QPoint& point) const {
@@ -347,6 +364,23 @@ qsizetype TranscriptBox::positionAt(const QPoint& point) const {
         top += height;
     }
     return text_.size();
+}
+
+QRect TranscriptBox::cursorRect(qsizetype position) const {
+    const qsizetype index = lineOf(std::clamp<qsizetype>(position, 0, text_.size()));
+    qreal top = kMargin;
+    for (qsizetype i = firstVisibleLine(); i <= index && top < viewport()->height(); ++i) {
+        QTextLayout layout;
+        layOut(layout, i);
+        if (i == index) {
+            const int column = static_cast<int>(position - lineStarts_[static_cast<size_t>(index)]);
+            const QTextLine row = layout.lineForTextPosition(column);
+            return QRectF(kMargin + row.cursorToX(column), top + row.y(), 1, row.height()).toAlignedRect();
+        }
+        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+        top += last.y() + last.height();
+    }
+    return QRect();
 }
 
 // Moves by rows as shown, wrapped rows included, keeping the column in pixels.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -45,9 +46,16 @@ public:
     qsizetype cursorPosition() const { return position_; }
     void setCursorPosition(qsizetype position, bool keepAnchor = false);
     bool hasSelection() const { return anchor_ != position_; }
+    qsizetype selectionStart() const { return std::min(anchor_, position_); }
+    qsizetype selectionEnd() const { return std::max(anchor_, position_); }
     QString selectedText() const;
     bool isUndoAvailable() const { return !undo_.empty(); }
     bool isRedoAvailable() const { return !redo_.empty(); }
+
+    // The text position under a point of the viewport, and the cursor's
+    // rectangle there (invalid where the position is out of view).
+    qsizetype positionAt(const QPoint& point) const;
+    QRect cursorRect(qsizetype position) const;
 
     // The same actions, texts and shortcuts as Qt's own plain-text edit.
     QMenu* createStandardContextMenu(QWidget* parent = nullptr);
@@ -99,7 +107,6 @@ private:
     qreal lineHeight(qsizetype index) const;
     int textWidth() const;
     qsizetype topLineShowingAtBottom(qsizetype index) const;
-    qsizetype positionAt(const QPoint& point) const;
     qsizetype verticalMove(qsizetype position, int lines);
     qsizetype lineEdgeOf(qsizetype position, bool end) const;
     qsizetype wordEdgeOf(qsizetype position, bool forward) const;
