@@ -259,6 +259,10 @@ TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
 
 // Memory stays flat however many puzzles a batch holds: nothing of a finished one is kept.
 TEST(ConsoleBatchMemoryTest, FlatOverLongList) {
+    // Under AddressSanitizer freed memory waits in a quarantine, which would look like growth.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     const auto batch = [](int lines) {
         std::string input;
         for (int i = 0; i < lines; ++i) input += i % 2 ? "a + b c\n" : "ab x c ab\n";
