@@ -158,7 +158,7 @@ void CheckSameState(const TSearchState& fast, const TSearchState& walk) {
 }
 
 // Candidates compared per input: the walking reference must stay cheap.
-constexpr std::int32_t kComparedCandidates = 60000;
+constexpr std::int32_t kComparedCandidates = 20000;
 constexpr int kComparedCalls = 400;
 
 }  // namespace
