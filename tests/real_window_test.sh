@@ -42,6 +42,15 @@ copy_transcript() {
 wait_for '[ "$(copy_transcript)" = "$expected" ]'
 echo "transcript matches"
 
+# A line typed by the user at the end stays; Ctrl+Z, as often as one likes,
+# takes back the typing and none of the run's lines.
+xdotool mousemove --window "$wid" 380 200 click 1 key ctrl+End Return type "note 1"
+typed=$(printf '%s\n%s' "$expected" "note 1")
+wait_for '[ "$(copy_transcript)" = "$typed" ]'
+xdotool key ctrl+End ctrl+z ctrl+z ctrl+z
+wait_for '[ "$(copy_transcript)" = "$expected" ]'
+echo "typing kept and undone alone"
+
 pixel=$(xwd -id "$wid" -silent | convert xwd:- -format '%[pixel:p{490,385}]' info:)
 case "$pixel" in
     "srgb(166,202,240)" | "rgb(166,202,240)" | "#A6CAF0") echo "background is sky blue" ;;
