@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +40,8 @@ Outcome RunSolver(const std::vector<std::string>& args, const std::string& input
                   Output output = Output::Captured) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+    // The reader goes away before the solver starts, so its first write fails.
+    if (output == Output::ClosedPipe) close(out[0]);
     // posix_spawn shares the test's memory until exec, so the peak memory the
     // child reports is the solver's own.
     posix_spawn_file_actions_t actions;
@@ -50,21 +53,35 @@ Outcome RunSolver(const std::vector<std::string>& args, const std::string& input
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     }
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        if (fd != out[0] || output != Output::ClosedPipe) posix_spawn_file_actions_addclose(&actions, fd);
+    }
     std::vector<char*> argv{const_cast<char*>(CRYPTARITHM_SOLVE)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The solver starts with SIGPIPE at its default, whatever the test runner set:
+    // ignoring it is the solver's own business. The test ignores it, so a solver
+    // that exits before reading all its input cannot end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(in[0]);
     close(out[1]);
     close(err[1]);
     if (spawned != 0) {
-        for (int fd : {in[1], out[0], err[0]}) close(fd);
+        for (int fd : {in[1], err[0]}) close(fd);
+        if (output != Output::ClosedPipe) close(out[0]);
         return {};
     }
-    if (output == Output::ClosedPipe) close(out[0]);
     // The input goes in from a thread of its own, so a large input cannot block
     // the solver's output.
     std::thread feeder([fd = in[1], &input] {
