@@ -56,6 +56,7 @@ private slots:
     void typingStaysAndUndoesAlone_data();
     void typingStaysAndUndoesAlone();
     void programLinesAreNeverUndone();
+    void mouseSelectsWordThenLine();
     void wrapsLikeQtEditAtBoxWidth_data();
     void wrapsLikeQtEditAtBoxWidth();
     void tabLeavesTranscript();
@@ -174,6 +175,21 @@ void TranscriptTest::programLinesAreNeverUndone() {
     QTest::keyClick(form.Memo1, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!form.Memo1->isUndoAvailable());
     QCOMPARE(form.Memo1->toPlainText(), before);
+}
+
+// A double click selects a word, a third click the whole line.
+void TranscriptTest::mouseSelectsWordThenLine() {
+    TranscriptBox box;
+    box.resize(169, 313);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (const char16_t* l : {u"   удар", u"+ удар", u"= драка"}) box.appendLine(QStringView(l));
+    box.syncView();
+    const QPoint inWord = box.cursorRect(10).center() + QPoint(3, 0);
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, inWord);
+    QCOMPARE(box.selectedText(), QStringLiteral("удар"));
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, inWord);
+    QCOMPARE(box.selectedText(), QStringLiteral("+ удар"));
 }
 
 void TranscriptTest::wrapsLikeQtEditAtBoxWidth_data() {

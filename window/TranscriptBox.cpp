@@ -567,6 +567,15 @@ QVariant TranscriptBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TranscriptBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        // A third click soon after a double click selects the whole line.
+        if (tripleClick_.isValid() &&
+            tripleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+            tripleClick_.invalidate();
+            const qsizetype index = lineOf(positionAt(event->position().toPoint()));
+            moveCursor(lineStarts_[static_cast<size_t>(index)], false);
+            moveCursor(lineEnd(index), true);
+            return;
+        }
         selectingWithMouse_ = true;
         moveCursor(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
@@ -607,6 +616,7 @@ void TranscriptBox::mouseDoubleClickEvent(QMouseEvent* event) {
     anchor_ = start;
     position_ = end;
     desiredX_ = -1;
+    tripleClick_.start();
     viewport()->update();
 }
 
@@ -717,7 +727,17 @@ void TranscriptBox::paintEvent(QPaintEvent*) {
         const QPointF origin(kMargin, top);
         layout.draw(&painter, origin, selection);
         if (cursorShown_ && position_ >= start && position_ <= end) {
-            layout.drawCursor(&painter, origin, static_cast<int>(position_ - start));
+            const int column = static_cast<int>(position_ - start);
+            const QTextLine row = layout.lineForTextPosition(column);
+            if (atRowEnd_ && row.lineNumber() > 0 && row.textStart() == column) {
+                // After End the cursor shows at the end of the wrapped row, not at the next one's start.
+                const QTextLine previous = layout.lineAt(row.lineNumber() - 1);
+                painter.fillRect(QRectF(origin.x() + previous.cursorToX(column), origin.y() + previous.y(), 1,
+                                        previous.height()),
+                                 palette().color(QPalette::Text));
+            } else {
+                layout.drawCursor(&painter, origin, column);
+            }
         }
         const QTextLine last = layout.lineAt(layout.lineCount() - 1);
         top += last.y() + last.height();

@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringView>
 
@@ -131,4 +132,5 @@ private:
     bool cursorShown_ = false;
     bool selectingWithMouse_ = false;
     QBasicTimer blink_;
+    QElapsedTimer tripleClick_;           // runs from a double click
 };
