@@ -2,11 +2,18 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <type_traits>
 
 static_assert(std::is_same_v<utf8proc_int32_t, int>);
 
 bool Utf8Decoder::Decode(std::string_view bytes, std::u32string& out) {
+    // ASCII is valid UTF-8 and already in NFC; most words are, and the library's
+    // tables then need not be paged in at all.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    }
     constexpr auto kNfc = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
     const auto* text = reinterpret_cast<const utf8proc_uint8_t*>(bytes.data());
     const auto length = static_cast<utf8proc_ssize_t>(bytes.size());
