@@ -5,7 +5,8 @@
 //      writes the same bytes with fwrite, and its peak memory;
 //   3. --batch over seeded random puzzles, per puzzle beyond writing the
 //      transcripts (the fwrite program writing the same output).
-// Usage: console_bench [pairs]   (default 200 for start-up; heavier parts scale down)
+// Usage: console_bench [pairs [SOLVER]]   (pairs: 200 for start-up, heavier parts
+// scale down; SOLVER: another build of cryptarithm-solve, for before and after)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -163,7 +164,7 @@ long FileSize(const std::string& path) {
 
 int main(int argc, char** argv) {
     const int pairs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
-    const std::string solver = CRYPTARITHM_SOLVE;
+    const std::string solver = argc > 2 ? argv[2] : CRYPTARITHM_SOLVE;
     const std::string empty = EMPTY_PROGRAM;
     const std::string writer = FWRITE_PROGRAM;
 
@@ -203,6 +204,13 @@ int main(int argc, char** argv) {
         const std::string output = TempPath("batch-out.txt");
         WriteFile(input, Drafts(batch.count, batch.multiplicative, 20261222));
         const Run once = Spawn({solver, "--batch", input}, output.c_str());
+        if (once.status != 0 && once.status != 2) {
+            std::printf("   %d %s: the solver does not take --batch (status %d)\n", batch.count, batch.name,
+                        once.status);
+            std::remove(input.c_str());
+            std::remove(output.c_str());
+            continue;
+        }
         const Pairs p = TimePairs({solver, "--batch", input}, {writer, output}, batchPairs);
         std::printf("   %d %s: %.1f ms (status %d, %ld bytes, peak %.1f MiB), fwrite %.2f ms,\n"
                     "      %.2f us a puzzle beyond writing (target <= %.0f)\n",
