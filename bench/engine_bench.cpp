@@ -121,13 +121,14 @@ private:
 void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
                    std::u32string w3) {
     NullWindow window(w1, w2, w3);
-    RunControl run(window);
-    run.FormCreate();
-    if (op == U"*") run.Button4Click();
     std::int64_t solutions = 0;
     std::int64_t ticks = 0;
     Clock::duration spent{};
     for (auto _ : state) {
+        // A new run control each time, so that every run finds its solutions anew.
+        RunControl run(window);
+        run.FormCreate();
+        if (op == U"*") run.Button4Click();
         const Clock::time_point begin = Clock::now();
         run.Button1Click();
         while (window.TimerEnabled()) {
@@ -149,13 +150,13 @@ void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op
 void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
                       std::u32string w3) {
     const TSearchState prepared = Prepared(w1, op, w2, w3, false);
-    CandidateSearch search;
     std::int64_t solutions = 0;
     std::int64_t calls = 0;
     Clock::duration spent{};
     for (auto _ : state) {
         TSearchState s = prepared;
         const Clock::time_point begin = Clock::now();
+        CandidateSearch search;  // finds the solutions anew in each run
         const std::int32_t every = s.Letters.size() < 5 ? 1 : s.Letters.size() < 7 ? 500 : 2000;
         std::int32_t sliceLeft = RunControl::kSliceIterations;
         for (;;) {

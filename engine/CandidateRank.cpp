@@ -53,6 +53,10 @@ void CandidateRank::Unrank(std::int32_t rank, int* digits) const {
     UnrankNear(rank, digits, quotients);
 }
 
+void CandidateRank::QuotientsOf(std::int32_t rank, std::int64_t* quotients) const {
+    for (int i = 0; i < length_; ++i) quotients[i] = static_cast<std::int64_t>(Quotient(static_cast<std::uint64_t>(rank), i));
+}
+
 void CandidateRank::UnrankNear(std::int32_t rank, int* digits, std::int64_t* quotients) const {
     // quotients[i] is rank / weight_[i]; the choice at position i is that less
     // (10 - i) for each step of the quotient above it. The quotients stand alone,

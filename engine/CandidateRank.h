@@ -31,6 +31,9 @@ public:
     // quotients[0] < 0 marks a first use.
     void UnrankNear(std::int32_t rank, int* digits, std::int64_t* quotients) const;
 
+    // The record UnrankNear keeps, for a string whose digits are known otherwise.
+    void QuotientsOf(std::int32_t rank, std::int64_t* quotients) const;
+
 private:
     std::uint64_t Quotient(std::uint64_t rank, int i) const;
 

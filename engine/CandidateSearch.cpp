@@ -141,9 +141,15 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
 // `goingOn`, digit_ holds the candidate the last call left, which shares most of
 // its digits.
 void CandidateSearch::WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution,
-                                     bool nearMissPassed) {
+                                     std::size_t solutionIndex, bool nearMissPassed) {
     if (!goingOn) quotient_[0] = -1;
-    rank_.UnrankNear(rank, digit_.data(), quotient_.data());
+    if (solution) {
+        rank_.QuotientsOf(rank, quotient_.data());
+        std::uint64_t packed = finder_.SolutionDigits()[solutionIndex];
+        for (int i = 0; i < letters_count_; ++i, packed >>= 4) digit_[i] = static_cast<int>(packed & 0xF);
+    } else {
+        rank_.UnrankNear(rank, digit_.data(), quotient_.data());
+    }
     const int n = letters_count_;
     s.Current.resize(static_cast<std::size_t>(n));
     s.Scratch.resize(static_cast<std::size_t>(n));
@@ -196,6 +202,7 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
 
     std::int32_t to = 0;
     bool solution = false;
+    std::size_t solutionIndex = 0;
     // Solutions below `from`, which countdown meets next.
     const std::size_t below = atOrBelow - (atOrBelow > 0 && solutions[atOrBelow - 1] == from ? 1 : 0);
     if (!s.Down) {
@@ -204,6 +211,7 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
         if (atOrBelow < solutions.size() && solutions[atOrBelow] <= to) {
             to = solutions[atOrBelow];
             solution = true;
+            solutionIndex = atOrBelow;
         }
     } else {
         if (from <= endLow_) return {SearchEnd::EndReached, 0};
@@ -211,6 +219,7 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
         if (below > 0 && solutions[below - 1] >= to) {
             to = solutions[below - 1];
             solution = true;
+            solutionIndex = below - 1;
         }
     }
     const std::int32_t tested = s.Down ? from - to : to - from;
@@ -219,7 +228,7 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     if (!solution && !finder_.NearMisses().empty()) {
         nearMissPassed = s.Down ? NearMissBetween(to, from - 1) : NearMissBetween(from + 1, to);
     }
-    WriteCandidate(s, goingOn, to, solution, nearMissPassed);
+    WriteCandidate(s, goingOn, to, solution, solutionIndex, nearMissPassed);
     s.Tested += tested;
     leftRank_ = to;
     solutionsAtOrBelow_ = s.Down ? below : atOrBelow + (solution ? 1 : 0);

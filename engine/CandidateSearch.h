@@ -32,7 +32,8 @@ private:
     void Prepare(const TSearchState& s);
     bool ReadEnd(std::int32_t endValue);
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
-    void WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution, bool nearMissPassed);
+    void WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution, std::size_t solutionIndex,
+                        bool nearMissPassed);
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
     // The puzzle the caches below belong to.

@@ -12,6 +12,9 @@ constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 // Residues of the products are formed in 64 bits, so their checks stop at 10^9.
 constexpr int kMaxProductColumns = 9;
 
+// Room for the digits of a solution beside its position.
+constexpr int kDigitBits = 4 * SolutionFinder::kMaxLetters;
+
 constexpr bool IsLinear(SolutionFinder::Operation op) {
     return op == SolutionFinder::Operation::Plus || op == SolutionFinder::Operation::Minus;
 }
@@ -61,7 +64,9 @@ void SolutionFinder::Plan(const Puzzle& puzzle) {
 }
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
+    found_.clear();
     solutions_.clear();
+    solutionDigits_.clear();
     nearMisses_.clear();
     steps_ = 0;
     stepLimit_ = stepLimit;
@@ -76,9 +81,41 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
         case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
     }
     if (gaveUp_) return false;
-    std::sort(solutions_.begin(), solutions_.end());
+    SortByPosition();
+    solutions_.reserve(found_.size());
+    solutionDigits_.reserve(found_.size());
+    for (const std::uint64_t entry : found_) {
+        solutions_.push_back(static_cast<std::int32_t>(entry >> kDigitBits));
+        solutionDigits_.push_back(entry & ((std::uint64_t{1} << kDigitBits) - 1));
+    }
     std::sort(nearMisses_.begin(), nearMisses_.end());
     return true;
+}
+
+// Puzzles with many solutions find them by the hundred thousand: a radix sort on
+// the 22 bits of the position, in two passes, keeps that linear.
+void SolutionFinder::SortByPosition() {
+    constexpr std::size_t kFewForRadix = 512;
+    if (found_.size() < kFewForRadix) {
+        std::sort(found_.begin(), found_.end());
+        return;
+    }
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    sortBuffer_.resize(found_.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        const int shift = kDigitBits + pass * kBits;
+        std::array<std::size_t, kBuckets> start{};
+        for (const std::uint64_t entry : found_) ++start[(entry >> shift) & (kBuckets - 1)];
+        std::size_t total = 0;
+        for (std::size_t& bucket : start) {
+            const std::size_t count = bucket;
+            bucket = total;
+            total += count;
+        }
+        for (const std::uint64_t entry : found_) sortBuffer_[start[(entry >> shift) & (kBuckets - 1)]++] = entry;
+        found_.swap(sortBuffer_);
+    }
 }
 
 // sums: for "+" and "-" one signed weighted sum (held as its two's complement),
@@ -142,5 +179,11 @@ void SolutionFinder::TestLeaf(const std::uint64_t* sums) {
     if (!exact) return;
     const std::int32_t rank = rank_.Rank(digit_.data());
     const bool inRange = value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber;
-    (inRange ? solutions_ : nearMisses_).push_back(rank);
+    if (!inRange) {
+        nearMisses_.push_back(rank);
+        return;
+    }
+    std::uint64_t packed = 0;
+    for (int k = letters_ - 1; k >= 0; --k) packed = packed << 4 | static_cast<std::uint64_t>(digit_[k]);
+    found_.push_back(static_cast<std::uint64_t>(rank) << kDigitBits | packed);
 }

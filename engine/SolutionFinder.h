@@ -35,6 +35,10 @@ public:
     // 0, none is above 2147483647, and the equation holds exactly.
     const std::vector<std::int32_t>& Solutions() const { return solutions_; }
 
+    // The digits of each solution, four bits a letter from the first letter up,
+    // so that a search stopping at one need not unrank it.
+    const std::vector<std::uint64_t>& SolutionDigits() const { return solutionDigits_; }
+
     // Positions, ascending, of the candidates with no leading zero under which the
     // equation holds exactly but some number is above 2147483647: these are tested
     // as equations and fail, which clears Found.
@@ -50,6 +54,7 @@ private:
     void TestLeaf(const std::uint64_t* sums);
 
     void Plan(const Puzzle& puzzle);
+    void SortByPosition();
 
     int letters_ = 0;
     CandidateRank rank_;
@@ -64,6 +69,9 @@ private:
     std::int64_t steps_ = 0;
     std::int64_t stepLimit_ = 0;
     bool gaveUp_ = false;
+    std::vector<std::uint64_t> found_;  // position << 36 | digits, as found
+    std::vector<std::uint64_t> sortBuffer_;
     std::vector<std::int32_t> solutions_;
+    std::vector<std::uint64_t> solutionDigits_;
     std::vector<std::int32_t> nearMisses_;
 };
