@@ -21,12 +21,44 @@ constexpr bool IsLinear(SolutionFinder::Operation op) {
 
 }  // namespace
 
+SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
+    PowerOfTen p;
+    p.columns = columns;
+    std::uint64_t fives = 1;
+    p.value = 1;
+    for (int i = 0; i < columns; ++i) {
+        fives *= 5;
+        p.value *= 10;
+    }
+    p.reciprocal = ~std::uint64_t{0} / p.value + 1;
+    // Newton's iteration for the inverse of an odd number modulo 2^64.
+    std::uint64_t inverse = fives;
+    for (int i = 0; i < 5; ++i) inverse *= 2 - fives * inverse;
+    p.inverseOfFives = inverse;
+    p.mostFives = ~std::uint64_t{0} / fives;
+    return p;
+}
+
+// With x < 10^10 < 2^34 and 10^columns < 2^30, the rounding error of the
+// reciprocal stays below one: the quotient is exact.
+std::uint64_t SolutionFinder::PowerOfTen::Residue(std::uint64_t x) const {
+    const auto quotient = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * reciprocal) >> 64);
+    return x - quotient * value;
+}
+
+// 10^columns divides x when 2^columns does and x / 2^columns times the inverse
+// of 5^columns lands among the multiples of 5^columns.
+bool SolutionFinder::PowerOfTen::Divides(std::uint64_t x) const {
+    if (x & ((std::uint64_t{1} << columns) - 1)) return false;
+    return (x >> columns) * inverseOfFives <= mostFives;
+}
+
 void SolutionFinder::Plan(const Puzzle& puzzle) {
     letters_ = puzzle.letters;
     rank_ = CandidateRank(letters_);
     for (auto& row : place_) row.fill(0);
     nonZero_.fill(false);
-    checkModulus_.fill(0);
+    check_.fill(PowerOfTen{});
 
     for (int r = 0; r < 3; ++r) {
         std::uint64_t place = 1;
@@ -45,7 +77,6 @@ void SolutionFinder::Plan(const Puzzle& puzzle) {
     int depth = 0;
     const int columns = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]});
     const int checkedColumns = IsLinear(puzzle.op) ? columns : std::min(columns, kMaxProductColumns);
-    std::uint64_t modulus = 1;
     for (int j = 0; j < columns; ++j) {
         for (int r = 0; r < 3; ++r) {
             if (puzzle.length[r] <= j) continue;
@@ -54,8 +85,7 @@ void SolutionFinder::Plan(const Puzzle& puzzle) {
             placed |= digits::Bit(letter);
             order_[depth++] = letter;
         }
-        modulus *= 10;
-        if (j < checkedColumns) checkModulus_[depth] = modulus;
+        if (j < checkedColumns) check_[depth] = PowerOfTen::Of(j + 1);
     }
     // Letters no word uses take any digit that is left.
     for (int letter = 0; letter < letters_; ++letter) {
@@ -127,7 +157,7 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
         return;
     }
     const int letter = order_[depth];
-    const std::uint64_t modulus = checkModulus_[depth + 1];
+    const PowerOfTen& check = check_[depth + 1];
     std::uint32_t options = freeDigits & (nonZero_[letter] ? digits::kAll & ~1u : digits::kAll);
     for (int d = 0; options != 0; ++d, options >>= 1) {
         if (!(options & 1)) continue;
@@ -139,15 +169,19 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
         const auto digit = static_cast<std::uint64_t>(d);
         if constexpr (IsLinear(Op)) {
             const std::uint64_t sum = sums[0] + static_cast<std::uint64_t>(linear_[letter]) * digit;
-            if (modulus != 0 && static_cast<std::int64_t>(sum) % static_cast<std::int64_t>(modulus) != 0) continue;
+            const auto magnitude = static_cast<std::int64_t>(sum) < 0 ? 0 - sum : sum;
+            if (check.columns != 0 && !check.Divides(magnitude)) continue;
             Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), &sum);
         } else {
             const std::uint64_t next[3] = {sums[0] + place_[0][letter] * digit, sums[1] + place_[1][letter] * digit,
                                            sums[2] + place_[2][letter] * digit};
-            if (modulus != 0) {
-                const std::uint64_t a = next[0] % modulus, b = next[1] % modulus, c = next[2] % modulus;
-                const bool holds = Op == Operation::Times ? (a * b) % modulus == c : a == (b * c) % modulus;
-                if (!holds) continue;
+            if (check.columns != 0) {
+                const std::uint64_t a = check.Residue(next[0]), b = check.Residue(next[1]), c = check.Residue(next[2]);
+                // Products of residues stay below 10^18; equal modulo 10^columns
+                // means their difference is a multiple.
+                const std::uint64_t left = Op == Operation::Times ? a * b : a;
+                const std::uint64_t right = Op == Operation::Times ? c : b * c;
+                if (!check.Divides(left > right ? left - right : right - left)) continue;
             }
             Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next);
         }

@@ -59,7 +59,19 @@ private:
     int letters_ = 0;
     CandidateRank rank_;
     std::array<int, kMaxLetters> order_{};             // the letter given a digit at each depth
-    std::array<std::uint64_t, kMaxLetters + 1> checkModulus_{};  // after each depth, or 0
+    // The check after each depth: modulo 10^columns, or none when columns is 0.
+    // The divisions are multiplications: every try of a digit makes one check.
+    struct PowerOfTen {
+        int columns = 0;
+        std::uint64_t value = 0;        // 10^columns
+        std::uint64_t reciprocal = 0;   // 2^64 / 10^columns, rounded up
+        std::uint64_t inverseOfFives = 0;  // 5^-columns modulo 2^64
+        std::uint64_t mostFives = 0;       // the largest multiple count of 5^columns in 64 bits
+        static PowerOfTen Of(int columns);
+        std::uint64_t Residue(std::uint64_t x) const;  // x below 10^10
+        bool Divides(std::uint64_t x) const;
+    };
+    std::array<PowerOfTen, kMaxLetters + 1> check_{};
     std::array<bool, kMaxLetters> nonZero_{};           // letters that begin a word
     // Place weight of each letter in each word, and the weight in A + B - C or A - B - C.
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
