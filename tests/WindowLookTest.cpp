@@ -130,6 +130,7 @@ private slots:
     void transcriptAndCandidateWidths();
     void paintedTextsMeasuredWhole_data();
     void paintedTextsMeasuredWhole();
+    void paintedTextsOfOneShapeMeasuredEach();
     void progressShowsEveryValue();
     void darkPaletteKeepsDesignedColours();
     void qtTextsInRussian();
@@ -213,6 +214,23 @@ void WindowLookTest::paintedTextsMeasuredWhole() {
     const StatusLayer::Item& painted = form.statusLayer()->items().last();
     QCOMPARE(painted.area.width(), QFontMetrics(painted.font).horizontalAdvance(text));
     QCOMPARE(painted.area.height(), QFontMetrics(painted.font).height());
+}
+
+// Widths kept from earlier texts never stand for a later text that measures otherwise ("11" is kerned).
+void WindowLookTest::paintedTextsOfOneShapeMeasuredEach() {
+    const TextFont fonts[] = {status::kDefaultFont, status::kCounterFont, status::kStartTimeFont};
+    const QStringList texts = {">10234<", ">12034<", ">98765<", "1    ", "11    ", "10    ", "111    ",
+                               "211    ", "121    ", "11:11:11", "10:01:10", "9:05:07", "19:59:59"};
+    TForm1 form;
+    for (const TextFont& font : fonts) {
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& text : texts) {
+                form.DrawText(10, 10, text.toStdU32String(), font);
+                const StatusLayer::Item& painted = form.statusLayer()->items().last();
+                QCOMPARE(painted.area.width(), QFontMetrics(painted.font).horizontalAdvance(text));
+            }
+        }
+    }
 }
 
 // Each position set, one step at a time up and down, is painted.

@@ -347,7 +347,39 @@ void TForm1::flushTranscriptChunk() { Memo1->syncView(); }
 TForm1::StatusFont TForm1::makeStatusFont(const TextFont& font) {
     QFont qfont = PixelFont(PointsToPixels(font.points), font.bold);
     qfont.setFamilies(FontFamilies(FromU32(font.face)));
-    return {font, qfont, QFontMetrics(qfont)};
+    StatusFont made{font, qfont, QFontMetrics(qfont), {}, {}};
+    // A digit may stand as '0' when it measures as '0' does beside every
+    // character status texts put next to a digit: Liberation Sans has tabular
+    // figures, but kerns "11", so '1' keeps its own place in the keys.
+    const QString neighbours = QStringLiteral(" <>:0123456789");
+    const auto width = [&made](QChar a, QChar b) {
+        const QChar pair[2] = {a, b};
+        return made.metrics.horizontalAdvance(QString(pair, 2));
+    };
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        bool likeZero = width(digit, digit) == width(u'0', u'0');
+        for (qsizetype i = 0; likeZero && i < neighbours.size(); ++i) {
+            const QChar next = neighbours[i];
+            const QChar zeroNext = next == QChar(digit) ? QChar(u'0') : next;
+            likeZero = width(digit, next) == width(u'0', zeroNext) && width(next, digit) == width(zeroNext, u'0');
+        }
+        made.digitsLikeZero[digit - u'0'] = likeZero;
+    }
+    return made;
+}
+
+int TForm1::StatusFont::widthOf(const QString& text) const {
+    QString key = text;
+    for (QChar& c : key) {
+        if (c >= u'1' && c <= u'9' && digitsLikeZero[c.unicode() - u'0']) c = u'0';
+    }
+    if (const auto it = widths.constFind(key); it != widths.cend()) return *it;
+    // The texts of a run are few in shape; a bound keeps odd input from growing it.
+    constexpr qsizetype kMostWidths = 4096;
+    if (widths.size() >= kMostWidths) widths.clear();
+    const int width = metrics.horizontalAdvance(key);
+    widths.insert(key, width);
+    return width;
 }
 
 const TForm1::StatusFont* TForm1::knownStatusFont(const TextFont& font) const {
@@ -363,7 +395,7 @@ void TForm1::DrawText(int x, int y, std::u32string_view text, const TextFont& fo
     const StatusFont& f = known ? *known : *made;
     const QString qtext = FromU32(text);
     // The whole text is measured, kerning included, so its cell is its real width.
-    layer_->drawText(QPoint(x, y), qtext, f.font, f.metrics.ascent(), f.metrics.horizontalAdvance(qtext),
+    layer_->drawText(QPoint(x, y), qtext, f.font, f.metrics.ascent(), f.widthOf(qtext),
                      f.metrics.height(), QColor(font.colour.red, font.colour.green, font.colour.blue));
 }
 

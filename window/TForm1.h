@@ -13,8 +13,10 @@
 #include <QString>
 #include <QStringList>
 #include <QFontMetrics>
+#include <QHash>
 #include <QWidget>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,13 @@ private:
         TextFont key;
         QFont font;
         QFontMetrics metrics;
+        // The digits that can stand as '0' in a text without changing its width.
+        std::array<bool, 10> digitsLikeZero;
+        // Widths of whole texts, keyed by the text with those digits made '0': a
+        // run paints thousands of distinct candidates and counts, and shaping
+        // each one anew would cost more than the search.
+        mutable QHash<QString, int> widths;
+        int widthOf(const QString& text) const;
     };
     static StatusFont makeStatusFont(const TextFont& font);
     const StatusFont* knownStatusFont(const TextFont& font) const;
