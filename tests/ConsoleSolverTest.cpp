@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -272,6 +274,46 @@ TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
     o = RunSolver({"--batch", "a", "b"});
     EXPECT_EQ(o.status, 64);
     EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
+}
+
+// Typed at a terminal, each puzzle's transcript shows before the next line is read.
+TEST(ConsoleBatchTerminalTest, AnswersEachLineAsTyped) {
+    int master = -1, terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, terminal, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    for (int fd : {master, terminal, out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    char* argv[] = {const_cast<char*>(CRYPTARITHM_SOLVE), const_cast<char*>("--batch"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    close(out[1]);
+
+    for (const std::string& expected : {kAxA + "\n", kNone + "\n"}) {
+        const std::string line = expected == kAxA + "\n" ? "a x a a\n" : "ab - ab ab\n";
+        ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        std::string got;
+        while (got.size() < expected.size()) {
+            pollfd ready{out[0], POLLIN, 0};
+            ASSERT_EQ(poll(&ready, 1, 20000), 1) << "no answer to " << line << "after " << got;
+            char buffer[4096];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0);
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(got, expected);
+    }
+    ASSERT_EQ(write(master, "\x04", 1), 1);  // end of input, as Ctrl+D
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    close(master);
+    close(out[0]);
 }
 
 // Memory stays flat however many puzzles a batch holds: nothing of a finished one is kept.
