@@ -91,6 +91,26 @@ void SolutionFinder::Plan(const Puzzle& puzzle) {
     for (int letter = 0; letter < letters_; ++letter) {
         if (!(placed & digits::Bit(letter))) order_[depth++] = letter;
     }
+
+    // For "+" and "-", the last letter before a check often has only one digit
+    // that can pass it: when the letter first comes in the lowest column not yet
+    // checked and its weight there is prime to 10, the sum so far fixes it.
+    solve_.fill(SolvedLetter{});
+    if (!IsLinear(puzzle.op)) return;
+    int checked = 0;
+    for (int d = 1; d <= letters_; ++d) {
+        if (check_[d].columns == 0) continue;
+        const int letter = order_[d - 1];
+        const PowerOfTen below = PowerOfTen::Of(checked);
+        if (linear_[letter] % static_cast<std::int64_t>(below.value) == 0 &&
+            linear_[letter] % static_cast<std::int64_t>(below.value * 10) != 0) {
+            const std::int64_t weight = (linear_[letter] / static_cast<std::int64_t>(below.value) % 10 + 10) % 10;
+            for (int inverse = 1; inverse < 10; ++inverse) {
+                if (weight * inverse % 10 == 1) solve_[d - 1] = SolvedLetter{true, below, inverse};
+            }
+        }
+        checked = check_[d].columns;
+    }
 }
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
@@ -159,6 +179,20 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     const int letter = order_[depth];
     const PowerOfTen& check = check_[depth + 1];
     std::uint32_t options = freeDigits & (nonZero_[letter] ? digits::kAll & ~1u : digits::kAll);
+    if constexpr (IsLinear(Op)) {
+        const SolvedLetter& solved = solve_[depth];
+        if (solved.active) {
+            // The sum so far is a multiple of 10^columns; its next decimal digit
+            // and the letter's weight give the one digit that passes the check.
+            const std::uint64_t sum = sums[0];
+            const bool negative = static_cast<std::int64_t>(sum) < 0;
+            const std::uint64_t magnitude = negative ? 0 - sum : sum;
+            const std::uint64_t above = (magnitude >> solved.below.columns) * solved.below.inverseOfFives;
+            const auto next = static_cast<int>(above % 10);
+            const int needed = negative ? next : (10 - next) % 10;
+            options &= digits::Bit(needed * solved.inverse % 10);
+        }
+    }
     for (int d = 0; options != 0; ++d, options >>= 1) {
         if (!(options & 1)) continue;
         if (++steps_ > stepLimit_) {

@@ -72,6 +72,15 @@ private:
         bool Divides(std::uint64_t x) const;
     };
     std::array<PowerOfTen, kMaxLetters + 1> check_{};
+
+    // A letter whose digit the checks below it fix: the sum so far is a multiple
+    // of below.value, and its weight times `inverse` is 1 modulo 10 there.
+    struct SolvedLetter {
+        bool active = false;
+        PowerOfTen below;
+        int inverse = 0;
+    };
+    std::array<SolvedLetter, kMaxLetters> solve_{};
     std::array<bool, kMaxLetters> nonZero_{};           // letters that begin a word
     // Place weight of each letter in each word, and the weight in A + B - C or A - B - C.
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
