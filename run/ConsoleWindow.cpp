@@ -45,26 +45,3 @@ std::optional<std::u32string> ConsoleWindow::Solve(const ConsolePuzzle& puzzle, 
     puzzle_ = nullptr;
     return std::exchange(refusal_, std::nullopt);
 }
-
-namespace {
-
-class CollectingSink : public LineSink {
-public:
-    bool WriteLine(std::u32string_view line) override {
-        lines.emplace_back(line);
-        return true;
-    }
-    std::vector<std::u32string> lines;
-};
-
-}  // namespace
-
-ConsoleWindow::Result ConsoleWindow::Solve(const std::u32string& word1, char32_t op, const std::u32string& word2,
-                                           const std::u32string& word3, bool down) {
-    CollectingSink sink;
-    ConsoleWindow window(sink);
-    Result result;
-    result.refusal = window.Solve(ConsolePuzzle{word1, op, word2, word3}, down);
-    result.transcript = std::move(sink.lines);
-    return result;
-}

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ConsolePuzzle.h"
 #include "LineSink.h"
@@ -22,15 +21,6 @@ public:
     // message of a refusal, or nothing when the puzzle ran. A line the sink
     // cannot take stops the run as Esc would.
     std::optional<std::u32string> Solve(const ConsolePuzzle& puzzle, bool down);
-
-    // One puzzle with its whole transcript collected in memory, for callers that
-    // compare transcripts rather than print them.
-    struct Result {
-        std::vector<std::u32string> transcript;
-        std::optional<std::u32string> refusal;  // the message text of a refused puzzle
-    };
-    static Result Solve(const std::u32string& word1, char32_t op, const std::u32string& word2,
-                        const std::u32string& word3, bool down);
 
     std::u32string FieldText(Control edit) const override;
     bool CountdownTicked() const override { return down_; }

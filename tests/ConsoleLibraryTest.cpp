@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BatchReader.h"
+#include "ConsoleTranscript.h"
 #include "ConsoleWindow.h"
 #include "Utf8Decoder.h"
 #include "Utf8StreamWriter.h"
@@ -179,8 +180,7 @@ TEST(ConsoleWindowTest, ReusedWindowGivesFreshTranscripts) {
     ConsoleWindow reused(reusedSink);
     Lines fresh;
     for (const auto& [puzzle, down] : puzzles) {
-        const ConsoleWindow::Result one =
-            ConsoleWindow::Solve(puzzle.word1, puzzle.op, puzzle.word2, puzzle.word3, down);
+        const ConsoleTranscript one = SolveInMemory(puzzle.word1, puzzle.op, puzzle.word2, puzzle.word3, down);
         EXPECT_EQ(reused.Solve(puzzle, down), one.refusal);
         fresh.insert(fresh.end(), one.transcript.begin(), one.transcript.end());
     }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "ConsoleTranscript.h"
 #include "ConsoleWindow.h"
 #include "TForm1.h"
 #include "TranscriptBox.h"
@@ -149,8 +150,8 @@ void HostileInputTest::acceptedOddCharacters() {
     QCOMPARE(static_cast<int>(form.run().State().Letters.size()), letters);
     QVERIFY(WaitForFinish(form));
     QCOMPARE(form.Memo1->line(0), QStringLiteral("   ") + word1.trimmed());
-    const ConsoleWindow::Result expected = ConsoleWindow::Solve(word1.toStdU32String(), U'+', word2.toStdU32String(),
-                                                                word3.toStdU32String(), false);
+    const ConsoleTranscript expected =
+        SolveInMemory(word1.toStdU32String(), U'+', word2.toStdU32String(), word3.toStdU32String(), false);
     QCOMPARE(form.Memo1->lineCount(), static_cast<int>(expected.transcript.size()));
 }
 
@@ -242,7 +243,7 @@ void HostileInputTest::heavyTranscriptComplete() {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(WaitForFinish(form, 300000));
     QCOMPARE(form.run().State().Solutions, 161280);
-    const ConsoleWindow::Result expected = ConsoleWindow::Solve(U"a", U'*', U"bcdefgh", U"bcdefgh", true);
+    const ConsoleTranscript expected = SolveInMemory(U"a", U'*', U"bcdefgh", U"bcdefgh", true);
     QStringList lines;
     for (const auto& line : expected.transcript) lines << QString::fromStdU32String(line);
     QCOMPARE(form.Memo1->lineCount(), static_cast<int>(lines.size()));
