@@ -12,6 +12,7 @@
 
 #include "ConsoleTranscript.h"
 #include "ConsoleWindow.h"
+#include "FormTestSupport.h"
 #include "TForm1.h"
 #include "TranscriptBox.h"
 
@@ -37,20 +38,9 @@ private:
     QTimer timer_;
 };
 
-void SetWords(TForm1& form, const QString& a, const QString& b, const QString& c) {
-    form.Edit1->setText(a);
-    form.Edit2->setText(b);
-    form.Edit3->setText(c);
-}
-
 // Waits for the run to end and its last transcript line to reach the memo.
 bool WaitForFinish(TForm1& form, int timeoutMs = 120000) {
-    const auto finished = [&] {
-        const QString last = form.Memo1->lastLine();
-        return !form.Timer1->isActive() &&
-               (last.startsWith(QStringLiteral("  ")) || last == QStringLiteral(" пусто... "));
-    };
-    return QTest::qWaitFor(finished, timeoutMs);
+    return QTest::qWaitFor([&] { return RunFinished(form); }, timeoutMs);
 }
 
 QString Repeated(const QString& pattern, int length) {

@@ -17,21 +17,11 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "FormTestSupport.h"
 #include "TForm1.h"
 #include "TranscriptBox.h"
 
 namespace {
-
-void SetWords(TForm1& form, const QString& a, const QString& b, const QString& c) {
-    form.Edit1->setText(a);
-    form.Edit2->setText(b);
-    form.Edit3->setText(c);
-}
-
-bool Finished(const TForm1& form) {
-    const QString last = form.Memo1->lastLine();
-    return !form.Timer1->isActive() && (last.startsWith(QStringLiteral("  ")) || last == QStringLiteral(" пусто... "));
-}
 
 // The console solver's transcript, lines joined by "\n" as a copy gives them.
 QByteArray ConsoleTranscript(const QStringList& args) {
@@ -95,7 +85,7 @@ void TranscriptTest::copyGivesConsoleTranscript() {
     form.CheckBox1->setChecked(down);
     form.findChild<QPushButton*>(opButton)->click();
     form.Button1->click();
-    QVERIFY(QTest::qWaitFor([&] { return Finished(form); }, 120000));
+    QVERIFY(QTest::qWaitFor([&] { return RunFinished(form); }, 120000));
     QScrollBar* bar = form.Memo1->verticalScrollBar();
     QTRY_COMPARE(bar->value(), bar->maximum());
 
@@ -169,7 +159,7 @@ void TranscriptTest::programLinesAreNeverUndone() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Button1->click();
-    QVERIFY(QTest::qWaitFor([&] { return Finished(form); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return RunFinished(form); }, 60000));
     const QString before = form.Memo1->toPlainText();
     form.Memo1->setFocus();
     QTest::keyClick(form.Memo1, Qt::Key_Z, Qt::ControlModifier);

@@ -10,16 +10,11 @@
 #include <QTimer>
 
 #include "StatusLayer.h"
+#include "FormTestSupport.h"
 #include "TForm1.h"
 #include "TranscriptBox.h"
 
 namespace {
-
-void SetWords(TForm1& form, const QString& a, const QString& b, const QString& c) {
-    form.Edit1->setText(a);
-    form.Edit2->setText(b);
-    form.Edit3->setText(c);
-}
 
 QStringList Lines(const TForm1& form) { return form.Memo1->toPlainText().split(QLatin1Char('\n')); }
 
