@@ -4,13 +4,15 @@
 
 namespace text {
 
-std::u32string Trim(std::u32string_view s) {
+std::u32string_view TrimmedView(std::u32string_view s) {
     std::size_t begin = 0;
     std::size_t end = s.size();
     while (begin < end && s[begin] <= 32) ++begin;
     while (end > begin && s[end - 1] <= 32) --end;
-    return std::u32string(s.substr(begin, end - begin));
+    return s.substr(begin, end - begin);
 }
+
+std::u32string Trim(std::u32string_view s) { return std::u32string(TrimmedView(s)); }
 
 std::u32string Decimal(std::int64_t value) {
     char32_t buffer[24];
@@ -28,6 +30,17 @@ std::u32string Decimal(std::int64_t value) {
 
 std::optional<std::int32_t> ParseInt32(std::u32string_view s) {
     if (s.empty()) return std::nullopt;
+    // Nine digits never pass 2147483647: the status refresh reads every
+    // candidate this way, so the common case skips the range checks.
+    if (s.size() <= 9) {
+        std::uint32_t value = 0;
+        for (char32_t c : s) {
+            const std::uint32_t digit = static_cast<std::uint32_t>(c) - U'0';
+            if (digit > 9) return std::nullopt;
+            value = value * 10 + digit;
+        }
+        return static_cast<std::int32_t>(value);
+    }
     std::int64_t value = 0;
     for (char32_t c : s) {
         if (c < U'0' || c > U'9') return std::nullopt;

@@ -10,6 +10,8 @@ namespace text {
 
 // Removes code points 32 or below from both ends.
 std::u32string Trim(std::u32string_view s);
+// The same, as a view into `s`.
+std::u32string_view TrimmedView(std::u32string_view s);
 
 // Plain decimal text of a number: no leading zeros, a '-' for negatives.
 std::u32string Decimal(std::int64_t value);

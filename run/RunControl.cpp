@@ -221,7 +221,7 @@ void RunControl::RefreshStatus() {
     Draw(status::kStartTime, window_.TimeText(s_.StartTime));
     s_.NowTime = window_.TimeOfDay();
     Draw(status::kClock, window_.TimeText(s_.NowTime));
-    s_.LetterCount = static_cast<std::int32_t>(text::Trim(s_.Letters).size());
+    s_.LetterCount = static_cast<std::int32_t>(text::TrimmedView(s_.Letters).size());
     if (s_.LetterCount >= 3 && s_.LetterCount <= 9) {
         const double value = text::ParseInt32(s_.Current).value_or(0);
         s_.Progress = static_cast<std::int32_t>(std::trunc(value / kProgressDivisor[s_.LetterCount]));

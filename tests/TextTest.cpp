@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "Text.h"
+
+namespace {
+
+struct ParseCase {
+    std::u32string text;
+    std::optional<std::int32_t> value;
+};
+
+class ParseInt32Test : public testing::TestWithParam<ParseCase> {};
+
+// Decimal texts read as 32-bit values on both sides of the nine-digit fast path.
+TEST_P(ParseInt32Test, ReadsOrRefuses) {
+    EXPECT_EQ(text::ParseInt32(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseInt32Test,
+    testing::Values(ParseCase{U"", std::nullopt}, ParseCase{U"0", 0}, ParseCase{U"007", 7},
+                    ParseCase{U"987654321", 987654321}, ParseCase{U"999999999", 999999999},
+                    ParseCase{U"98765432a", std::nullopt}, ParseCase{U"-1", std::nullopt},
+                    ParseCase{U"1 2", std::nullopt}, ParseCase{U"\u0660", std::nullopt},
+                    ParseCase{U"2147483647", 2147483647}, ParseCase{U"2147483648", std::nullopt},
+                    ParseCase{U"0002147483647", 2147483647}, ParseCase{U"9999999999", std::nullopt},
+                    ParseCase{U"214748364x", std::nullopt}));
+
+// Trimming drops code points 32 or below at both ends only.
+TEST(TrimTest, DropsControlsAndSpacesAtTheEnds) {
+    EXPECT_EQ(text::Trim(U" \t a b\x01 "), U"a b");
+    EXPECT_EQ(text::TrimmedView(U"\x1f\x20"), U"");
+    EXPECT_EQ(text::TrimmedView(U"abcde "), U"abcde");
+}
+
+}  // namespace
