@@ -53,18 +53,40 @@ bool SolutionFinder::PowerOfTen::Divides(std::uint64_t x) const {
     return (x >> columns) * inverseOfFives <= mostFives;
 }
 
-void SolutionFinder::Plan(const Puzzle& puzzle) {
+// Numbers have exactly the digits of their words (a word of one letter may be
+// 0), so the lengths alone rule out many puzzles: a sum is as long as its longer
+// term or one digit longer, and then begins with 1; a product of an a-digit and
+// a b-digit number has a + b - 1 or a + b digits, or is 0.
+bool SolutionFinder::LengthsFit(const Puzzle& puzzle) {
+    // The sum and the terms (A - B = C is B + C = A), or the product and the factors.
+    const bool minus = puzzle.op == Operation::Minus || puzzle.op == Operation::Divide;
+    const int whole = minus ? 0 : 2;
+    const int first = minus ? puzzle.length[1] : puzzle.length[0];
+    const int second = minus ? puzzle.length[2] : puzzle.length[1];
+    const int length = puzzle.length[whole];
+    if (IsLinear(puzzle.op)) {
+        const int longer = std::max(first, second);
+        if (length < longer || length > longer + 1) return false;
+        if (length == longer + 1) allowed_[puzzle.word[whole][0]] &= digits::Bit(1);
+        return true;
+    }
+    if (length == 1 && (first == 1 || second == 1)) return true;
+    return length >= first + second - 1 && length <= first + second;
+}
+
+bool SolutionFinder::Plan(const Puzzle& puzzle) {
     letters_ = puzzle.letters;
     rank_ = CandidateRank(letters_);
     for (auto& row : place_) row.fill(0);
-    nonZero_.fill(false);
+    allowed_.fill(digits::kAll);
     check_.fill(PowerOfTen{});
 
     for (int r = 0; r < 3; ++r) {
         std::uint64_t place = 1;
         for (int k = puzzle.length[r] - 1; k >= 0; --k, place *= 10) place_[r][puzzle.word[r][k]] += place;
-        if (puzzle.length[r] > 0) nonZero_[puzzle.word[r][0]] = true;
+        if (puzzle.length[r] > 0) allowed_[puzzle.word[r][0]] &= ~digits::Bit(0);
     }
+    if (!LengthsFit(puzzle)) return false;
     const std::int64_t sign2 = puzzle.op == Operation::Plus ? 1 : -1;
     for (int k = 0; k < kMaxLetters; ++k) {
         linear_[k] = static_cast<std::int64_t>(place_[0][k]) + sign2 * static_cast<std::int64_t>(place_[1][k]) -
@@ -96,7 +118,7 @@ void SolutionFinder::Plan(const Puzzle& puzzle) {
     // that can pass it: when the letter first comes in the lowest column not yet
     // checked and its weight there is prime to 10, the sum so far fixes it.
     solve_.fill(SolvedLetter{});
-    if (!IsLinear(puzzle.op)) return;
+    if (!IsLinear(puzzle.op)) return true;
     int checked = 0;
     for (int d = 1; d <= letters_; ++d) {
         if (check_[d].columns == 0) continue;
@@ -111,6 +133,7 @@ void SolutionFinder::Plan(const Puzzle& puzzle) {
         }
         checked = check_[d].columns;
     }
+    return true;
 }
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
@@ -121,7 +144,7 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     steps_ = 0;
     stepLimit_ = stepLimit;
     gaveUp_ = false;
-    Plan(puzzle);
+    if (!Plan(puzzle)) return true;
 
     const std::uint64_t zero[3] = {0, 0, 0};
     switch (puzzle.op) {
@@ -178,7 +201,7 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     }
     const int letter = order_[depth];
     const PowerOfTen& check = check_[depth + 1];
-    std::uint32_t options = freeDigits & (nonZero_[letter] ? digits::kAll & ~1u : digits::kAll);
+    std::uint32_t options = freeDigits & allowed_[letter];
     if constexpr (IsLinear(Op)) {
         const SolvedLetter& solved = solve_[depth];
         if (solved.active) {

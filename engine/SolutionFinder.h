@@ -53,7 +53,8 @@ private:
     template <Operation Op>
     void TestLeaf(const std::uint64_t* sums);
 
-    void Plan(const Puzzle& puzzle);
+    bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
+    bool LengthsFit(const Puzzle& puzzle);
     void SortByPosition();
 
     int letters_ = 0;
@@ -81,7 +82,7 @@ private:
         int inverse = 0;
     };
     std::array<SolvedLetter, kMaxLetters> solve_{};
-    std::array<bool, kMaxLetters> nonZero_{};           // letters that begin a word
+    std::array<std::uint32_t, kMaxLetters> allowed_{};  // digits a letter may take: none 0 that begins a word
     // Place weight of each letter in each word, and the weight in A + B - C or A - B - C.
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
     std::array<std::int64_t, kMaxLetters> linear_{};
