@@ -1,6 +1,7 @@
 #include "SolutionFinder.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "DigitSet.h"
@@ -14,6 +15,15 @@ constexpr int kMaxProductColumns = 9;
 
 // Room for the digits of a solution beside its position.
 constexpr int kDigitBits = 4 * SolutionFinder::kMaxLetters;
+
+// kPassing[w][r]: the digits d with w * d = r modulo 10.
+constexpr std::array<std::array<std::uint32_t, 10>, 10> kPassing = [] {
+    std::array<std::array<std::uint32_t, 10>, 10> table{};
+    for (int w = 0; w < 10; ++w) {
+        for (int d = 0; d < 10; ++d) table[w][w * d % 10] |= digits::Bit(d);
+    }
+    return table;
+}();
 
 constexpr bool IsLinear(SolutionFinder::Operation op) {
     return op == SolutionFinder::Operation::Plus || op == SolutionFinder::Operation::Minus;
@@ -99,7 +109,10 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
     int depth = 0;
     const int columns = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]});
     const int checkedColumns = IsLinear(puzzle.op) ? columns : std::min(columns, kMaxProductColumns);
-    for (int j = 0; j < columns; ++j) {
+    solve_.fill(SolvedLetter{});
+    std::uint64_t columnPlace = 1;
+    for (int j = 0; j < columns; ++j, columnPlace *= 10) {
+        const int groupStart = depth;
         for (int r = 0; r < 3; ++r) {
             if (puzzle.length[r] <= j) continue;
             const int letter = puzzle.word[r][puzzle.length[r] - 1 - j];
@@ -108,32 +121,76 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
             order_[depth++] = letter;
         }
         if (j < checkedColumns) check_[depth] = PowerOfTen::Of(j + 1);
+        // For "+" and "-" the columns below are checked, so the sum so far and the
+        // weight of the column's last new letter leave it few digits, often one:
+        // the letter whose weight leaves the fewest goes last.
+        if (!IsLinear(puzzle.op) || depth == groupStart) continue;
+        int best = depth - 1;
+        int bestCount = 11;
+        for (int k = groupStart; k < depth; ++k) {
+            const int weight = WeightDigit(linear_[order_[k]], columnPlace);
+            const int count = weight == 0 ? 10 : weight % 2 == 0 ? 2 : weight == 5 ? 5 : 1;
+            if (count < bestCount) {
+                best = k;
+                bestCount = count;
+            }
+        }
+        std::swap(order_[best], order_[depth - 1]);
+        solve_[depth - 1] = SolvedLetter{true, PowerOfTen::Of(j), WeightDigit(linear_[order_[depth - 1]], columnPlace),
+                                         check_[depth].columns == j + 1};
     }
     // Letters no word uses take any digit that is left.
     for (int letter = 0; letter < letters_; ++letter) {
         if (!(placed & digits::Bit(letter))) order_[depth++] = letter;
     }
-
-    // For "+" and "-", the last letter before a check often has only one digit
-    // that can pass it: when the letter first comes in the lowest column not yet
-    // checked and its weight there is prime to 10, the sum so far fixes it.
-    solve_.fill(SolvedLetter{});
-    if (!IsLinear(puzzle.op)) return true;
-    int checked = 0;
-    for (int d = 1; d <= letters_; ++d) {
-        if (check_[d].columns == 0) continue;
-        const int letter = order_[d - 1];
-        const PowerOfTen below = PowerOfTen::Of(checked);
-        if (linear_[letter] % static_cast<std::int64_t>(below.value) == 0 &&
-            linear_[letter] % static_cast<std::int64_t>(below.value * 10) != 0) {
-            const std::int64_t weight = (linear_[letter] / static_cast<std::int64_t>(below.value) % 10 + 10) % 10;
-            for (int inverse = 1; inverse < 10; ++inverse) {
-                if (weight * inverse % 10 == 1) solve_[d - 1] = SolvedLetter{true, below, inverse};
-            }
-        }
-        checked = check_[d].columns;
-    }
+    if (IsLinear(puzzle.op)) PlanReach();
     return true;
+}
+
+// After each column check, the high columns must still be able to cancel the
+// sum so far: the letters left, their weights sorted, bound what they can add.
+void SolutionFinder::PlanReach() {
+    bounded_.fill(false);
+    for (int depth = 1; depth < letters_; ++depth) {
+        Reach& reach = reach_[depth];
+        reach.rising = 0;
+        reach.falling = 0;
+        for (int k = depth; k < letters_; ++k) {
+            const std::int64_t w = linear_[order_[k]];
+            if (w > 0) reach.up[reach.rising++] = w;
+            if (w < 0) reach.down[reach.falling++] = w;
+        }
+        std::sort(reach.up.begin(), reach.up.begin() + reach.rising, std::greater<>());
+        std::sort(reach.down.begin(), reach.down.begin() + reach.falling);
+        bounded_[depth] = check_[depth].columns != 0;
+    }
+}
+
+// Whether the letters from `depth` on, taking distinct digits of `freeDigits`,
+// can bring `sum` to 0: the largest weights with the largest digits and the most
+// negative with the smallest give the most they can add, and the other way round
+// the least.
+bool SolutionFinder::WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const {
+    const Reach& reach = reach_[depth];
+    const auto& select = digits::kSelect[freeDigits];
+    const int top = digits::Count(freeDigits) - 1;
+    std::int64_t most = 0;
+    std::int64_t least = 0;
+    for (int i = 0; i < reach.rising; ++i) {
+        most += reach.up[i] * select[top - i];
+        least += reach.up[i] * select[i];
+    }
+    for (int i = 0; i < reach.falling; ++i) {
+        most += reach.down[i] * select[i];
+        least += reach.down[i] * select[top - i];
+    }
+    return -sum >= least && -sum <= most;
+}
+
+// The decimal digit of a letter's weight in the column of `place`, where it first
+// comes in (its weight is a multiple of place), as a residue modulo 10.
+int SolutionFinder::WeightDigit(std::int64_t weight, std::uint64_t place) {
+    return static_cast<int>((weight / static_cast<std::int64_t>(place) % 10 + 10) % 10);
 }
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
@@ -148,8 +205,10 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
 
     const std::uint64_t zero[3] = {0, 0, 0};
     switch (puzzle.op) {
-        case Operation::Plus: Descend<Operation::Plus>(0, digits::kAll, zero); break;
-        case Operation::Minus: Descend<Operation::Minus>(0, digits::kAll, zero); break;
+        case Operation::Plus:
+        case Operation::Minus:
+            if (letters_ > 0) DescendLinear(0, digits::kAll, 0, LinearOptions(0, digits::kAll, 0));
+            break;
         case Operation::Times: Descend<Operation::Times>(0, digits::kAll, zero); break;
         case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
     }
@@ -191,8 +250,61 @@ void SolutionFinder::SortByPosition() {
     }
 }
 
-// sums: for "+" and "-" one signed weighted sum (held as its two's complement),
-// for "*" and "/" the three words' partial values.
+// The digits the letter at `depth` may try, given the digits still free and the
+// signed weighted sum so far (as its two's complement): none when the letters
+// left cannot cancel the sum.
+std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const {
+    if (bounded_[depth] && !WithinReach(depth, freeDigits, static_cast<std::int64_t>(sum))) return 0;
+    std::uint32_t options = freeDigits & allowed_[order_[depth]];
+    const SolvedLetter& solved = solve_[depth];
+    if (solved.active) {
+        // The sum so far is a multiple of 10^columns; its next decimal digit
+        // and the letter's weight give the digits that pass the check.
+        const bool negative = static_cast<std::int64_t>(sum) < 0;
+        const std::uint64_t magnitude = negative ? 0 - sum : sum;
+        const std::uint64_t above = (magnitude >> solved.below.columns) * solved.below.inverseOfFives;
+        const auto next = static_cast<int>(above % 10);
+        const int needed = negative ? next : (10 - next) % 10;
+        options &= kPassing[solved.weight][needed];
+    }
+    return options;
+}
+
+// For "+" and "-": `options` are the digits the letter at `depth` may try
+// (LinearOptions), so a letter left with none costs no call.
+void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options) {
+    const int letter = order_[depth];
+    const PowerOfTen& check = check_[depth + 1];
+    // The digits a solved letter keeps pass a check of its one column for certain.
+    const bool checked = check.columns != 0 && !(solve_[depth].active && solve_[depth].checkPassed);
+    const auto weight = static_cast<std::uint64_t>(linear_[letter]);
+    const bool last = depth + 1 == letters_;
+    while (options != 0) {
+        const int d = __builtin_ctz(options);
+        options &= options - 1;
+        if (++steps_ > stepLimit_) {
+            gaveUp_ = true;
+            return;
+        }
+        digit_[letter] = d;
+        const std::uint64_t next = sum + weight * static_cast<std::uint64_t>(d);
+        if (last) {
+            if (next == 0) TestLeaf<Operation::Plus>(&next);
+            continue;
+        }
+        if (checked) {
+            const auto magnitude = static_cast<std::int64_t>(next) < 0 ? 0 - next : next;
+            if (!check.Divides(magnitude)) continue;
+        }
+        const std::uint32_t left = freeDigits & ~digits::Bit(d);
+        const std::uint32_t nextOptions = LinearOptions(depth + 1, left, next);
+        if (nextOptions == 0) continue;
+        DescendLinear(depth + 1, left, next, nextOptions);
+        if (gaveUp_) return;
+    }
+}
+
+// sums: the three words' partial values.
 template <SolutionFinder::Operation Op>
 void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) {
     if (depth == letters_) {
@@ -202,37 +314,20 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     const int letter = order_[depth];
     const PowerOfTen& check = check_[depth + 1];
     std::uint32_t options = freeDigits & allowed_[letter];
-    if constexpr (IsLinear(Op)) {
-        const SolvedLetter& solved = solve_[depth];
-        if (solved.active) {
-            // The sum so far is a multiple of 10^columns; its next decimal digit
-            // and the letter's weight give the one digit that passes the check.
-            const std::uint64_t sum = sums[0];
-            const bool negative = static_cast<std::int64_t>(sum) < 0;
-            const std::uint64_t magnitude = negative ? 0 - sum : sum;
-            const std::uint64_t above = (magnitude >> solved.below.columns) * solved.below.inverseOfFives;
-            const auto next = static_cast<int>(above % 10);
-            const int needed = negative ? next : (10 - next) % 10;
-            options &= digits::Bit(needed * solved.inverse % 10);
-        }
-    }
-    for (int d = 0; options != 0; ++d, options >>= 1) {
-        if (!(options & 1)) continue;
+    const bool checked = check.columns != 0;
+    while (options != 0) {
+        const int d = __builtin_ctz(options);
+        options &= options - 1;
         if (++steps_ > stepLimit_) {
             gaveUp_ = true;
             return;
         }
         digit_[letter] = d;
         const auto digit = static_cast<std::uint64_t>(d);
-        if constexpr (IsLinear(Op)) {
-            const std::uint64_t sum = sums[0] + static_cast<std::uint64_t>(linear_[letter]) * digit;
-            const auto magnitude = static_cast<std::int64_t>(sum) < 0 ? 0 - sum : sum;
-            if (check.columns != 0 && !check.Divides(magnitude)) continue;
-            Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), &sum);
-        } else {
+        {
             const std::uint64_t next[3] = {sums[0] + place_[0][letter] * digit, sums[1] + place_[1][letter] * digit,
                                            sums[2] + place_[2][letter] * digit};
-            if (check.columns != 0) {
+            if (checked) {
                 const std::uint64_t a = check.Residue(next[0]), b = check.Residue(next[1]), c = check.Residue(next[2]);
                 // Products of residues stay below 10^18; equal modulo 10^columns
                 // means their difference is a multiple.

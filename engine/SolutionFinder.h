@@ -50,11 +50,17 @@ private:
     template <Operation Op>
     void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums);
 
+    std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
+    void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
+
     template <Operation Op>
     void TestLeaf(const std::uint64_t* sums);
 
     bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
     bool LengthsFit(const Puzzle& puzzle);
+    static int WeightDigit(std::int64_t weight, std::uint64_t place);
+    void PlanReach();
+    bool WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const;
     void SortByPosition();
 
     int letters_ = 0;
@@ -74,14 +80,26 @@ private:
     };
     std::array<PowerOfTen, kMaxLetters + 1> check_{};
 
-    // A letter whose digit the checks below it fix: the sum so far is a multiple
-    // of below.value, and its weight times `inverse` is 1 modulo 10 there.
+    // The last new letter of a column: the sum so far is a multiple of
+    // below.value, and the letter's weight there is `weight` modulo 10. When the
+    // check after it is of that one column, the digits it keeps pass for certain.
     struct SolvedLetter {
         bool active = false;
         PowerOfTen below;
-        int inverse = 0;
+        int weight = 0;
+        bool checkPassed = false;
     };
     std::array<SolvedLetter, kMaxLetters> solve_{};
+    // The weights of the letters from a depth on, positive ones falling, negative
+    // ones rising, for WithinReach.
+    struct Reach {
+        int rising = 0;
+        int falling = 0;
+        std::array<std::int64_t, kMaxLetters> up{};
+        std::array<std::int64_t, kMaxLetters> down{};
+    };
+    std::array<Reach, kMaxLetters> reach_{};
+    std::array<bool, kMaxLetters> bounded_{};
     std::array<std::uint32_t, kMaxLetters> allowed_{};  // digits a letter may take: none 0 that begins a word
     // Place weight of each letter in each word, and the weight in A + B - C or A - B - C.
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
