@@ -107,6 +107,16 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
     // last letter of the lowest j columns the equation can be checked modulo 10^j.
     std::uint32_t placed = 0;
     int depth = 0;
+    // A letter that can take one digit only (the 1 that begins a longer sum)
+    // comes first: it costs one try, and the bounds on the letters left know it.
+    if (IsLinear(puzzle.op)) {
+        for (int letter = 0; letter < letters_; ++letter) {
+            if (digits::Count(allowed_[letter]) == 1) {
+                placed |= digits::Bit(letter);
+                order_[depth++] = letter;
+            }
+        }
+    }
     const int columns = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]});
     const int checkedColumns = IsLinear(puzzle.op) ? columns : std::min(columns, kMaxProductColumns);
     solve_.fill(SolvedLetter{});
