@@ -16,14 +16,19 @@ constexpr int kMaxProductColumns = 9;
 // Room for the digits of a solution beside its position.
 constexpr int kDigitBits = 4 * SolutionFinder::kMaxLetters;
 
-// kPassing[w][r]: the digits d with w * d = r modulo 10.
-constexpr std::array<std::array<std::uint32_t, 10>, 10> kPassing = [] {
+// kCancelling[w][t]: the digits d with t + w * d = 0 modulo 10.
+constexpr std::array<std::array<std::uint32_t, 10>, 10> kCancelling = [] {
     std::array<std::array<std::uint32_t, 10>, 10> table{};
     for (int w = 0; w < 10; ++w) {
-        for (int d = 0; d < 10; ++d) table[w][w * d % 10] |= digits::Bit(d);
+        for (int d = 0; d < 10; ++d) table[w][(10 - w * d % 10) % 10] |= digits::Bit(d);
     }
     return table;
 }();
+
+// The weighted sums of "+" and "-" are held as this plus the sum: a multiple of
+// 10^11 above any sum of ten-digit words, so the held value is never negative
+// and has the sum's residues and low decimal digits.
+constexpr std::uint64_t kSumBias = 100'000'000'000;
 
 constexpr bool IsLinear(SolutionFinder::Operation op) {
     return op == SolutionFinder::Operation::Plus || op == SolutionFinder::Operation::Minus;
@@ -180,7 +185,7 @@ void SolutionFinder::PlanReach() {
 // can bring `sum` to 0: the largest weights with the largest digits and the most
 // negative with the smallest give the most they can add, and the other way round
 // the least.
-bool SolutionFinder::WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const {
+inline bool SolutionFinder::WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const {
     const Reach& reach = reach_[depth];
     const auto& select = digits::kSelect[freeDigits];
     const int top = digits::Count(freeDigits) - 1;
@@ -217,7 +222,7 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     switch (puzzle.op) {
         case Operation::Plus:
         case Operation::Minus:
-            if (letters_ > 0) DescendLinear(0, digits::kAll, 0, LinearOptions(0, digits::kAll, 0));
+            if (letters_ > 0) DescendLinear(0, digits::kAll, kSumBias, LinearOptions(0, digits::kAll, kSumBias));
             break;
         case Operation::Times: Descend<Operation::Times>(0, digits::kAll, zero); break;
         case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
@@ -261,21 +266,17 @@ void SolutionFinder::SortByPosition() {
 }
 
 // The digits the letter at `depth` may try, given the digits still free and the
-// signed weighted sum so far (as its two's complement): none when the letters
+// weighted sum so far (held with kSumBias): none when the letters
 // left cannot cancel the sum.
 std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const {
-    if (bounded_[depth] && !WithinReach(depth, freeDigits, static_cast<std::int64_t>(sum))) return 0;
+    if (bounded_[depth] && !WithinReach(depth, freeDigits, static_cast<std::int64_t>(sum - kSumBias))) return 0;
     std::uint32_t options = freeDigits & allowed_[order_[depth]];
     const SolvedLetter& solved = solve_[depth];
     if (solved.active) {
         // The sum so far is a multiple of 10^columns; its next decimal digit
         // and the letter's weight give the digits that pass the check.
-        const bool negative = static_cast<std::int64_t>(sum) < 0;
-        const std::uint64_t magnitude = negative ? 0 - sum : sum;
-        const std::uint64_t above = (magnitude >> solved.below.columns) * solved.below.inverseOfFives;
-        const auto next = static_cast<int>(above % 10);
-        const int needed = negative ? next : (10 - next) % 10;
-        options &= kPassing[solved.weight][needed];
+        const std::uint64_t above = (sum >> solved.below.columns) * solved.below.inverseOfFives;
+        options &= kCancelling[solved.weight][above % 10];
     }
     return options;
 }
@@ -299,13 +300,11 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
         digit_[letter] = d;
         const std::uint64_t next = sum + weight * static_cast<std::uint64_t>(d);
         if (last) {
-            if (next == 0) TestLeaf<Operation::Plus>(&next);
+            const std::uint64_t zero = 0;
+            if (next == kSumBias) TestLeaf<Operation::Plus>(&zero);
             continue;
         }
-        if (checked) {
-            const auto magnitude = static_cast<std::int64_t>(next) < 0 ? 0 - next : next;
-            if (!check.Divides(magnitude)) continue;
-        }
+        if (checked && !check.Divides(next)) continue;
         const std::uint32_t left = freeDigits & ~digits::Bit(d);
         const std::uint32_t nextOptions = LinearOptions(depth + 1, left, next);
         if (nextOptions == 0) continue;
