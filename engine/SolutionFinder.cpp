@@ -91,7 +91,13 @@ bool SolutionFinder::LengthsFit(const Puzzle& puzzle) {
 
 bool SolutionFinder::Plan(const Puzzle& puzzle) {
     letters_ = puzzle.letters;
-    rank_ = CandidateRank(letters_);
+    // Positions of candidates: one more of the i-th digit moves the position by
+    // the number of ways to fill the places after it.
+    for (int i = 0; i < letters_; ++i) {
+        std::int32_t weight = 1;
+        for (int k = i + 1; k < letters_; ++k) weight *= 10 - k;
+        rankWeight_[i] = weight;
+    }
     for (auto& row : place_) row.fill(0);
     allowed_.fill(digits::kAll);
     check_.fill(PowerOfTen{});
@@ -323,7 +329,8 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     const int letter = order_[depth];
     const PowerOfTen& check = check_[depth + 1];
     std::uint32_t options = freeDigits & allowed_[letter];
-    const bool checked = check.columns != 0;
+    // The last letter needs no check: the leaf tests the product exactly.
+    const bool checked = check.columns != 0 && depth + 1 < letters_;
     while (options != 0) {
         const int d = __builtin_ctz(options);
         options &= options - 1;
@@ -372,7 +379,12 @@ void SolutionFinder::TestLeaf(const std::uint64_t* sums) {
         }
     }
     if (!exact) return;
-    const std::int32_t rank = rank_.Rank(digit_.data());
+    std::int32_t rank = 0;
+    std::uint32_t free = digits::kAll;
+    for (int i = 0; i < letters_; ++i) {
+        rank += digits::CountBelow(free, digit_[i]) * rankWeight_[i];
+        free &= ~digits::Bit(digit_[i]);
+    }
     const bool inRange = value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber;
     if (!inRange) {
         nearMisses_.push_back(rank);

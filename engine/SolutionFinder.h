@@ -64,7 +64,7 @@ private:
     void SortByPosition();
 
     int letters_ = 0;
-    CandidateRank rank_;
+    std::array<std::int32_t, kMaxLetters> rankWeight_{};  // CandidateRank's weights
     std::array<int, kMaxLetters> order_{};             // the letter given a digit at each depth
     // The check after each depth: modulo 10^columns, or none when columns is 0.
     // The divisions are multiplications: every try of a digit makes one check.
