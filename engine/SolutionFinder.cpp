@@ -68,10 +68,10 @@ bool SolutionFinder::PowerOfTen::Divides(std::uint64_t x) const {
     return (x >> columns) * inverseOfFives <= mostFives;
 }
 
-// Numbers have exactly the digits of their words (a word of one letter may be
-// 0), so the lengths alone rule out many puzzles: a sum is as long as its longer
-// term or one digit longer, and then begins with 1; a product of an a-digit and
-// a b-digit number has a + b - 1 or a + b digits, or is 0.
+// No word begins with 0, so numbers have exactly the digits of their words and
+// the lengths alone rule out many puzzles: a sum is as long as its longer term
+// or one digit longer, and then begins with 1; a product of an a-digit and a
+// b-digit number has a + b - 1 or a + b digits.
 bool SolutionFinder::LengthsFit(const Puzzle& puzzle) {
     // The sum and the terms (A - B = C is B + C = A), or the product and the factors.
     const bool minus = puzzle.op == Operation::Minus || puzzle.op == Operation::Divide;
@@ -85,7 +85,6 @@ bool SolutionFinder::LengthsFit(const Puzzle& puzzle) {
         if (length == longer + 1) allowed_[puzzle.word[whole][0]] &= digits::Bit(1);
         return true;
     }
-    if (length == 1 && (first == 1 || second == 1)) return true;
     return length >= first + second - 1 && length <= first + second;
 }
 
@@ -164,7 +163,15 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
     for (int letter = 0; letter < letters_; ++letter) {
         if (!(placed & digits::Bit(letter))) order_[depth++] = letter;
     }
-    if (IsLinear(puzzle.op)) PlanReach();
+    if (IsLinear(puzzle.op)) {
+        PlanReach();
+    } else {
+        // The places of each word's letters not yet given a digit, by depth.
+        for (int r = 0; r < 3; ++r) {
+            open_[letters_][r] = 0;
+            for (int d = letters_ - 1; d >= 0; --d) open_[d][r] = open_[d + 1][r] + place_[r][order_[d]];
+        }
+    }
     return true;
 }
 
@@ -319,6 +326,26 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
     }
 }
 
+// Whether the product can still meet the factors: each word lies between its
+// digits so far with the smallest free digit in every place left and the same
+// with the largest.
+template <SolutionFinder::Operation Op>
+bool SolutionFinder::ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const {
+    using Wide = unsigned __int128;
+    const auto least = static_cast<std::uint64_t>(digits::kSelect[freeDigits][0]);
+    const auto most = static_cast<std::uint64_t>(digits::kSelect[freeDigits][digits::Count(freeDigits) - 1]);
+    const auto& open = open_[depth];
+    std::uint64_t low[3], high[3];
+    for (int r = 0; r < 3; ++r) {
+        low[r] = sums[r] + open[r] * least;
+        high[r] = sums[r] + open[r] * most;
+    }
+    constexpr int product = Op == Operation::Times ? 2 : 0;
+    constexpr int first = Op == Operation::Times ? 0 : 1;
+    constexpr int second = Op == Operation::Times ? 1 : 2;
+    return Wide{low[first]} * low[second] <= high[product] && Wide{high[first]} * high[second] >= low[product];
+}
+
 // sums: the three words' partial values.
 template <SolutionFinder::Operation Op>
 void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) {
@@ -326,6 +353,7 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
         TestLeaf<Op>(sums);
         return;
     }
+    if (!ProductInReach<Op>(depth, freeDigits, sums)) return;
     const int letter = order_[depth];
     const PowerOfTen& check = check_[depth + 1];
     std::uint32_t options = freeDigits & allowed_[letter];

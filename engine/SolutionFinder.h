@@ -54,6 +54,9 @@ private:
     void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
 
     template <Operation Op>
+    bool ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const;
+
+    template <Operation Op>
     void TestLeaf(const std::uint64_t* sums);
 
     bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
@@ -100,6 +103,7 @@ private:
     };
     std::array<Reach, kMaxLetters> reach_{};
     std::array<bool, kMaxLetters> bounded_{};
+    std::array<std::array<std::uint64_t, 3>, kMaxLetters + 1> open_{};  // for ProductInReach
     std::array<std::uint32_t, kMaxLetters> allowed_{};  // digits a letter may take: none 0 that begins a word
     // Place weight of each letter in each word, and the weight in A + B - C or A - B - C.
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};

@@ -86,6 +86,14 @@ const Puzzle kPuzzles[] = {
     {U"ab", U"*", U"cbbbbbbbb", U"dbbbbbbbbb"},
     {U"abababbaba", U"-", U"a", U"cbcbcbbaba"},
     {U"abcdeabcde", U"/", U"a", U"bcdeabcdef"},
+    // Word lengths that rule a sum or a product out, or fix its first digit.
+    {U"ab", U"-", U"abc", U"d"},
+    {U"ab", U"+", U"cd", U"efgh"},
+    {U"abc", U"+", U"ab", U"d"},
+    {U"ab", U"+", U"ba", U"cac"},
+    {U"abc", U"*", U"de", U"f"},
+    {U"ab", U"/", U"c", U"defg"},
+    {U"a", U"*", U"b", U"cd"},
 };
 
 class FinderTest : public testing::TestWithParam<Puzzle> {};
