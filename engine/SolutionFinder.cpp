@@ -241,41 +241,47 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
         case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
     }
     if (gaveUp_) return false;
-    SortByPosition();
-    solutions_.reserve(found_.size());
-    solutionDigits_.reserve(found_.size());
-    for (const std::uint64_t entry : found_) {
-        solutions_.push_back(static_cast<std::int32_t>(entry >> kDigitBits));
-        solutionDigits_.push_back(entry & ((std::uint64_t{1} << kDigitBits) - 1));
-    }
+    ListByPosition();
     std::sort(nearMisses_.begin(), nearMisses_.end());
     return true;
 }
 
 // Puzzles with many solutions find them by the hundred thousand: a radix sort on
-// the 22 bits of the position, in two passes, keeps that linear.
-void SolutionFinder::SortByPosition() {
+// the 22 bits of the position, in two passes, keeps that linear. Fills the lists
+// of solutions and their digits from found_.
+void SolutionFinder::ListByPosition() {
     constexpr std::size_t kFewForRadix = 512;
-    if (found_.size() < kFewForRadix) {
+    const std::size_t count = found_.size();
+    solutions_.resize(count);
+    solutionDigits_.resize(count);
+    const auto list = [this](std::size_t at, std::uint64_t entry) {
+        solutions_[at] = static_cast<std::int32_t>(entry >> kDigitBits);
+        solutionDigits_[at] = entry & ((std::uint64_t{1} << kDigitBits) - 1);
+    };
+    if (count < kFewForRadix) {
         std::sort(found_.begin(), found_.end());
+        for (std::size_t i = 0; i < count; ++i) list(i, found_[i]);
         return;
     }
+    // Both passes counted in one read; the second pass writes the lists.
     constexpr int kBits = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    sortBuffer_.resize(found_.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        const int shift = kDigitBits + pass * kBits;
-        std::array<std::size_t, kBuckets> start{};
-        for (const std::uint64_t entry : found_) ++start[(entry >> shift) & (kBuckets - 1)];
-        std::size_t total = 0;
-        for (std::size_t& bucket : start) {
-            const std::size_t count = bucket;
-            bucket = total;
-            total += count;
-        }
-        for (const std::uint64_t entry : found_) sortBuffer_[start[(entry >> shift) & (kBuckets - 1)]++] = entry;
-        found_.swap(sortBuffer_);
+    std::array<std::array<std::size_t, kBuckets>, 2> start{};
+    for (const std::uint64_t entry : found_) {
+        ++start[0][(entry >> kDigitBits) & (kBuckets - 1)];
+        ++start[1][(entry >> (kDigitBits + kBits)) & (kBuckets - 1)];
     }
+    for (auto& pass : start) {
+        std::size_t total = 0;
+        for (std::size_t& bucket : pass) {
+            const std::size_t n = bucket;
+            bucket = total;
+            total += n;
+        }
+    }
+    sortBuffer_.resize(count);
+    for (const std::uint64_t entry : found_) sortBuffer_[start[0][(entry >> kDigitBits) & (kBuckets - 1)]++] = entry;
+    for (const std::uint64_t entry : sortBuffer_) list(start[1][(entry >> (kDigitBits + kBits)) & (kBuckets - 1)]++, entry);
 }
 
 // The digits the letter at `depth` may try, given the digits still free and the

@@ -64,7 +64,7 @@ private:
     static int WeightDigit(std::int64_t weight, std::uint64_t place);
     void PlanReach();
     bool WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const;
-    void SortByPosition();
+    void ListByPosition();
 
     int letters_ = 0;
     std::array<std::int32_t, kMaxLetters> rankWeight_{};  // CandidateRank's weights
