@@ -413,18 +413,21 @@ void SolutionFinder::TestLeaf(const std::uint64_t* sums) {
         }
     }
     if (!exact) return;
+    // The position counts, for each letter, the digits below its own that the
+    // letters before it left free; the digits are packed on the way.
     std::int32_t rank = 0;
-    std::uint32_t free = digits::kAll;
+    std::uint32_t used = 0;
+    std::uint64_t packed = 0;
     for (int i = 0; i < letters_; ++i) {
-        rank += digits::CountBelow(free, digit_[i]) * rankWeight_[i];
-        free &= ~digits::Bit(digit_[i]);
+        const int d = digit_[i];
+        rank += (d - digits::kCount[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
+        used |= digits::Bit(d);
+        packed |= static_cast<std::uint64_t>(d) << (4 * i);
     }
     const bool inRange = value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber;
     if (!inRange) {
         nearMisses_.push_back(rank);
         return;
     }
-    std::uint64_t packed = 0;
-    for (int k = letters_ - 1; k >= 0; --k) packed = packed << 4 | static_cast<std::uint64_t>(digit_[k]);
     found_.push_back(static_cast<std::uint64_t>(rank) << kDigitBits | packed);
 }
