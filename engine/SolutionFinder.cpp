@@ -1,6 +1,7 @@
 #include "SolutionFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <limits>
 
@@ -310,7 +311,7 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
     const auto weight = static_cast<std::uint64_t>(linear_[letter]);
     const bool last = depth + 1 == letters_;
     while (options != 0) {
-        const int d = __builtin_ctz(options);
+        const int d = std::countr_zero(options);
         options &= options - 1;
         if (++steps_ > stepLimit_) {
             gaveUp_ = true;
@@ -366,7 +367,7 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     // The last letter needs no check: the leaf tests the product exactly.
     const bool checked = check.columns != 0 && depth + 1 < letters_;
     while (options != 0) {
-        const int d = __builtin_ctz(options);
+        const int d = std::countr_zero(options);
         options &= options - 1;
         if (++steps_ > stepLimit_) {
             gaveUp_ = true;
