@@ -61,3 +61,12 @@ bool TestEquation(TSearchState& s) {
     }
     return s.Found;
 }
+
+bool DigitsOfValue(std::int32_t value, int n, int* out) {
+    if (value < 0) return false;
+    for (int i = n - 1; i >= 0; --i) {
+        out[i] = value % 10;
+        value /= 10;
+    }
+    return value == 0 && (n == 1 || out[0] != 0);
+}

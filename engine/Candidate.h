@@ -18,3 +18,7 @@ void Substitute(TSearchState& s);
 // the candidate is a solution. Found is left as it was when a leading zero rejects
 // the candidate; a number above 2147483647 is never part of a solution.
 bool TestEquation(TSearchState& s);
+
+// The digits of `value` into out[0..n-1], most significant first; false unless
+// the value has exactly n digits (any value of one digit counts, 0 included).
+bool DigitsOfValue(std::int32_t value, int n, int* out);

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "Candidate.h"
 
-// Digits of a value of exactly n digits; false when it has another length.
-bool DigitsOfValue(std::int32_t value, int n, int* out) {
-    if (value < 0) return false;
-    for (int i = n - 1; i >= 0; --i) {
-        out[i] = value % 10;
-        value /= 10;
-    }
-    return value == 0 && (n == 1 || out[0] != 0);
-}
+namespace {
 
 bool ReadOperation(const std::u32string& op, SolutionFinder::Operation& out) {
     if (op == U"+") {

@@ -35,16 +35,6 @@ std::int64_t DistinctAtOrBelow(const int* x, int n) {
     return total + 1;
 }
 
-// Digits of a value of exactly n digits; false when it has another length.
-bool DigitsOfValue(std::int32_t value, int n, int* out) {
-    if (value < 0) return false;
-    for (int i = n - 1; i >= 0; --i) {
-        out[i] = value % 10;
-        value /= 10;
-    }
-    return value == 0 && (n == 1 || out[0] != 0);
-}
-
 bool HasDistinctDigits(const int* x, int n) {
     std::uint32_t used = 0;
     for (int i = 0; i < n; ++i) {
