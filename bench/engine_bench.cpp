@@ -211,4 +211,46 @@ BENCHMARK_CAPTURE(FullRun, send_more_money_times_down, U"send", U"*", U"more", U
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlainRun, send_more_money_plain_up, false)->Unit(benchmark::kMillisecond);
 
+namespace {
+
+// The finder alone, as a run uses it: a new finder (and so fresh lists) for each
+// puzzle, built the way the search builds it from a prepared state.
+void FinderRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3) {
+    const TSearchState s = Prepared(w1, op, w2, w3, false);
+    SolutionFinder::Puzzle puzzle;
+    puzzle.letters = static_cast<int>(s.Letters.size());
+    puzzle.op = op == U"+"   ? SolutionFinder::Operation::Plus
+                : op == U"-" ? SolutionFinder::Operation::Minus
+                : op == U"*" ? SolutionFinder::Operation::Times
+                             : SolutionFinder::Operation::Divide;
+    const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
+    for (int r = 0; r < 3; ++r) {
+        puzzle.length[r] = static_cast<int>(words[r]->size());
+        for (int k = 0; k < puzzle.length[r]; ++k) {
+            const std::size_t at = s.Letters.find((*words[r])[k]);
+            puzzle.word[r][k] = static_cast<std::uint8_t>(at == std::u32string::npos ? 0 : at);
+        }
+    }
+    const std::int64_t limit = CandidateRank(puzzle.letters).Total();
+    std::int64_t solutions = 0;
+    for (auto _ : state) {
+        SolutionFinder finder;
+        if (!finder.Find(puzzle, limit)) state.SkipWithError("the finder gave up");
+        solutions += static_cast<std::int64_t>(finder.Solutions().size());
+        benchmark::DoNotOptimize(finder.SolutionDigits().data());
+    }
+    state.counters["solutions"] = static_cast<double>(solutions) / static_cast<double>(state.iterations());
+    if (solutions > 0) {
+        state.counters["ns_per_solution"] = benchmark::Counter(
+            static_cast<double>(solutions), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(FinderRun, finder_send_more_money, U"send", U"+", U"more", U"money");
+BENCHMARK_CAPTURE(FinderRun, finder_nine_letters, U"abcde", U"+", U"fghi", U"abcdefghi");
+BENCHMARK_CAPTURE(FinderRun, finder_heavy_a_x_bcdefgh, U"a", U"*", U"bcdefgh", U"bcdefgh")
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();
