@@ -9,6 +9,9 @@
 // candidates between them.
 class CandidateRank {
 public:
+    static constexpr int kMaxLength = 9;
+
+    // A length from 1 to kMaxLength.
     explicit CandidateRank(int length = 1);
 
     int Length() const { return length_; }
@@ -23,25 +26,23 @@ public:
     // whose own digits may repeat.
     std::int32_t CountAtOrBelow(const int* digits) const;
 
-    // The string at a position below Total().
+    // The string at a position below Total(), four bits a digit from the first
+    // digit up. It costs a few table reads whatever the position, so a search can
+    // jump anywhere.
+    std::uint64_t UnrankPacked(std::int32_t rank) const;
+
+    // The same string, a digit an element.
     void Unrank(std::int32_t rank, int* digits) const;
 
-    // Unrank for a string near the last one unranked into the same `digits` and
-    // `quotients`: only the digits from the first one that differs are chosen anew.
-    // quotients[0] < 0 marks a first use.
-    void UnrankNear(std::int32_t rank, int* digits, std::int64_t* quotients) const;
-
-    // The record UnrankNear keeps, for a string whose digits are known otherwise.
-    void QuotientsOf(std::int32_t rank, std::int64_t* quotients) const;
-
 private:
-    std::uint64_t Quotient(std::uint64_t rank, int i) const;
-
     int length_;
     std::int32_t total_;
     // Strings that share a prefix of i + 1 digits: one digit of the prefix more
     // moves the position by weight_[i].
-    std::array<std::int32_t, 10> weight_{};
-    // Division by weight_[i] as a multiplication and a shift.
-    std::array<std::uint64_t, 10> reciprocal_{};
+    std::array<std::int32_t, kMaxLength> weight_{};
+    // How the position splits into the first four digits and the rest, see UnrankPacked.
+    std::int32_t tailCount_ = 1;
+    std::uint64_t tailReciprocal_ = 0;
+    std::int32_t headStride_ = 1;
+    std::int32_t tailStride_ = 1;
 };

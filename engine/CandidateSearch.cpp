@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Candidate.h"
+#include "Text.h"
 
 namespace {
 
@@ -26,9 +31,38 @@ bool ReadOperation(const std::u32string& op, SolutionFinder::Operation& out) {
 
 namespace {
 
-// Equality of two short texts; this runs on every call.
 bool SameText(const std::u32string& a, const std::u32string& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0;
+    return a.size() == b.size() && text::SameChars(a.data(), b.data(), a.size());
+}
+
+// Resizing only when the length differs keeps the write of a text to a copy.
+void WriteText(std::u32string& text, const char32_t* chars, std::size_t n) {
+    if (text.size() != n) text.resize(n);
+    text::CopyChars(text.data(), chars, n);
+}
+
+// The characters of the digits in `packed`, four bits a digit from the first;
+// all twelve places of `out` are written, those past the letters with '0'.
+void DigitChars(std::uint64_t packed, char32_t* out) {
+#if defined(__SSE2__)
+    // Each nibble to a byte, each byte to 32 bits: a dozen instructions in
+    // place of a loop over the letters.
+    const __m128i mask = _mm_set1_epi8(0x0F);
+    const __m128i word = _mm_cvtsi64_si128(static_cast<long long>(packed));
+    const __m128i even = _mm_and_si128(word, mask);
+    const __m128i odd = _mm_and_si128(_mm_srli_epi64(word, 4), mask);
+    const __m128i bytes = _mm_unpacklo_epi8(even, odd);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i second = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i base = _mm_set1_epi32(U'0');
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_add_epi32(_mm_unpacklo_epi16(first, zero), base));
+    _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_unpackhi_epi16(first, zero), base));
+    _mm_storeu_si128(to + 2, _mm_add_epi32(_mm_unpacklo_epi16(second, zero), base));
+#else
+    for (int i = 0; i < 12; ++i) out[i] = U'0' + static_cast<char32_t>((packed >> (4 * i)) & 0xF);
+#endif
 }
 
 }  // namespace
@@ -40,10 +74,8 @@ bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
 
 // Whether Current still holds the candidate the last call left there.
 bool CandidateSearch::GoingOn(const std::u32string& current) const {
-    if (leftRank_ < 0 || static_cast<int>(current.size()) != letters_count_) return false;
-    char32_t difference = 0;
-    for (int i = 0; i < letters_count_; ++i) difference |= current[i] ^ (U'0' + static_cast<char32_t>(digit_[i]));
-    return difference == 0;
+    return leftRank_ >= 0 && static_cast<int>(current.size()) == letters_count_ &&
+           text::SameChars(current.data(), left_.data(), current.size());
 }
 
 void CandidateSearch::Prepare(const TSearchState& s) {
@@ -77,6 +109,7 @@ void CandidateSearch::Prepare(const TSearchState& s) {
             puzzle_.word[r][k] = static_cast<std::uint8_t>(found == std::u32string::npos ? 0 : found);
         }
     }
+    for (int r = 0; r < 3; ++r) leadShift_[r] = 4 * puzzle_.word[r][0];
     const std::size_t last = s.Letters.find(s.Word3.back());
     lastK_ = puzzle_.length[2] + 1;
     lastP_ = last == std::u32string::npos ? 0 : static_cast<int>(last) + 1;
@@ -129,35 +162,23 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
     return it != misses.end() && *it <= high;
 }
 
-// Leaves the state as testing the candidate at `rank` as text would. When
-// `goingOn`, digit_ holds the candidate the last call left, which shares most of
-// its digits.
-void CandidateSearch::WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution,
-                                     std::size_t solutionIndex, bool nearMissPassed) {
-    if (!goingOn) quotient_[0] = -1;
-    if (solution) {
-        rank_.QuotientsOf(rank, quotient_.data());
-        std::uint64_t packed = finder_.SolutionDigits()[solutionIndex];
-        for (int i = 0; i < letters_count_; ++i, packed >>= 4) digit_[i] = static_cast<int>(packed & 0xF);
-    } else {
-        rank_.UnrankNear(rank, digit_.data(), quotient_.data());
-    }
+// Leaves the state as testing the candidate with these digits (four bits a
+// letter) as text would.
+void CandidateSearch::WriteCandidate(TSearchState& s, std::uint64_t packed, bool solution, bool nearMissPassed) {
     const int n = letters_count_;
-    s.Current.resize(static_cast<std::size_t>(n));
-    s.Scratch.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        s.Current[i] = U'0' + static_cast<char32_t>(digit_[i]);
-        s.Scratch[i] = s.Current[i];
-    }
+    DigitChars(packed, left_.data());
+    leftDigits_ = packed;
+    WriteText(s.Current, left_.data(), static_cast<std::size_t>(n));
+    WriteText(s.Scratch, left_.data(), static_cast<std::size_t>(n));
     s.HasRepeat = false;
     std::u32string* numbers[3] = {&s.Number1, &s.Number2, &s.Number3};
-    bool leadingZero = false;
     for (int r = 0; r < 3; ++r) {
         std::u32string& number = *numbers[r];
-        const int length = puzzle_.length[r];
-        number.resize(static_cast<std::size_t>(length));
-        for (int k = 0; k < length; ++k) number[k] = U'0' + static_cast<char32_t>(digit_[puzzle_.word[r][k]]);
-        leadingZero = leadingZero || digit_[puzzle_.word[r][0]] == 0;
+        const auto length = static_cast<std::size_t>(puzzle_.length[r]);
+        if (number.size() != length) number.resize(length);
+        char32_t* out = number.data();
+        const std::uint8_t* word = puzzle_.word[r].data();
+        for (std::size_t k = 0; k < length; ++k) out[k] = left_[word[k]];
     }
     s.K = lastK_;
     s.P = lastP_;
@@ -165,12 +186,21 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool goingOn, std::int32_t
     // on the way has cleared it then.
     if (solution) {
         s.Found = true;
-    } else if (!leadingZero || nearMissPassed) {
+    } else if (!LeadingZero(packed) || nearMissPassed) {
         s.Found = false;
     }
+    unsettled_ = false;
+    foundCleared_ = false;
+}
+
+bool CandidateSearch::LeadingZero(std::uint64_t packed) const {
+    return ((packed >> leadShift_[0]) & 0xF) == 0 || ((packed >> leadShift_[1]) & 0xF) == 0 ||
+           ((packed >> leadShift_[2]) & 0xF) == 0;
 }
 
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
+    // A series that was not settled is given up: the state may be another one now.
+    unsettled_ = false;
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
     if (PuzzleChanged(s)) Prepare(s);
     if (!searchable_) return {SearchEnd::EndReached, 0};
@@ -181,17 +211,40 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     if (goingOn) {
         from = leftRank_;
     } else if (!ReadCurrent(s.Current, from)) {
+        leftRank_ = -1;
         return {SearchEnd::EndReached, 0};
     }
-    if (!ReadEnd(s.EndValue)) return {SearchEnd::EndReached, 0};
-
-    const std::vector<std::int32_t>& solutions = finder_.Solutions();
-    std::size_t atOrBelow = solutionsAtOrBelow_;
-    if (!goingOn) {
-        atOrBelow = static_cast<std::size_t>(std::upper_bound(solutions.begin(), solutions.end(), from) -
-                                             solutions.begin());
+    if (!ReadEnd(s.EndValue)) {
+        leftRank_ = -1;
+        return {SearchEnd::EndReached, 0};
     }
+    const std::vector<std::int32_t>& solutions = finder_.Solutions();
+    const std::size_t atOrBelow =
+        goingOn ? solutionsAtOrBelow_
+                : static_cast<std::size_t>(std::upper_bound(solutions.begin(), solutions.end(), from) -
+                                           solutions.begin());
+    return SearchFrom(s, budget, from, atOrBelow, true);
+}
 
+SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t budget) {
+    if (leftRank_ < 0 || walk_ || !searchable_) return Search(s, budget);
+    if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
+    return SearchFrom(s, budget, leftRank_, solutionsAtOrBelow_, false);
+}
+
+void CandidateSearch::Settle(TSearchState& s) {
+    if (!unsettled_) return;
+    const bool cleared = foundCleared_;
+    const bool found = s.Found;
+    WriteCandidate(s, leftDigits_, false, false);
+    s.Found = found && !cleared;
+}
+
+// Tests from the candidate at position `from` (atOrBelow solutions at or below
+// it); a full write when `settled`, otherwise Current only unless at a solution.
+SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, std::int32_t from,
+                                          std::size_t atOrBelow, bool settled) {
+    const std::vector<std::int32_t>& solutions = finder_.Solutions();
     std::int32_t to = 0;
     bool solution = false;
     std::size_t solutionIndex = 0;
@@ -220,7 +273,20 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     if (!solution && !finder_.NearMisses().empty()) {
         nearMissPassed = s.Down ? NearMissBetween(to, from - 1) : NearMissBetween(from + 1, to);
     }
-    WriteCandidate(s, goingOn, to, solution, solutionIndex, nearMissPassed);
+    if (solution) {
+        WriteCandidate(s, finder_.SolutionDigits()[solutionIndex], true, false);
+    } else if (settled) {
+        WriteCandidate(s, rank_.UnrankPacked(to), false, nearMissPassed);
+    } else {
+        // Current only; Settle writes the rest.
+        const std::uint64_t packed = rank_.UnrankPacked(to);
+        const auto n = static_cast<std::size_t>(letters_count_);
+        DigitChars(packed, left_.data());
+        leftDigits_ = packed;
+        WriteText(s.Current, left_.data(), n);
+        unsettled_ = true;
+        foundCleared_ = foundCleared_ || !LeadingZero(packed) || nearMissPassed;
+    }
     s.Tested += tested;
     leftRank_ = to;
     solutionsAtOrBelow_ = s.Down ? below : atOrBelow + (solution ? 1 : 0);

@@ -22,18 +22,30 @@
 // its budget. The solutions are found again whenever the words, the letters or
 // the operator change between calls. A puzzle whose columns give the finder no
 // hold is searched by walking every candidate (WalkingSearch) instead.
+//
+// A caller that makes many calls in a row, with nothing else touching the state
+// in between (the run control within one slice), calls Search first, Continue
+// for the calls after it and Settle at the end. Continue takes the puzzle,
+// Current and the end bound to be as the call before left them, and writes only
+// Current and Tested, except at a solution, where it writes everything; Settle
+// brings the other texts and Found up to the last candidate tested. Between a
+// Continue and its Settle the other texts are stale.
 class CandidateSearch {
 public:
     SearchOutcome Search(TSearchState& s, std::int32_t budget);
+    SearchOutcome Continue(TSearchState& s, std::int32_t budget);
+    void Settle(TSearchState& s);
 
 private:
+    SearchOutcome SearchFrom(TSearchState& s, std::int32_t budget, std::int32_t from, std::size_t atOrBelow,
+                             bool settled);
     bool PuzzleChanged(const TSearchState& s) const;
     bool GoingOn(const std::u32string& current) const;
     void Prepare(const TSearchState& s);
     bool ReadEnd(std::int32_t endValue);
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
-    void WriteCandidate(TSearchState& s, bool goingOn, std::int32_t rank, bool solution, std::size_t solutionIndex,
-                        bool nearMissPassed);
+    void WriteCandidate(TSearchState& s, std::uint64_t packed, bool solution, bool nearMissPassed);
+    bool LeadingZero(std::uint64_t packed) const;
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
     // The puzzle the caches below belong to.
@@ -57,11 +69,17 @@ private:
     std::int32_t endHigh_ = 0;
     std::int32_t endLow_ = 0;
 
-    // The candidate the last call left (its digits, its position, or -1) and the
+    // The candidate the last call left (its text, its position, or -1) and the
     // number of solutions at or below it, so that a run going on from there needs
     // no reading and no search.
-    std::array<int, 10> digit_{};
-    std::array<std::int64_t, 10> quotient_{};  // CandidateRank::UnrankNear's record of it
+    std::array<char32_t, 12> left_{};  // room for DigitChars
+    std::uint64_t leftDigits_ = 0;
     std::int32_t leftRank_ = -1;
     std::size_t solutionsAtOrBelow_ = 0;
+    // What Continue has left for Settle: the texts other than Current, and
+    // whether a candidate tested since the last full write cleared Found.
+    bool unsettled_ = false;
+    bool foundCleared_ = false;
+    // The letters that begin a word, for the leading-zero test on packed digits.
+    std::array<int, 3> leadShift_{};
 };

@@ -34,11 +34,13 @@ std::optional<std::int32_t> ParseInt32(std::u32string_view s) {
     // candidate this way, so the common case skips the range checks.
     if (s.size() <= 9) {
         std::uint32_t value = 0;
+        std::uint32_t bad = 0;
         for (char32_t c : s) {
             const std::uint32_t digit = static_cast<std::uint32_t>(c) - U'0';
-            if (digit > 9) return std::nullopt;
+            bad |= digit > 9 ? 1u : 0u;
             value = value * 10 + digit;
         }
+        if (bad != 0) return std::nullopt;
         return static_cast<std::int32_t>(value);
     }
     std::int64_t value = 0;

@@ -107,14 +107,20 @@ void RunControl::Timer1Timer() {
 std::int32_t RunControl::StepsToNextReport() const {
     const auto letters = s_.Letters.size();
     if (letters < 5) return 1;
-    const std::int32_t every = letters < 7 ? 500 : 2000;
-    return every - s_.Tested % every;
+    // Constant divisors: this runs before every engine call.
+    return letters < 7 ? 500 - s_.Tested % 500 : 2000 - s_.Tested % 2000;
 }
 
+// Within a slice nothing but the engine and this loop touches the state (no
+// handler runs until it returns), so the engine's calls after the first go on
+// without reading the puzzle again, and the texts it leaves besides Current are
+// settled once when the slice ends.
 void RunControl::main() {
     s_.SliceCount = 0;
+    bool first = true;
     while (s_.SliceCount < kSliceIterations) {
         if (s_.StopRequested) {
+            search_.Settle(s_);
             ++s_.SliceCount;
             s_.StopRequested = false;
             window_.SetTimerEnabled(false);
@@ -123,7 +129,8 @@ void RunControl::main() {
         }
 
         const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, StepsToNextReport());
-        const SearchOutcome outcome = search_.Search(s_, budget);
+        const SearchOutcome outcome = first ? search_.Search(s_, budget) : search_.Continue(s_, budget);
+        first = false;
         s_.SliceCount += outcome.tested;
 
         if (outcome.tested > 0) {
@@ -138,6 +145,7 @@ void RunControl::main() {
         if (outcome.end == SearchEnd::EndReached) {
             // The end test is an iteration of its own; at a full slice it falls to the next one.
             if (s_.SliceCount >= kSliceIterations) break;
+            search_.Settle(s_);
             ++s_.SliceCount;
             DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
             DrawCandidate();
@@ -146,6 +154,7 @@ void RunControl::main() {
             return;
         }
     }
+    search_.Settle(s_);
     DrawCandidate();
 }
 
@@ -154,16 +163,20 @@ void RunControl::RunToEnd() {
     StartClockOnFirstTick();
     // Candidates up to the end bound number fewer than this.
     constexpr std::int32_t kWholeRun = 1 << 30;
+    bool first = true;
     for (;;) {
         if (s_.StopRequested) {
+            search_.Settle(s_);
             s_.StopRequested = false;
             window_.SetTimerEnabled(false);
             Button6Click();
             return;
         }
-        const SearchOutcome outcome = search_.Search(s_, kWholeRun);
+        const SearchOutcome outcome = first ? search_.Search(s_, kWholeRun) : search_.Continue(s_, kWholeRun);
+        first = false;
         if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
         if (outcome.end == SearchEnd::EndReached) {
+            search_.Settle(s_);
             DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
             DrawCandidate();
             window_.SetTimerEnabled(false);
@@ -292,10 +305,11 @@ void RunControl::DrawBlank(const status::Place& place, int width) {
 }
 
 void RunControl::DrawCandidate() {
-    drawnText_.resize(s_.Current.size() + 2);
-    drawnText_.front() = U'>';
-    std::copy(s_.Current.begin(), s_.Current.end(), drawnText_.begin() + 1);
-    drawnText_.back() = U'<';
+    const std::size_t n = s_.Current.size();
+    if (drawnText_.size() != n + 2) drawnText_.resize(n + 2);
+    drawnText_[0] = U'>';
+    text::CopyChars(drawnText_.data() + 1, s_.Current.data(), n);
+    drawnText_[n + 1] = U'<';
     Draw(status::kCandidate, drawnText_);
 }
 
