@@ -36,7 +36,7 @@ bool SameText(const std::u32string& a, const std::u32string& b) {
 }
 
 // Resizing only when the length differs keeps the write of a text to a copy.
-void WriteText(std::u32string& text, const char32_t* chars, std::size_t n) {
+inline void WriteText(std::u32string& text, const char32_t* chars, std::size_t n) {
     if (text.size() != n) text.resize(n);
     text::CopyChars(text.data(), chars, n);
 }
@@ -86,6 +86,7 @@ void CandidateSearch::Prepare(const TSearchState& s) {
     op_ = s.Op;
     prepared_ = true;
     leftRank_ = -1;
+    unsettled_ = false;  // texts of another puzzle's candidate
     endRead_ = false;
 
     // Current and the end bound are read by each call; here only the puzzle matters.
@@ -199,8 +200,13 @@ bool CandidateSearch::LeadingZero(std::uint64_t packed) const {
 }
 
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
-    // A series that was not settled is given up: the state may be another one now.
-    unsettled_ = false;
+    Settle(s);
+    return Start(s, budget, true);
+}
+
+SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { return Start(s, budget, false); }
+
+SearchOutcome CandidateSearch::Start(TSearchState& s, std::int32_t budget, bool settled) {
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
     if (PuzzleChanged(s)) Prepare(s);
     if (!searchable_) return {SearchEnd::EndReached, 0};
@@ -223,13 +229,49 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
         goingOn ? solutionsAtOrBelow_
                 : static_cast<std::size_t>(std::upper_bound(solutions.begin(), solutions.end(), from) -
                                            solutions.begin());
-    return SearchFrom(s, budget, from, atOrBelow, true);
+    return SearchFrom(s, budget, from, atOrBelow, settled);
 }
 
 SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t budget) {
-    if (leftRank_ < 0 || walk_ || !searchable_) return Search(s, budget);
+    if (leftRank_ < 0 || walk_ || !searchable_) return Begin(s, budget);
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
-    return SearchFrom(s, budget, leftRank_, solutionsAtOrBelow_, false);
+    const std::int32_t from = leftRank_;
+    // Positions stay below 2^22 and budgets below 2^30: no overflow.
+    const std::int32_t to = s.Down ? from - budget : from + budget;
+    if (s.Down ? to <= quietBelow_ : to >= quietAbove_) return SearchFrom(s, budget, from, solutionsAtOrBelow_, false);
+
+    // Only plain candidates up to `to`: the run control's usual call.
+    const std::uint64_t packed = rank_.UnrankPacked(to);
+    DigitChars(packed, left_.data());
+    leftDigits_ = packed;
+    WriteText(s.Current, left_.data(), static_cast<std::size_t>(letters_count_));
+    unsettled_ = true;
+    foundCleared_ = foundCleared_ || !LeadingZero(packed);
+    s.Tested += budget;
+    leftRank_ = to;
+    // Moving down leaves behind a solution the last call stopped at.
+    if (s.Down) solutionsAtOrBelow_ = solutionsBelowLeft_;
+    return {SearchEnd::BudgetSpent, budget};
+}
+
+// From the candidate left, the first position upwards and downwards where a
+// solution, a near miss or the end bound lies.
+void CandidateSearch::FindQuietStretch() {
+    const std::vector<std::int32_t>& solutions = finder_.Solutions();
+    const std::size_t atOrBelow = solutionsAtOrBelow_;
+    quietAbove_ = endHigh_;
+    if (atOrBelow < solutions.size()) quietAbove_ = std::min(quietAbove_, solutions[atOrBelow]);
+    quietBelow_ = endLow_;
+    const std::size_t below = atOrBelow - (atOrBelow > 0 && solutions[atOrBelow - 1] == leftRank_ ? 1 : 0);
+    if (below > 0) quietBelow_ = std::max(quietBelow_, solutions[below - 1]);
+    solutionsBelowLeft_ = below;
+    const std::vector<std::int32_t>& misses = finder_.NearMisses();
+    if (!misses.empty()) {
+        const auto above = std::upper_bound(misses.begin(), misses.end(), leftRank_);
+        if (above != misses.end()) quietAbove_ = std::min(quietAbove_, *above);
+        const auto under = std::lower_bound(misses.begin(), misses.end(), leftRank_);
+        if (under != misses.begin()) quietBelow_ = std::max(quietBelow_, *(under - 1));
+    }
 }
 
 void CandidateSearch::Settle(TSearchState& s) {
@@ -250,8 +292,12 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
     std::size_t solutionIndex = 0;
     // Solutions below `from`, which countdown meets next.
     const std::size_t below = atOrBelow - (atOrBelow > 0 && solutions[atOrBelow - 1] == from ? 1 : 0);
+    // At the end nothing is tested; Continue then has no position to go on from.
     if (!s.Down) {
-        if (from >= endHigh_) return {SearchEnd::EndReached, 0};
+        if (from >= endHigh_) {
+            leftRank_ = -1;
+            return {SearchEnd::EndReached, 0};
+        }
         to = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{from} + budget, endHigh_));
         if (atOrBelow < solutions.size() && solutions[atOrBelow] <= to) {
             to = solutions[atOrBelow];
@@ -259,7 +305,10 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
             solutionIndex = atOrBelow;
         }
     } else {
-        if (from <= endLow_) return {SearchEnd::EndReached, 0};
+        if (from <= endLow_) {
+            leftRank_ = -1;
+            return {SearchEnd::EndReached, 0};
+        }
         to = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{from} - budget, endLow_));
         if (below > 0 && solutions[below - 1] >= to) {
             to = solutions[below - 1];
@@ -290,6 +339,7 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
     s.Tested += tested;
     leftRank_ = to;
     solutionsAtOrBelow_ = s.Down ? below : atOrBelow + (solution ? 1 : 0);
+    FindQuietStretch();
     if (solution) return {SearchEnd::SolutionFound, tested};
     return {tested == budget ? SearchEnd::BudgetSpent : SearchEnd::EndReached, tested};
 }

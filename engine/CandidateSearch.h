@@ -23,20 +23,24 @@
 // the operator change between calls. A puzzle whose columns give the finder no
 // hold is searched by walking every candidate (WalkingSearch) instead.
 //
-// A caller that makes many calls in a row, with nothing else touching the state
-// in between (the run control within one slice), calls Search first, Continue
-// for the calls after it and Settle at the end. Continue takes the puzzle,
-// Current and the end bound to be as the call before left them, and writes only
-// Current and Tested, except at a solution, where it writes everything; Settle
-// brings the other texts and Found up to the last candidate tested. Between a
-// Continue and its Settle the other texts are stale.
+// A caller that makes many calls in a row with nothing else touching the state
+// in between (the run control within one slice) makes them a series: Begin
+// first, Continue for the calls after it, Settle at the end. Begin reads the
+// state as Search does; Continue takes the puzzle, Current and the end bound to
+// be as the call before left them. Both write only Current and Tested, except
+// at a solution, where they write everything; Settle brings the other texts and
+// Found up to the last candidate tested. Until then those are stale; Search
+// settles a series left open before it starts.
 class CandidateSearch {
 public:
     SearchOutcome Search(TSearchState& s, std::int32_t budget);
+
+    SearchOutcome Begin(TSearchState& s, std::int32_t budget);
     SearchOutcome Continue(TSearchState& s, std::int32_t budget);
     void Settle(TSearchState& s);
 
 private:
+    SearchOutcome Start(TSearchState& s, std::int32_t budget, bool settled);
     SearchOutcome SearchFrom(TSearchState& s, std::int32_t budget, std::int32_t from, std::size_t atOrBelow,
                              bool settled);
     bool PuzzleChanged(const TSearchState& s) const;
@@ -46,6 +50,7 @@ private:
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
     void WriteCandidate(TSearchState& s, std::uint64_t packed, bool solution, bool nearMissPassed);
     bool LeadingZero(std::uint64_t packed) const;
+    void FindQuietStretch();
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
     // The puzzle the caches below belong to.
@@ -80,6 +85,12 @@ private:
     // whether a candidate tested since the last full write cleared Found.
     bool unsettled_ = false;
     bool foundCleared_ = false;
+    // Around the candidate left, the nearest positions above and below where a
+    // call has more to do than count (a solution, a near miss, the end bound);
+    // between them Continue only moves. Empty when no candidate is left.
+    std::int32_t quietAbove_ = 0;
+    std::int32_t quietBelow_ = 0;
+    std::size_t solutionsBelowLeft_ = 0;  // solutions below the candidate left
     // The letters that begin a word, for the leading-zero test on packed digits.
     std::array<int, 3> leadShift_{};
 };

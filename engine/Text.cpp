@@ -33,12 +33,19 @@ std::optional<std::int32_t> ParseInt32(std::u32string_view s) {
     // Nine digits never pass 2147483647: the status refresh reads every
     // candidate this way, so the common case skips the range checks.
     if (s.size() <= 9) {
+        // Two digits a step halve the chain of multiplications.
         std::uint32_t value = 0;
         std::uint32_t bad = 0;
-        for (char32_t c : s) {
-            const std::uint32_t digit = static_cast<std::uint32_t>(c) - U'0';
-            bad |= digit > 9 ? 1u : 0u;
-            value = value * 10 + digit;
+        std::size_t i = s.size() % 2;
+        if (i != 0) {
+            value = static_cast<std::uint32_t>(s[0]) - U'0';
+            bad = value > 9 ? 1u : 0u;
+        }
+        for (; i < s.size(); i += 2) {
+            const std::uint32_t high = static_cast<std::uint32_t>(s[i]) - U'0';
+            const std::uint32_t low = static_cast<std::uint32_t>(s[i + 1]) - U'0';
+            bad |= (high > 9 ? 1u : 0u) | (low > 9 ? 1u : 0u);
+            value = value * 100 + high * 10 + low;
         }
         if (bad != 0) return std::nullopt;
         return static_cast<std::int32_t>(value);

@@ -129,7 +129,7 @@ void RunControl::main() {
         }
 
         const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, StepsToNextReport());
-        const SearchOutcome outcome = first ? search_.Search(s_, budget) : search_.Continue(s_, budget);
+        const SearchOutcome outcome = first ? search_.Begin(s_, budget) : search_.Continue(s_, budget);
         first = false;
         s_.SliceCount += outcome.tested;
 
@@ -172,7 +172,7 @@ void RunControl::RunToEnd() {
             Button6Click();
             return;
         }
-        const SearchOutcome outcome = first ? search_.Search(s_, kWholeRun) : search_.Continue(s_, kWholeRun);
+        const SearchOutcome outcome = first ? search_.Begin(s_, kWholeRun) : search_.Continue(s_, kWholeRun);
         first = false;
         if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
         if (outcome.end == SearchEnd::EndReached) {

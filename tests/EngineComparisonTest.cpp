@@ -208,6 +208,49 @@ TEST_P(SameAsWalkingTest, CallByCall) {
     }
 }
 
+// In a series (Begin, Continue, ..., Settle) every call says what the walking
+// search says and leaves its Current and Tested; a solution and Settle leave the
+// rest of its state. Series end with the run control's slices, or every 7 calls.
+TEST_P(SameAsWalkingTest, InSeries) {
+    const auto& [p, plan, down] = GetParam();
+    TSearchState fast = Prepare(p.w1, p.op, p.w2, p.w3, down);
+    ASSERT_FALSE(fast.Rejected);
+    const CandidateRank rank(static_cast<int>(fast.Letters.size()));
+    const std::int32_t window = plan.cycle == std::vector<std::int32_t>{1} ? 60000 : rank.Total();
+    for (bool nearEnd : {false, true}) {
+        if (nearEnd && window >= rank.Total()) break;
+        TSearchState start = fast;
+        if (nearEnd) {
+            const std::int32_t end = down ? rank.Total() / 10 + window : rank.Total() - 1 - window;
+            SetCandidate(start, rank, end);
+        }
+        TSearchState s = start, walk = start;
+        CandidateSearch search;
+        WalkingSearch reference;
+        std::int32_t sliceLeft = 20000;
+        int inSeries = 0;
+        for (int call = 0; s.Tested < window; ++call) {
+            const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
+            const SearchOutcome r = inSeries == 0 ? search.Begin(s, budget) : search.Continue(s, budget);
+            const SearchOutcome w = reference.Search(walk, budget);
+            ++inSeries;
+            ASSERT_EQ(r.end, w.end) << "call " << call;
+            ASSERT_EQ(r.tested, w.tested) << "call " << call;
+            ASSERT_EQ(s.Current, walk.Current) << "call " << call;
+            ASSERT_EQ(s.Tested, walk.Tested) << "call " << call;
+            if (r.end == SearchEnd::SolutionFound) ExpectSameState(s, walk, call);
+            sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : 20000;
+            const bool seriesEnds = plan.cycle.empty() ? sliceLeft == 20000 : inSeries == 7;
+            if (seriesEnds || r.end == SearchEnd::EndReached) {
+                search.Settle(s);
+                ExpectSameState(s, walk, call);
+                inSeries = 0;
+            }
+            if (r.end == SearchEnd::EndReached) break;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Puzzles, SameAsWalkingTest,
                          testing::Combine(testing::ValuesIn(kPuzzles), testing::ValuesIn(kPlans), testing::Bool()));
 
@@ -231,6 +274,13 @@ TEST(SameAsWalkingTest, FoundAfterLeadingZero) {
                     const SearchOutcome w = reference.Search(walk, budget);
                     ASSERT_EQ(r.end, w.end);
                     ASSERT_EQ(r.tested, w.tested);
+                    ExpectSameState(s, walk, from);
+                    // Three more calls as a series: Found after Settle is the walk's.
+                    search.Begin(s, budget);
+                    search.Continue(s, budget);
+                    search.Continue(s, budget);
+                    search.Settle(s);
+                    for (int k = 0; k < 3; ++k) reference.Search(walk, budget);
                     ExpectSameState(s, walk, from);
                 }
             }
