@@ -146,7 +146,8 @@ void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op
 }
 
 // The engine's share of a run: the calls the run control makes, with the budgets it
-// asks for (up to the next report point, within slices of 20000), and nothing else.
+// asks for (up to the next report point, within slices of 20000), each slice a
+// series, and nothing else.
 void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
                       std::u32string w3) {
     const TSearchState prepared = Prepared(w1, op, w2, w3, false);
@@ -159,15 +160,22 @@ void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string
         CandidateSearch search;  // finds the solutions anew in each run
         const std::int32_t every = s.Letters.size() < 5 ? 1 : s.Letters.size() < 7 ? 500 : 2000;
         std::int32_t sliceLeft = RunControl::kSliceIterations;
+        bool first = true;
         for (;;) {
             const std::int32_t budget = std::min(sliceLeft, every == 1 ? 1 : every - s.Tested % every);
-            const SearchOutcome r = search.Search(s, budget);
+            const SearchOutcome r = first ? search.Begin(s, budget) : search.Continue(s, budget);
+            first = false;
             ++calls;
             sliceLeft -= r.tested;
-            if (sliceLeft <= 0) sliceLeft = RunControl::kSliceIterations;
+            if (sliceLeft <= 0) {
+                sliceLeft = RunControl::kSliceIterations;
+                search.Settle(s);
+                first = true;
+            }
             if (r.end == SearchEnd::SolutionFound) ++solutions;
             if (r.end == SearchEnd::EndReached) break;
         }
+        search.Settle(s);
         spent += Clock::now() - begin;
         benchmark::DoNotOptimize(s.Current.data());
     }

@@ -26,13 +26,19 @@ public:
     // whose own digits may repeat.
     std::int32_t CountAtOrBelow(const int* digits) const;
 
-    // The string at a position below Total(), four bits a digit from the first
-    // digit up. It costs a few table reads whatever the position, so a search can
+    // The characters of the string at a position below Total() in out[0] to
+    // out[Length() - 1]; out has room for 12, and the places past the string are
+    // scratch. It costs a few table reads whatever the position, so a search can
     // jump anywhere.
-    std::uint64_t UnrankPacked(std::int32_t rank) const;
+    // Inline, in CandidateRankTables.h.
+    inline void UnrankChars(std::int32_t rank, char32_t* out) const;
 
     // The same string, a digit an element.
     void Unrank(std::int32_t rank, int* digits) const;
+
+    // The characters of digits packed four bits each, the first lowest, in
+    // out[0] to out[11] ('0' past the packed digits).
+    static inline void DigitChars(std::uint64_t packed, char32_t* out);
 
 private:
     int length_;
@@ -40,7 +46,7 @@ private:
     // Strings that share a prefix of i + 1 digits: one digit of the prefix more
     // moves the position by weight_[i].
     std::array<std::int32_t, kMaxLength> weight_{};
-    // How the position splits into the first four digits and the rest, see UnrankPacked.
+    // How the position splits into the first four digits and the rest, see UnrankChars.
     std::int32_t tailCount_ = 1;
     std::uint64_t tailReciprocal_ = 0;
     std::int32_t headStride_ = 1;

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Candidate.h"
+#include "CandidateRankTables.h"
 #include "Text.h"
 
 namespace {
@@ -35,34 +32,13 @@ bool SameText(const std::u32string& a, const std::u32string& b) {
     return a.size() == b.size() && text::SameChars(a.data(), b.data(), a.size());
 }
 
+// Out of line, so that the search's common path saves no registers for it.
+[[gnu::cold, gnu::noinline]] void Resize(std::u32string& text, std::size_t n) { text.resize(n); }
+
 // Resizing only when the length differs keeps the write of a text to a copy.
 inline void WriteText(std::u32string& text, const char32_t* chars, std::size_t n) {
-    if (text.size() != n) text.resize(n);
+    if (text.size() != n) Resize(text, n);
     text::CopyChars(text.data(), chars, n);
-}
-
-// The characters of the digits in `packed`, four bits a digit from the first;
-// all twelve places of `out` are written, those past the letters with '0'.
-void DigitChars(std::uint64_t packed, char32_t* out) {
-#if defined(__SSE2__)
-    // Each nibble to a byte, each byte to 32 bits: a dozen instructions in
-    // place of a loop over the letters.
-    const __m128i mask = _mm_set1_epi8(0x0F);
-    const __m128i word = _mm_cvtsi64_si128(static_cast<long long>(packed));
-    const __m128i even = _mm_and_si128(word, mask);
-    const __m128i odd = _mm_and_si128(_mm_srli_epi64(word, 4), mask);
-    const __m128i bytes = _mm_unpacklo_epi8(even, odd);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i first = _mm_unpacklo_epi8(bytes, zero);
-    const __m128i second = _mm_unpackhi_epi8(bytes, zero);
-    const __m128i base = _mm_set1_epi32(U'0');
-    auto* to = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(to, _mm_add_epi32(_mm_unpacklo_epi16(first, zero), base));
-    _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_unpackhi_epi16(first, zero), base));
-    _mm_storeu_si128(to + 2, _mm_add_epi32(_mm_unpacklo_epi16(second, zero), base));
-#else
-    for (int i = 0; i < 12; ++i) out[i] = U'0' + static_cast<char32_t>((packed >> (4 * i)) & 0xF);
-#endif
 }
 
 }  // namespace
@@ -110,7 +86,7 @@ void CandidateSearch::Prepare(const TSearchState& s) {
             puzzle_.word[r][k] = static_cast<std::uint8_t>(found == std::u32string::npos ? 0 : found);
         }
     }
-    for (int r = 0; r < 3; ++r) leadShift_[r] = 4 * puzzle_.word[r][0];
+    for (int r = 0; r < 3; ++r) lead_[r] = puzzle_.word[r][0];
     const std::size_t last = s.Letters.find(s.Word3.back());
     lastK_ = puzzle_.length[2] + 1;
     lastP_ = last == std::u32string::npos ? 0 : static_cast<int>(last) + 1;
@@ -163,14 +139,11 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
     return it != misses.end() && *it <= high;
 }
 
-// Leaves the state as testing the candidate with these digits (four bits a
-// letter) as text would.
-void CandidateSearch::WriteCandidate(TSearchState& s, std::uint64_t packed, bool solution, bool nearMissPassed) {
-    const int n = letters_count_;
-    DigitChars(packed, left_.data());
-    leftDigits_ = packed;
-    WriteText(s.Current, left_.data(), static_cast<std::size_t>(n));
-    WriteText(s.Scratch, left_.data(), static_cast<std::size_t>(n));
+// Leaves the state as testing the candidate in left_ as text would.
+void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed) {
+    const auto n = static_cast<std::size_t>(letters_count_);
+    WriteText(s.Current, left_.data(), n);
+    WriteText(s.Scratch, left_.data(), n);
     s.HasRepeat = false;
     std::u32string* numbers[3] = {&s.Number1, &s.Number2, &s.Number3};
     for (int r = 0; r < 3; ++r) {
@@ -187,16 +160,16 @@ void CandidateSearch::WriteCandidate(TSearchState& s, std::uint64_t packed, bool
     // on the way has cleared it then.
     if (solution) {
         s.Found = true;
-    } else if (!LeadingZero(packed) || nearMissPassed) {
+    } else if (!LeadingZero() || nearMissPassed) {
         s.Found = false;
     }
     unsettled_ = false;
     foundCleared_ = false;
 }
 
-bool CandidateSearch::LeadingZero(std::uint64_t packed) const {
-    return ((packed >> leadShift_[0]) & 0xF) == 0 || ((packed >> leadShift_[1]) & 0xF) == 0 ||
-           ((packed >> leadShift_[2]) & 0xF) == 0;
+// Whether a word of the candidate in left_ begins with 0.
+bool CandidateSearch::LeadingZero() const {
+    return left_[lead_[0]] == U'0' || left_[lead_[1]] == U'0' || left_[lead_[2]] == U'0';
 }
 
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
@@ -206,7 +179,9 @@ SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
 
 SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { return Start(s, budget, false); }
 
-SearchOutcome CandidateSearch::Start(TSearchState& s, std::int32_t budget, bool settled) {
+// Kept out of line: Continue falls back on it, and inlined it would cost the
+// common path its registers.
+[[gnu::noinline]] SearchOutcome CandidateSearch::Start(TSearchState& s, std::int32_t budget, bool settled) {
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
     if (PuzzleChanged(s)) Prepare(s);
     if (!searchable_) return {SearchEnd::EndReached, 0};
@@ -214,6 +189,9 @@ SearchOutcome CandidateSearch::Start(TSearchState& s, std::int32_t budget, bool 
 
     std::int32_t from = 0;
     const bool goingOn = GoingOn(s.Current);
+    // A series going on from where the last one left, under the same end bound,
+    // goes on as within one.
+    if (goingOn && !settled && endRead_ && s.EndValue == endValue_) return Continue(s, budget);
     if (goingOn) {
         from = leftRank_;
     } else if (!ReadCurrent(s.Current, from)) {
@@ -241,12 +219,10 @@ SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t budget) {
     if (s.Down ? to <= quietBelow_ : to >= quietAbove_) return SearchFrom(s, budget, from, solutionsAtOrBelow_, false);
 
     // Only plain candidates up to `to`: the run control's usual call.
-    const std::uint64_t packed = rank_.UnrankPacked(to);
-    DigitChars(packed, left_.data());
-    leftDigits_ = packed;
+    rank_.UnrankChars(to, left_.data());
     WriteText(s.Current, left_.data(), static_cast<std::size_t>(letters_count_));
     unsettled_ = true;
-    foundCleared_ = foundCleared_ || !LeadingZero(packed);
+    foundCleared_ = foundCleared_ || !LeadingZero();
     s.Tested += budget;
     leftRank_ = to;
     // Moving down leaves behind a solution the last call stopped at.
@@ -278,7 +254,7 @@ void CandidateSearch::Settle(TSearchState& s) {
     if (!unsettled_) return;
     const bool cleared = foundCleared_;
     const bool found = s.Found;
-    WriteCandidate(s, leftDigits_, false, false);
+    WriteCandidate(s, false, false);
     s.Found = found && !cleared;
 }
 
@@ -323,18 +299,17 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
         nearMissPassed = s.Down ? NearMissBetween(to, from - 1) : NearMissBetween(from + 1, to);
     }
     if (solution) {
-        WriteCandidate(s, finder_.SolutionDigits()[solutionIndex], true, false);
+        CandidateRank::DigitChars(finder_.SolutionDigits()[solutionIndex], left_.data());
+        WriteCandidate(s, true, false);
     } else if (settled) {
-        WriteCandidate(s, rank_.UnrankPacked(to), false, nearMissPassed);
+        rank_.UnrankChars(to, left_.data());
+        WriteCandidate(s, false, nearMissPassed);
     } else {
         // Current only; Settle writes the rest.
-        const std::uint64_t packed = rank_.UnrankPacked(to);
-        const auto n = static_cast<std::size_t>(letters_count_);
-        DigitChars(packed, left_.data());
-        leftDigits_ = packed;
-        WriteText(s.Current, left_.data(), n);
+        rank_.UnrankChars(to, left_.data());
+        WriteText(s.Current, left_.data(), static_cast<std::size_t>(letters_count_));
         unsettled_ = true;
-        foundCleared_ = foundCleared_ || !LeadingZero(packed) || nearMissPassed;
+        foundCleared_ = foundCleared_ || !LeadingZero() || nearMissPassed;
     }
     s.Tested += tested;
     leftRank_ = to;

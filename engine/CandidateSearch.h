@@ -48,8 +48,8 @@ private:
     void Prepare(const TSearchState& s);
     bool ReadEnd(std::int32_t endValue);
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
-    void WriteCandidate(TSearchState& s, std::uint64_t packed, bool solution, bool nearMissPassed);
-    bool LeadingZero(std::uint64_t packed) const;
+    void WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed);
+    bool LeadingZero() const;
     void FindQuietStretch();
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
@@ -77,8 +77,7 @@ private:
     // The candidate the last call left (its text, its position, or -1) and the
     // number of solutions at or below it, so that a run going on from there needs
     // no reading and no search.
-    std::array<char32_t, 12> left_{};  // room for DigitChars
-    std::uint64_t leftDigits_ = 0;
+    std::array<char32_t, 12> left_{};  // room for CandidateRank::UnrankChars
     std::int32_t leftRank_ = -1;
     std::size_t solutionsAtOrBelow_ = 0;
     // What Continue has left for Settle: the texts other than Current, and
@@ -91,6 +90,6 @@ private:
     std::int32_t quietAbove_ = 0;
     std::int32_t quietBelow_ = 0;
     std::size_t solutionsBelowLeft_ = 0;  // solutions below the candidate left
-    // The letters that begin a word, for the leading-zero test on packed digits.
-    std::array<int, 3> leadShift_{};
+    // The letters that begin a word, for the leading-zero test.
+    std::array<int, 3> lead_{};
 };

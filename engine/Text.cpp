@@ -28,28 +28,46 @@ std::u32string Decimal(std::int64_t value) {
     return std::u32string(buffer + pos, buffer + 24);
 }
 
+namespace {
+
+// Up to nine characters, which never pass 2147483647. A digit's value plus 6
+// stays below 16, anything else's (in 64 bits) does not: one test after the
+// loop instead of one for each character. Unrolled for each length, since the
+// status refresh reads every candidate this way.
+template <std::size_t Length>
+std::optional<std::int32_t> ParseFixed(const char32_t* s) {
+    std::uint64_t value = 0;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < Length; ++i) {
+        const std::uint64_t digit = static_cast<std::uint32_t>(s[i] - U'0');
+        bits |= digit + 6;
+        value = value * 10 + digit;
+    }
+    if (bits >= 16) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int32_t> ParseShort(std::u32string_view s) {
+    switch (s.size()) {
+        case 1: return ParseFixed<1>(s.data());
+        case 2: return ParseFixed<2>(s.data());
+        case 3: return ParseFixed<3>(s.data());
+        case 4: return ParseFixed<4>(s.data());
+        case 5: return ParseFixed<5>(s.data());
+        case 6: return ParseFixed<6>(s.data());
+        case 7: return ParseFixed<7>(s.data());
+        case 8: return ParseFixed<8>(s.data());
+        default: return ParseFixed<9>(s.data());
+    }
+}
+
+}  // namespace
+
 std::optional<std::int32_t> ParseInt32(std::u32string_view s) {
     if (s.empty()) return std::nullopt;
     // Nine digits never pass 2147483647: the status refresh reads every
     // candidate this way, so the common case skips the range checks.
-    if (s.size() <= 9) {
-        // Two digits a step halve the chain of multiplications.
-        std::uint32_t value = 0;
-        std::uint32_t bad = 0;
-        std::size_t i = s.size() % 2;
-        if (i != 0) {
-            value = static_cast<std::uint32_t>(s[0]) - U'0';
-            bad = value > 9 ? 1u : 0u;
-        }
-        for (; i < s.size(); i += 2) {
-            const std::uint32_t high = static_cast<std::uint32_t>(s[i]) - U'0';
-            const std::uint32_t low = static_cast<std::uint32_t>(s[i + 1]) - U'0';
-            bad |= (high > 9 ? 1u : 0u) | (low > 9 ? 1u : 0u);
-            value = value * 100 + high * 10 + low;
-        }
-        if (bad != 0) return std::nullopt;
-        return static_cast<std::int32_t>(value);
-    }
+    if (s.size() <= 9) return ParseShort(s);
     std::int64_t value = 0;
     for (char32_t c : s) {
         if (c < U'0' || c > U'9') return std::nullopt;

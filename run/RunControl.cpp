@@ -93,7 +93,7 @@ void RunControl::EndRunForRefusal() {
 void RunControl::StartClockOnFirstTick() {
     if (s_.Started != 0) return;
     s_.StartTime = window_.TimeOfDay();
-    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
+    Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
     s_.Started = 1;
 }
 
@@ -104,8 +104,7 @@ void RunControl::Timer1Timer() {
 
 // How many candidates can be tested before one that needs a redraw or a status
 // refresh: every one up to 4 letters, every 500th with 5 or 6, every 2000th above.
-std::int32_t RunControl::StepsToNextReport() const {
-    const auto letters = s_.Letters.size();
+std::int32_t RunControl::StepsToNextReport(std::size_t letters) const {
     if (letters < 5) return 1;
     // Constant divisors: this runs before every engine call.
     return letters < 7 ? 500 - s_.Tested % 500 : 2000 - s_.Tested % 2000;
@@ -117,6 +116,10 @@ std::int32_t RunControl::StepsToNextReport() const {
 // settled once when the slice ends.
 void RunControl::main() {
     s_.SliceCount = 0;
+    // Nothing changes the letters during a slice; the report cadence and the
+    // progress follow them.
+    const auto letters = s_.Letters.size();
+    const auto letterCount = static_cast<std::int32_t>(text::TrimmedView(s_.Letters).size());
     bool first = true;
     while (s_.SliceCount < kSliceIterations) {
         if (s_.StopRequested) {
@@ -128,18 +131,15 @@ void RunControl::main() {
             return;
         }
 
-        const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, StepsToNextReport());
+        const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, StepsToNextReport(letters));
         const SearchOutcome outcome = first ? search_.Begin(s_, budget) : search_.Continue(s_, budget);
         first = false;
         s_.SliceCount += outcome.tested;
 
         if (outcome.tested > 0) {
-            const auto letters = s_.Letters.size();
             if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
-            if (s_.Tested % 2000 == 0 || letters < 4) DrawCandidate();
-            if ((s_.Tested % 6000 == 0 && letters > 6) || letters < 5 || (s_.Tested % 500 == 0 && letters < 7)) {
-                RefreshStatus();
-            }
+            if (letters < 4 || s_.Tested % 2000 == 0) DrawCandidate();
+            if (letters < 5 || (letters < 7 ? s_.Tested % 500 == 0 : s_.Tested % 6000 == 0)) RefreshStatus(letterCount);
         }
 
         if (outcome.end == SearchEnd::EndReached) {
@@ -230,11 +230,11 @@ void RunControl::AppendTranscript(std::initializer_list<std::u32string_view> par
     window_.AppendTranscript(line_);
 }
 
-void RunControl::RefreshStatus() {
-    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
+void RunControl::RefreshStatus(std::int32_t letterCount) {
+    Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
     s_.NowTime = window_.TimeOfDay();
-    Draw(status::kClock, window_.TimeText(s_.NowTime));
-    s_.LetterCount = static_cast<std::int32_t>(text::TrimmedView(s_.Letters).size());
+    Draw(status::kClock, TimeText(s_.NowTime, nowText_));
+    s_.LetterCount = letterCount;
     if (s_.LetterCount >= 3 && s_.LetterCount <= 9) {
         const double value = text::ParseInt32(s_.Current).value_or(0);
         s_.Progress = static_cast<std::int32_t>(std::trunc(value / kProgressDivisor[s_.LetterCount]));
@@ -304,9 +304,23 @@ void RunControl::DrawBlank(const status::Place& place, int width) {
     Draw(place, drawnText_);
 }
 
+// The refresh draws the start time thousands of times a run, and several
+// refreshes fall in one clock tick: the window formats each time once.
+std::u32string_view RunControl::TimeText(double time, TimeTextCache& cache) {
+    if (!cache.valid || cache.time != time) {
+        cache.text = window_.TimeText(time);
+        cache.time = time;
+        cache.valid = true;
+    }
+    return cache.text;
+}
+
+// Out of the way of DrawCandidate, which then needs no registers saved.
+[[gnu::cold]] void RunControl::ResizeDrawnText(std::size_t length) { drawnText_.resize(length); }
+
 void RunControl::DrawCandidate() {
     const std::size_t n = s_.Current.size();
-    if (drawnText_.size() != n + 2) drawnText_.resize(n + 2);
+    if (drawnText_.size() != n + 2) ResizeDrawnText(n + 2);
     drawnText_[0] = U'>';
     text::CopyChars(drawnText_.data() + 1, s_.Current.data(), n);
     drawnText_[n + 1] = U'<';

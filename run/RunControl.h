@@ -75,16 +75,25 @@ private:
     std::u32string_view SixOperators();
     void BuildLine(std::initializer_list<std::u32string_view> parts);
     void AppendTranscript(std::initializer_list<std::u32string_view> parts);
-    void RefreshStatus();
+    void RefreshStatus(std::int32_t letterCount);  // the letters' count without the spaces at their ends
     void Draw(const status::Place& place, std::u32string_view text);
     void DrawBlank(const status::Place& place, int width);
     void DrawCandidate();
-    std::int32_t StepsToNextReport() const;
+    void ResizeDrawnText(std::size_t length);
+    struct TimeTextCache {
+        bool valid = false;
+        double time = 0.0;
+        std::u32string text;
+    };
+    std::u32string_view TimeText(double time, TimeTextCache& cache);
+    std::int32_t StepsToNextReport(std::size_t letters) const;
 
     RunWindow& window_;
     TSearchState s_;
     CandidateSearch search_;
     std::u32string drawnText_;  // the last status text drawn, see DrawCandidate
+    TimeTextCache startText_;
+    TimeTextCache nowText_;
     // Work buffers of the texts written for each solution.
     std::u32string line_;
     std::u32string count_;
