@@ -14,9 +14,6 @@ constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 // Residues of the products are formed in 64 bits, so their checks stop at 10^9.
 constexpr int kMaxProductColumns = 9;
 
-// Room for the digits of a solution beside its position.
-constexpr int kDigitBits = 4 * SolutionFinder::kMaxLetters;
-
 // kCancelling[w][t]: the digits d with t + w * d = 0 modulo 10.
 constexpr std::array<std::array<std::uint32_t, 10>, 10> kCancelling = [] {
     std::array<std::array<std::uint32_t, 10>, 10> table{};
@@ -30,6 +27,23 @@ constexpr std::array<std::array<std::uint32_t, 10>, 10> kCancelling = [] {
 // 10^11 above any sum of ten-digit words, so the held value is never negative
 // and has the sum's residues and low decimal digits.
 constexpr std::uint64_t kSumBias = 100'000'000'000;
+
+// The depths given a digit below each digit e, as ten-bit fields twelve bits
+// apart: digits 0 to 4 in one word, 5 to 9 in the other. kAbove*[d] has the
+// lowest bit of each field of a digit above d, to be shifted by the depth.
+constexpr int kFieldBits = 12;
+constexpr std::array<std::array<std::uint64_t, 10>, 2> kAbove = [] {
+    std::array<std::array<std::uint64_t, 10>, 2> table{};
+    for (int d = 0; d < 10; ++d) {
+        for (int e = d + 1; e < 10; ++e) table[e / 5][d] |= std::uint64_t{1} << (kFieldBits * (e % 5));
+    }
+    return table;
+}();
+
+// Past this many solutions, marking them in a bitmap of all positions is
+// cheaper than sorting them; a small puzzle's bitmap is never worth it.
+constexpr std::size_t kFewestForBitmap = 4096;
+constexpr std::int32_t kCandidatesPerBitmapSolution = 128;
 
 constexpr bool IsLinear(SolutionFinder::Operation op) {
     return op == SolutionFinder::Operation::Plus || op == SolutionFinder::Operation::Minus;
@@ -98,6 +112,8 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
         for (int k = i + 1; k < letters_; ++k) weight *= 10 - k;
         rankWeight_[i] = weight;
     }
+    candidates_ = letters_ > 0 ? rankWeight_[0] * 10 : 1;
+    bitmapFrom_ = std::max(kFewestForBitmap, static_cast<std::size_t>(candidates_ / kCandidatesPerBitmapSolution));
     for (auto& row : place_) row.fill(0);
     allowed_.fill(digits::kAll);
     check_.fill(PowerOfTen{});
@@ -172,8 +188,41 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
             open_[letters_][r] = 0;
             for (int d = letters_ - 1; d >= 0; --d) open_[d][r] = open_[d + 1][r] + place_[r][order_[d]];
         }
+        PlanRanks();
     }
     return true;
+}
+
+void SolutionFinder::PlanRanks() {
+    for (int depth = 0; depth < letters_; ++depth) {
+        RankPlan& plan = rankPlan_[depth];
+        const int letter = order_[depth];
+        plan = RankPlan{rankWeight_[letter], 0, 0};
+        for (int above = 0; above < depth; ++above) {
+            (order_[above] < letter ? plan.lower : plan.higher) |= digits::Bit(above);
+        }
+    }
+    for (int half = 0; half < 2; ++half) {
+        auto& table = depthWeights_[half];
+        table[0] = 0;
+        for (std::uint32_t mask = 1; mask < 32; ++mask) {
+            const int depth = 5 * half + std::countr_zero(mask);
+            table[mask] = table[mask & (mask - 1)] + (depth < letters_ ? rankWeight_[order_[depth]] : 0);
+        }
+    }
+}
+
+// What the letter at `depth` taking `digit` adds to the position; `below*`
+// hold, for each digit, the depths above with a smaller digit.
+inline std::int32_t SolutionFinder::RankStep(int depth, int digit, std::uint64_t belowLow,
+                                             std::uint64_t belowHigh) const {
+    const RankPlan& plan = rankPlan_[depth];
+    const std::uint64_t half = digit < 5 ? belowLow : belowHigh;
+    const auto below = static_cast<std::uint32_t>(half >> (kFieldBits * (digit % 5))) & digits::kAll;
+    // Letters after this one whose digit is not below this digit have one above it.
+    const std::uint32_t after = plan.higher & ~below;
+    return plan.weight * (digit - digits::kCount[below & plan.lower]) - depthWeights_[0][after & 31] -
+           depthWeights_[1][after >> 5];
 }
 
 // After each column check, the high columns must still be able to cancel the
@@ -224,6 +273,8 @@ int SolutionFinder::WeightDigit(std::int64_t weight, std::uint64_t place) {
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     found_.clear();
+    inBitmap_ = false;
+    kept_ = 0;
     solutions_.clear();
     solutionDigits_.clear();
     nearMisses_.clear();
@@ -238,8 +289,16 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
         case Operation::Minus:
             if (letters_ > 0) DescendLinear(0, digits::kAll, kSumBias, LinearOptions(0, digits::kAll, kSumBias));
             break;
-        case Operation::Times: Descend<Operation::Times>(0, digits::kAll, zero); break;
-        case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
+        case Operation::Times:
+        case Operation::Divide:
+            if (letters_ == 0) {
+                Keep(0);  // 0 * 0 = 0
+            } else if (puzzle.op == Operation::Times) {
+                Descend<Operation::Times>(0, digits::kAll, zero, 0, 0, 0);
+            } else {
+                Descend<Operation::Divide>(0, digits::kAll, zero, 0, 0, 0);
+            }
+            break;
     }
     if (gaveUp_) return false;
     ListByPosition();
@@ -247,42 +306,100 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     return true;
 }
 
-// Puzzles with many solutions find them by the hundred thousand: a radix sort on
-// the 22 bits of the position, in two passes, keeps that linear. Fills the lists
-// of solutions and their digits from found_.
-void SolutionFinder::ListByPosition() {
-    constexpr std::size_t kFewForRadix = 512;
-    const std::size_t count = found_.size();
-    solutions_.resize(count);
-    solutionDigits_.resize(count);
-    const auto list = [this](std::size_t at, std::uint64_t entry) {
-        solutions_[at] = static_cast<std::int32_t>(entry >> kDigitBits);
-        solutionDigits_[at] = entry & ((std::uint64_t{1} << kDigitBits) - 1);
-    };
-    if (count < kFewForRadix) {
-        std::sort(found_.begin(), found_.end());
-        for (std::size_t i = 0; i < count; ++i) list(i, found_[i]);
+void SolutionFinder::Keep(std::int32_t rank) {
+    if (inBitmap_) {
+        bitmap_[static_cast<std::uint32_t>(rank) >> 6] |= std::uint64_t{1} << (rank & 63);
+        ++kept_;
         return;
     }
-    // Both passes counted in one read; the second pass writes the lists.
+    found_.push_back(rank);
+    if (found_.size() >= bitmapFrom_) KeepInBitmap();
+}
+
+void SolutionFinder::KeepInBitmap() {
+    bitmap_.assign((static_cast<std::size_t>(candidates_) + 63) / 64, 0);
+    inBitmap_ = true;
+    for (const std::int32_t rank : found_) Keep(rank);
+    found_.clear();
+}
+
+// Puzzles with many solutions find them by the thousand: a radix sort on the 22
+// bits of the position, in two passes, keeps that linear.
+void SolutionFinder::SortFound() {
+    constexpr std::size_t kFewForRadix = 512;
+    const std::size_t count = found_.size();
+    if (count < kFewForRadix) {
+        std::sort(found_.begin(), found_.end());
+        return;
+    }
     constexpr int kBits = 11;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    std::array<std::array<std::size_t, kBuckets>, 2> start{};
-    for (const std::uint64_t entry : found_) {
-        ++start[0][(entry >> kDigitBits) & (kBuckets - 1)];
-        ++start[1][(entry >> (kDigitBits + kBits)) & (kBuckets - 1)];
+    constexpr std::uint32_t kBuckets = std::uint32_t{1} << kBits;
+    std::array<std::array<std::uint32_t, kBuckets>, 2> start{};
+    for (const std::int32_t rank : found_) {
+        ++start[0][static_cast<std::uint32_t>(rank) & (kBuckets - 1)];
+        ++start[1][static_cast<std::uint32_t>(rank) >> kBits];
     }
     for (auto& pass : start) {
-        std::size_t total = 0;
-        for (std::size_t& bucket : pass) {
-            const std::size_t n = bucket;
+        std::uint32_t total = 0;
+        for (std::uint32_t& bucket : pass) {
+            const std::uint32_t n = bucket;
             bucket = total;
             total += n;
         }
     }
     sortBuffer_.resize(count);
-    for (const std::uint64_t entry : found_) sortBuffer_[start[0][(entry >> kDigitBits) & (kBuckets - 1)]++] = entry;
-    for (const std::uint64_t entry : sortBuffer_) list(start[1][(entry >> (kDigitBits + kBits)) & (kBuckets - 1)]++, entry);
+    for (const std::int32_t rank : found_) sortBuffer_[start[0][static_cast<std::uint32_t>(rank) & (kBuckets - 1)]++] = rank;
+    for (const std::int32_t rank : sortBuffer_) found_[start[1][static_cast<std::uint32_t>(rank) >> kBits]++] = rank;
+}
+
+// Fills the lists of solutions and their digits. The digits come from the
+// positions: consecutive ones share their first digits, which are kept.
+void SolutionFinder::ListByPosition() {
+    const std::size_t count = inBitmap_ ? kept_ : found_.size();
+    if (count == 0) return;
+    if (!inBitmap_) SortFound();
+    solutions_.resize(count);
+    solutionDigits_.resize(count);
+
+    // rank / rankWeight_[i] as a multiplication and a shift: with ranks below 2^22
+    // and weights below 2^19 the rounding never reaches a quotient.
+    constexpr int kShift = 41;
+    std::array<std::uint64_t, kMaxLetters> reciprocal{};
+    for (int i = 0; i < letters_; ++i) {
+        const auto weight = static_cast<std::uint64_t>(rankWeight_[i]);
+        reciprocal[i] = ((std::uint64_t{1} << kShift) + weight - 1) / weight;
+    }
+    std::array<std::uint64_t, kMaxLetters> quotient;
+    quotient.fill(~std::uint64_t{0});
+    std::array<std::uint32_t, kMaxLetters + 1> freeAt{};
+    std::array<std::uint64_t, kMaxLetters + 1> packedAt{};
+    freeAt[0] = digits::kAll;
+    std::size_t at = 0;
+    const auto list = [&](std::uint32_t rank) {
+        std::array<std::uint64_t, kMaxLetters> q;
+        for (int i = 0; i < letters_; ++i) q[i] = (rank * reciprocal[i]) >> kShift;
+        int i = 0;
+        while (i < letters_ && q[i] == quotient[i]) ++i;
+        for (; i < letters_; ++i) {
+            const std::uint64_t choice = q[i] - (i > 0 ? q[i - 1] * static_cast<std::uint64_t>(10 - i) : 0);
+            const int d = digits::kSelect[freeAt[i]][choice];
+            freeAt[i + 1] = freeAt[i] & ~digits::Bit(d);
+            packedAt[i + 1] = packedAt[i] | static_cast<std::uint64_t>(d) << (4 * i);
+            quotient[i] = q[i];
+        }
+        solutions_[at] = static_cast<std::int32_t>(rank);
+        solutionDigits_[at] = packedAt[letters_];
+        ++at;
+    };
+    if (!inBitmap_) {
+        for (const std::int32_t rank : found_) list(static_cast<std::uint32_t>(rank));
+        return;
+    }
+    for (std::size_t word = 0; word < bitmap_.size(); ++word) {
+        for (std::uint64_t bits = bitmap_[word]; bits != 0; bits &= bits - 1) {
+            list(static_cast<std::uint32_t>(64 * word) + static_cast<std::uint32_t>(std::countr_zero(bits)));
+        }
+    }
 }
 
 // The digits the letter at `depth` may try, given the digits still free and the
@@ -320,8 +437,7 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
         digit_[letter] = d;
         const std::uint64_t next = sum + weight * static_cast<std::uint64_t>(d);
         if (last) {
-            const std::uint64_t zero = 0;
-            if (next == kSumBias) TestLeaf<Operation::Plus>(&zero);
+            if (next == kSumBias) LinearLeaf();
             continue;
         }
         if (checked && !check.Divides(next)) continue;
@@ -353,19 +469,41 @@ bool SolutionFinder::ProductInReach(int depth, std::uint32_t freeDigits, const s
     return Wide{low[first]} * low[second] <= high[product] && Wide{high[first]} * high[second] >= low[product];
 }
 
-// sums: the three words' partial values.
+// sums: the three words' partial values; rank: the position's share of the
+// letters above (RankStep).
 template <SolutionFinder::Operation Op>
-void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) {
-    if (depth == letters_) {
-        TestLeaf<Op>(sums);
-        return;
-    }
+void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
+                             std::uint64_t belowLow, std::uint64_t belowHigh) {
     if (!ProductInReach<Op>(depth, freeDigits, sums)) return;
     const int letter = order_[depth];
-    const PowerOfTen& check = check_[depth + 1];
     std::uint32_t options = freeDigits & allowed_[letter];
-    // The last letter needs no check: the leaf tests the product exactly.
-    const bool checked = check.columns != 0 && depth + 1 < letters_;
+    const std::uint64_t place0 = place_[0][letter], place1 = place_[1][letter], place2 = place_[2][letter];
+    if (depth + 1 == letters_) {
+        // The last letter: the product is tested exactly, with no call a digit.
+        while (options != 0) {
+            const int d = std::countr_zero(options);
+            options &= options - 1;
+            if (++steps_ > stepLimit_) {
+                gaveUp_ = true;
+                return;
+            }
+            const auto digit = static_cast<std::uint64_t>(d);
+            const std::uint64_t a = sums[0] + place0 * digit, b = sums[1] + place1 * digit, c = sums[2] + place2 * digit;
+            std::uint64_t product = 0;
+            const bool exact = Op == Operation::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
+                                                      : !__builtin_mul_overflow(b, c, &product) && product == a;
+            if (!exact) continue;
+            const std::int32_t position = rank + RankStep(depth, d, belowLow, belowHigh);
+            if (a <= kMaxNumber && b <= kMaxNumber && c <= kMaxNumber) {
+                Keep(position);
+            } else {
+                nearMisses_.push_back(position);
+            }
+        }
+        return;
+    }
+    const PowerOfTen& check = check_[depth + 1];
+    const bool checked = check.columns != 0;
     while (options != 0) {
         const int d = std::countr_zero(options);
         options &= options - 1;
@@ -373,62 +511,40 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
             gaveUp_ = true;
             return;
         }
-        digit_[letter] = d;
         const auto digit = static_cast<std::uint64_t>(d);
-        {
-            const std::uint64_t next[3] = {sums[0] + place_[0][letter] * digit, sums[1] + place_[1][letter] * digit,
-                                           sums[2] + place_[2][letter] * digit};
-            if (checked) {
-                const std::uint64_t a = check.Residue(next[0]), b = check.Residue(next[1]), c = check.Residue(next[2]);
-                // Products of residues stay below 10^18; equal modulo 10^columns
-                // means their difference is a multiple.
-                const std::uint64_t left = Op == Operation::Times ? a * b : a;
-                const std::uint64_t right = Op == Operation::Times ? c : b * c;
-                if (!check.Divides(left > right ? left - right : right - left)) continue;
-            }
-            Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next);
+        const std::uint64_t next[3] = {sums[0] + place0 * digit, sums[1] + place1 * digit, sums[2] + place2 * digit};
+        if (checked) {
+            const std::uint64_t a = check.Residue(next[0]), b = check.Residue(next[1]), c = check.Residue(next[2]);
+            // Products of residues stay below 10^18; equal modulo 10^columns
+            // means their difference is a multiple.
+            const std::uint64_t left = Op == Operation::Times ? a * b : a;
+            const std::uint64_t right = Op == Operation::Times ? c : b * c;
+            if (!check.Divides(left > right ? left - right : right - left)) continue;
         }
+        Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next, rank + RankStep(depth, d, belowLow, belowHigh),
+                    belowLow | kAbove[0][d] << depth, belowHigh | kAbove[1][d] << depth);
         if (gaveUp_) return;
     }
 }
 
-template <SolutionFinder::Operation Op>
-void SolutionFinder::TestLeaf(const std::uint64_t* sums) {
+// The last letter of "+" or "-" has cancelled the sum: the equation holds exactly.
+void SolutionFinder::LinearLeaf() {
     std::uint64_t value[3] = {0, 0, 0};
-    bool exact = false;
-    if constexpr (IsLinear(Op)) {
-        if (sums[0] != 0) return;
-        for (int r = 0; r < 3; ++r) {
-            for (int k = 0; k < letters_; ++k) value[r] += place_[r][k] * static_cast<std::uint64_t>(digit_[k]);
-        }
-        exact = true;
-    } else {
-        std::uint64_t product = 0;
-        value[0] = sums[0];
-        value[1] = sums[1];
-        value[2] = sums[2];
-        if (Op == Operation::Times) {
-            exact = !__builtin_mul_overflow(value[0], value[1], &product) && product == value[2];
-        } else {
-            exact = !__builtin_mul_overflow(value[1], value[2], &product) && product == value[0];
-        }
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < letters_; ++k) value[r] += place_[r][k] * static_cast<std::uint64_t>(digit_[k]);
     }
-    if (!exact) return;
     // The position counts, for each letter, the digits below its own that the
-    // letters before it left free; the digits are packed on the way.
+    // letters before it left free.
     std::int32_t rank = 0;
     std::uint32_t used = 0;
-    std::uint64_t packed = 0;
     for (int i = 0; i < letters_; ++i) {
         const int d = digit_[i];
         rank += (d - digits::kCount[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
         used |= digits::Bit(d);
-        packed |= static_cast<std::uint64_t>(d) << (4 * i);
     }
-    const bool inRange = value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber;
-    if (!inRange) {
+    if (value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber) {
+        Keep(rank);
+    } else {
         nearMisses_.push_back(rank);
-        return;
     }
-    found_.push_back(static_cast<std::uint64_t>(rank) << kDigitBits | packed);
 }

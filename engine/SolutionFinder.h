@@ -48,23 +48,27 @@ public:
 
 private:
     template <Operation Op>
-    void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums);
+    void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
+                 std::uint64_t belowLow, std::uint64_t belowHigh);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
     void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
+    void LinearLeaf();
 
     template <Operation Op>
     bool ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const;
-
-    template <Operation Op>
-    void TestLeaf(const std::uint64_t* sums);
 
     bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
     bool LengthsFit(const Puzzle& puzzle);
     static int WeightDigit(std::int64_t weight, std::uint64_t place);
     void PlanReach();
+    void PlanRanks();
     bool WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const;
+    std::int32_t RankStep(int depth, int digit, std::uint64_t belowLow, std::uint64_t belowHigh) const;
+    void Keep(std::int32_t rank);
+    void KeepInBitmap();
     void ListByPosition();
+    void SortFound();
 
     int letters_ = 0;
     std::array<std::int32_t, kMaxLetters> rankWeight_{};  // CandidateRank's weights
@@ -110,11 +114,31 @@ private:
     std::array<std::int64_t, kMaxLetters> linear_{};
     std::array<int, kMaxLetters> digit_{};              // by letter
 
+    // The position grows along the descent of "*" and "/" (RankStep): the letter
+    // at a depth adds its weight times its digit, less its weight for each letter
+    // before it (by letter) with a smaller digit, less the weight of each letter
+    // after it with a larger one, counting the letters given digits so far.
+    struct RankPlan {
+        std::int32_t weight = 0;   // the letter's rankWeight_
+        std::uint32_t lower = 0;   // depths above whose letters come before it
+        std::uint32_t higher = 0;  // depths above whose letters come after it
+    };
+    std::array<RankPlan, kMaxLetters> rankPlan_{};
+    // Sums of the weights of a set of depths, five depths a table.
+    std::array<std::array<std::int32_t, 32>, 2> depthWeights_{};
+
     std::int64_t steps_ = 0;
     std::int64_t stepLimit_ = 0;
     bool gaveUp_ = false;
-    std::vector<std::uint64_t> found_;  // position << 36 | digits, as found
-    std::vector<std::uint64_t> sortBuffer_;
+    std::int32_t candidates_ = 0;  // of the puzzle's letter count
+    // Positions of the solutions as found; past bitmapFrom_ of them they are marked
+    // in a bitmap of all positions instead, which is ordered already.
+    std::vector<std::int32_t> found_;
+    std::vector<std::int32_t> sortBuffer_;
+    std::size_t bitmapFrom_ = 0;
+    bool inBitmap_ = false;
+    std::size_t kept_ = 0;  // solutions in the bitmap
+    std::vector<std::uint64_t> bitmap_;
     std::vector<std::int32_t> solutions_;
     std::vector<std::uint64_t> solutionDigits_;
     std::vector<std::int32_t> nearMisses_;
