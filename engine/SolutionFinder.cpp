@@ -306,7 +306,7 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     return true;
 }
 
-void SolutionFinder::Keep(std::int32_t rank) {
+inline void SolutionFinder::Keep(std::int32_t rank) {
     if (inBitmap_) {
         bitmap_[static_cast<std::uint32_t>(rank) >> 6] |= std::uint64_t{1} << (rank & 63);
         ++kept_;
@@ -317,7 +317,7 @@ void SolutionFinder::Keep(std::int32_t rank) {
 }
 
 void SolutionFinder::KeepInBitmap() {
-    bitmap_.assign((static_cast<std::size_t>(candidates_) + 63) / 64, 0);
+    bitmap_.assign(static_cast<std::size_t>(candidates_) / 64 + 2, 0);
     inBitmap_ = true;
     for (const std::int32_t rank : found_) Keep(rank);
     found_.clear();
@@ -352,17 +352,28 @@ void SolutionFinder::SortFound() {
     for (const std::int32_t rank : sortBuffer_) found_[start[1][static_cast<std::uint32_t>(rank) >> kBits]++] = rank;
 }
 
-// Fills the lists of solutions and their digits. The digits come from the
-// positions: consecutive ones share their first digits, which are kept.
+inline void SolutionFinder::List(std::uint32_t rank, std::uint64_t packed) {
+    solutions_[listed_] = static_cast<std::int32_t>(rank);
+    solutionDigits_[listed_] = packed;
+    ++listed_;
+}
+
+// Fills the lists of solutions and their digits.
 void SolutionFinder::ListByPosition() {
     const std::size_t count = inBitmap_ ? kept_ : found_.size();
     if (count == 0) return;
-    if (!inBitmap_) SortFound();
     solutions_.resize(count);
     solutionDigits_.resize(count);
-
-    // rank / rankWeight_[i] as a multiplication and a shift: with ranks below 2^22
-    // and weights below 2^19 the rounding never reaches a quotient.
+    listed_ = 0;
+    if (inBitmap_) {
+        ListFromBitmap(0, digits::kAll, 0, 0);
+        return;
+    }
+    SortFound();
+    // The digits come from the positions: consecutive ones share their first
+    // digits, which are kept. rank / rankWeight_[i] is a multiplication and a
+    // shift: with ranks below 2^22 and weights below 2^19 the rounding never
+    // reaches a quotient.
     constexpr int kShift = 41;
     std::array<std::uint64_t, kMaxLetters> reciprocal{};
     for (int i = 0; i < letters_; ++i) {
@@ -374,8 +385,8 @@ void SolutionFinder::ListByPosition() {
     std::array<std::uint32_t, kMaxLetters + 1> freeAt{};
     std::array<std::uint64_t, kMaxLetters + 1> packedAt{};
     freeAt[0] = digits::kAll;
-    std::size_t at = 0;
-    const auto list = [&](std::uint32_t rank) {
+    for (const std::int32_t position : found_) {
+        const auto rank = static_cast<std::uint32_t>(position);
         std::array<std::uint64_t, kMaxLetters> q;
         for (int i = 0; i < letters_; ++i) q[i] = (rank * reciprocal[i]) >> kShift;
         int i = 0;
@@ -387,18 +398,48 @@ void SolutionFinder::ListByPosition() {
             packedAt[i + 1] = packedAt[i] | static_cast<std::uint64_t>(d) << (4 * i);
             quotient[i] = q[i];
         }
-        solutions_[at] = static_cast<std::int32_t>(rank);
-        solutionDigits_[at] = packedAt[letters_];
-        ++at;
-    };
-    if (!inBitmap_) {
-        for (const std::int32_t rank : found_) list(static_cast<std::uint32_t>(rank));
+        List(rank, packedAt[letters_]);
+    }
+}
+
+// `count` bits of the bitmap from position `first` on, count at most 64.
+inline std::uint64_t SolutionFinder::BitmapBits(std::uint32_t first, int count) const {
+    const std::uint32_t word = first >> 6;
+    const std::uint32_t offset = first & 63;
+    std::uint64_t bits = bitmap_[word] >> offset;
+    if (offset + static_cast<std::uint32_t>(count) > 64) bits |= bitmap_[word + 1] << (64 - offset);
+    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
+// Walks the candidates in order of position, as letter `index` takes each free
+// digit in turn, and lists those marked in the bitmap with the digits the walk
+// gives them. A run of positions with no mark is stepped over whole.
+void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first) {
+    const int shift = 4 * index;
+    if (index + 1 == letters_) {
+        // Each free digit in turn is one position more.
+        for (std::uint64_t bits = BitmapBits(first, 10 - index); bits != 0; bits &= bits - 1) {
+            const int choice = std::countr_zero(bits);
+            List(first + static_cast<std::uint32_t>(choice),
+                 packed | static_cast<std::uint64_t>(digits::kSelect[freeDigits][choice]) << shift);
+        }
         return;
     }
-    for (std::size_t word = 0; word < bitmap_.size(); ++word) {
-        for (std::uint64_t bits = bitmap_[word]; bits != 0; bits &= bits - 1) {
-            list(static_cast<std::uint32_t>(64 * word) + static_cast<std::uint32_t>(std::countr_zero(bits)));
+    // Runs of up to this many positions are looked at before walking them.
+    constexpr std::uint32_t kLookedAt = 4096;
+    const auto weight = static_cast<std::uint32_t>(rankWeight_[index]);
+    for (std::uint32_t digits = freeDigits; digits != 0; digits &= digits - 1, first += weight) {
+        if (weight <= 64) {
+            if (BitmapBits(first, static_cast<int>(weight)) == 0) continue;
+        } else if (weight <= kLookedAt) {
+            std::uint64_t any = 0;
+            for (std::uint32_t at = first; at < first + weight; at += 64) {
+                any |= BitmapBits(at, static_cast<int>(std::min<std::uint32_t>(64, first + weight - at)));
+            }
+            if (any == 0) continue;
         }
+        const int d = std::countr_zero(digits);
+        ListFromBitmap(index + 1, freeDigits & ~digits::Bit(d), packed | static_cast<std::uint64_t>(d) << shift, first);
     }
 }
 
