@@ -352,21 +352,15 @@ void SolutionFinder::SortFound() {
     for (const std::int32_t rank : sortBuffer_) found_[start[1][static_cast<std::uint32_t>(rank) >> kBits]++] = rank;
 }
 
-inline void SolutionFinder::List(std::uint32_t rank, std::uint64_t packed) {
-    solutions_[listed_] = static_cast<std::int32_t>(rank);
-    solutionDigits_[listed_] = packed;
-    ++listed_;
-}
-
 // Fills the lists of solutions and their digits.
 void SolutionFinder::ListByPosition() {
     const std::size_t count = inBitmap_ ? kept_ : found_.size();
     if (count == 0) return;
     solutions_.resize(count);
     solutionDigits_.resize(count);
-    listed_ = 0;
+    Listing out{solutions_.data(), solutionDigits_.data()};
     if (inBitmap_) {
-        ListFromBitmap(0, digits::kAll, 0, 0);
+        ListFromBitmap(0, digits::kAll, 0, 0, out);
         return;
     }
     SortFound();
@@ -398,7 +392,8 @@ void SolutionFinder::ListByPosition() {
             packedAt[i + 1] = packedAt[i] | static_cast<std::uint64_t>(d) << (4 * i);
             quotient[i] = q[i];
         }
-        List(rank, packedAt[letters_]);
+        *out.rank++ = static_cast<std::int32_t>(rank);
+        *out.digits++ = packedAt[letters_];
     }
 }
 
@@ -414,14 +409,15 @@ inline std::uint64_t SolutionFinder::BitmapBits(std::uint32_t first, int count) 
 // Walks the candidates in order of position, as letter `index` takes each free
 // digit in turn, and lists those marked in the bitmap with the digits the walk
 // gives them. A run of positions with no mark is stepped over whole.
-void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first) {
+void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first,
+                                    Listing& out) const {
     const int shift = 4 * index;
     if (index + 1 == letters_) {
         // Each free digit in turn is one position more.
         for (std::uint64_t bits = BitmapBits(first, 10 - index); bits != 0; bits &= bits - 1) {
             const int choice = std::countr_zero(bits);
-            List(first + static_cast<std::uint32_t>(choice),
-                 packed | static_cast<std::uint64_t>(digits::kSelect[freeDigits][choice]) << shift);
+            *out.rank++ = static_cast<std::int32_t>(first) + choice;
+            *out.digits++ = packed | static_cast<std::uint64_t>(digits::kSelect[freeDigits][choice]) << shift;
         }
         return;
     }
@@ -439,7 +435,8 @@ void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::ui
             if (any == 0) continue;
         }
         const int d = std::countr_zero(digits);
-        ListFromBitmap(index + 1, freeDigits & ~digits::Bit(d), packed | static_cast<std::uint64_t>(d) << shift, first);
+        ListFromBitmap(index + 1, freeDigits & ~digits::Bit(d), packed | static_cast<std::uint64_t>(d) << shift, first,
+                       out);
     }
 }
 
@@ -521,13 +518,18 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     const std::uint64_t place0 = place_[0][letter], place1 = place_[1][letter], place2 = place_[2][letter];
     if (depth + 1 == letters_) {
         // The last letter: the product is tested exactly, with no call a digit.
+        // Every digit is tried, so the steps are counted at once.
+        steps_ += digits::Count(options);
+        if (steps_ > stepLimit_) {
+            steps_ = stepLimit_ + 1;
+            gaveUp_ = true;
+            return;
+        }
+        std::array<std::int32_t, 10> kept;
+        int keeping = 0;
         while (options != 0) {
             const int d = std::countr_zero(options);
             options &= options - 1;
-            if (++steps_ > stepLimit_) {
-                gaveUp_ = true;
-                return;
-            }
             const auto digit = static_cast<std::uint64_t>(d);
             const std::uint64_t a = sums[0] + place0 * digit, b = sums[1] + place1 * digit, c = sums[2] + place2 * digit;
             std::uint64_t product = 0;
@@ -536,10 +538,19 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
             if (!exact) continue;
             const std::int32_t position = rank + RankStep(depth, d, belowLow, belowHigh);
             if (a <= kMaxNumber && b <= kMaxNumber && c <= kMaxNumber) {
-                Keep(position);
+                kept[keeping++] = position;
             } else {
                 nearMisses_.push_back(position);
             }
+        }
+        // Kept after the loop, whose counters the bitmap's words could alias.
+        if (inBitmap_) {
+            for (int k = 0; k < keeping; ++k) {
+                bitmap_[static_cast<std::uint32_t>(kept[k]) >> 6] |= std::uint64_t{1} << (kept[k] & 63);
+            }
+            kept_ += static_cast<std::size_t>(keeping);
+        } else {
+            for (int k = 0; k < keeping; ++k) Keep(kept[k]);
         }
         return;
     }

@@ -68,9 +68,13 @@ private:
     void Keep(std::int32_t rank);
     void KeepInBitmap();
     void ListByPosition();
-    void ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first);
+    struct Listing {  // where the next solution goes
+        std::int32_t* rank;
+        std::uint64_t* digits;
+    };
+    void ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first,
+                        Listing& out) const;
     std::uint64_t BitmapBits(std::uint32_t first, int count) const;
-    void List(std::uint32_t rank, std::uint64_t packed);
     void SortFound();
 
     int letters_ = 0;
@@ -142,7 +146,6 @@ private:
     bool inBitmap_ = false;
     std::size_t kept_ = 0;  // solutions in the bitmap
     std::vector<std::uint64_t> bitmap_;  // with one word more, for BitmapBits
-    std::size_t listed_ = 0;
     std::vector<std::int32_t> solutions_;
     std::vector<std::uint64_t> solutionDigits_;
     std::vector<std::int32_t> nearMisses_;
