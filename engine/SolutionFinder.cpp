@@ -51,7 +51,7 @@ constexpr bool IsLinear(SolutionFinder::Operation op) {
 
 }  // namespace
 
-SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
+constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
     PowerOfTen p;
     p.columns = columns;
     std::uint64_t fives = 1;
@@ -67,6 +67,15 @@ SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
     p.inverseOfFives = inverse;
     p.mostFives = ~std::uint64_t{0} / fives;
     return p;
+}
+
+const SolutionFinder::PowerOfTen& SolutionFinder::Power(int columns) {
+    static constexpr std::array<PowerOfTen, kMaxWordLength + 1> kPowers = [] {
+        std::array<PowerOfTen, kMaxWordLength + 1> powers{};
+        for (int columns = 0; columns <= kMaxWordLength; ++columns) powers[columns] = PowerOfTen::Of(columns);
+        return powers;
+    }();
+    return kPowers[columns];
 }
 
 // With x < 10^10 < 2^34 and 10^columns < 2^30, the rounding error of the
@@ -147,8 +156,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
     const int columns = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]});
     const int checkedColumns = IsLinear(puzzle.op) ? columns : std::min(columns, kMaxProductColumns);
     solve_.fill(SolvedLetter{});
-    std::uint64_t columnPlace = 1;
-    for (int j = 0; j < columns; ++j, columnPlace *= 10) {
+    for (int j = 0; j < columns; ++j) {
         const int groupStart = depth;
         for (int r = 0; r < 3; ++r) {
             if (puzzle.length[r] <= j) continue;
@@ -157,7 +165,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
             placed |= digits::Bit(letter);
             order_[depth++] = letter;
         }
-        if (j < checkedColumns) check_[depth] = PowerOfTen::Of(j + 1);
+        if (j < checkedColumns) check_[depth] = Power(j + 1);
         // For "+" and "-" the columns below are checked, so the sum so far and the
         // weight of the column's last new letter leave it few digits, often one:
         // the letter whose weight leaves the fewest goes last.
@@ -165,7 +173,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
         int best = depth - 1;
         int bestCount = 11;
         for (int k = groupStart; k < depth; ++k) {
-            const int weight = WeightDigit(linear_[order_[k]], columnPlace);
+            const int weight = WeightDigit(linear_[order_[k]], j);
             const int count = weight == 0 ? 10 : weight % 2 == 0 ? 2 : weight == 5 ? 5 : 1;
             if (count < bestCount) {
                 best = k;
@@ -173,7 +181,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
             }
         }
         std::swap(order_[best], order_[depth - 1]);
-        solve_[depth - 1] = SolvedLetter{true, PowerOfTen::Of(j), WeightDigit(linear_[order_[depth - 1]], columnPlace),
+        solve_[depth - 1] = SolvedLetter{true, Power(j), WeightDigit(linear_[order_[depth - 1]], j),
                                          check_[depth].columns == j + 1};
     }
     // Letters no word uses take any digit that is left.
@@ -229,18 +237,21 @@ inline std::int32_t SolutionFinder::RankStep(int depth, int digit, std::uint64_t
 // sum so far: the letters left, their weights sorted, bound what they can add.
 void SolutionFinder::PlanReach() {
     bounded_.fill(false);
-    for (int depth = 1; depth < letters_; ++depth) {
-        Reach& reach = reach_[depth];
-        reach.rising = 0;
-        reach.falling = 0;
-        for (int k = depth; k < letters_; ++k) {
-            const std::int64_t w = linear_[order_[k]];
-            if (w > 0) reach.up[reach.rising++] = w;
-            if (w < 0) reach.down[reach.falling++] = w;
+    // From the last depth up, each letter's weight goes into its place among those below it.
+    Reach below;
+    for (int depth = letters_ - 1; depth >= 1; --depth) {
+        const std::int64_t w = linear_[order_[depth]];
+        if (w > 0) {
+            int i = below.rising++;
+            for (; i > 0 && below.up[i - 1] < w; --i) below.up[i] = below.up[i - 1];
+            below.up[i] = w;
+        } else if (w < 0) {
+            int i = below.falling++;
+            for (; i > 0 && below.down[i - 1] > w; --i) below.down[i] = below.down[i - 1];
+            below.down[i] = w;
         }
-        std::sort(reach.up.begin(), reach.up.begin() + reach.rising, std::greater<>());
-        std::sort(reach.down.begin(), reach.down.begin() + reach.falling);
         bounded_[depth] = check_[depth].columns != 0;
+        if (bounded_[depth]) reach_[depth] = below;
     }
 }
 
@@ -265,10 +276,14 @@ inline bool SolutionFinder::WithinReach(int depth, std::uint32_t freeDigits, std
     return -sum >= least && -sum <= most;
 }
 
-// The decimal digit of a letter's weight in the column of `place`, where it first
-// comes in (its weight is a multiple of place), as a residue modulo 10.
-int SolutionFinder::WeightDigit(std::int64_t weight, std::uint64_t place) {
-    return static_cast<int>((weight / static_cast<std::int64_t>(place) % 10 + 10) % 10);
+// The decimal digit of a letter's weight in column `columns`, where it first
+// comes in, as a residue modulo 10. The weight is a multiple of 10^columns:
+// shifting out 2^columns and multiplying by the inverse of 5^columns divides
+// it exactly, sign and all.
+int SolutionFinder::WeightDigit(std::int64_t weight, int columns) {
+    const auto quotient =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(weight >> columns) * Power(columns).inverseOfFives);
+    return static_cast<int>((quotient % 10 + 10) % 10);
 }
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
@@ -443,8 +458,7 @@ void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::ui
 // The digits the letter at `depth` may try, given the digits still free and the
 // weighted sum so far (held with kSumBias): none when the letters
 // left cannot cancel the sum.
-std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const {
-    if (bounded_[depth] && !WithinReach(depth, freeDigits, static_cast<std::int64_t>(sum - kSumBias))) return 0;
+inline std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const {
     std::uint32_t options = freeDigits & allowed_[order_[depth]];
     const SolvedLetter& solved = solve_[depth];
     if (solved.active) {
@@ -452,6 +466,9 @@ std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t freeDigits,
         // and the letter's weight give the digits that pass the check.
         const std::uint64_t above = (sum >> solved.below.columns) * solved.below.inverseOfFives;
         options &= kCancelling[solved.weight][above % 10];
+    }
+    if (options != 0 && bounded_[depth] && !WithinReach(depth, freeDigits, static_cast<std::int64_t>(sum - kSumBias))) {
+        return 0;
     }
     return options;
 }

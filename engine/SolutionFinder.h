@@ -60,7 +60,7 @@ private:
 
     bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
     bool LengthsFit(const Puzzle& puzzle);
-    static int WeightDigit(std::int64_t weight, std::uint64_t place);
+    static int WeightDigit(std::int64_t weight, int columns);
     void PlanReach();
     void PlanRanks();
     bool WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const;
@@ -88,10 +88,11 @@ private:
         std::uint64_t reciprocal = 0;   // 2^64 / 10^columns, rounded up
         std::uint64_t inverseOfFives = 0;  // 5^-columns modulo 2^64
         std::uint64_t mostFives = 0;       // the largest multiple count of 5^columns in 64 bits
-        static PowerOfTen Of(int columns);
+        static constexpr PowerOfTen Of(int columns);
         std::uint64_t Residue(std::uint64_t x) const;  // x below 10^10
         bool Divides(std::uint64_t x) const;
     };
+    static const PowerOfTen& Power(int columns);  // columns up to kMaxWordLength
     std::array<PowerOfTen, kMaxLetters + 1> check_{};
 
     // The last new letter of a column: the sum so far is a multiple of
