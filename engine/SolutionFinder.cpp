@@ -190,6 +190,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
     }
     if (IsLinear(puzzle.op)) {
         PlanReach();
+        PlanLinearSteps();
     } else {
         // The places of each word's letters not yet given a digit, by depth.
         for (int r = 0; r < 3; ++r) {
@@ -252,6 +253,25 @@ void SolutionFinder::PlanReach() {
         }
         bounded_[depth] = check_[depth].columns != 0;
         if (bounded_[depth]) reach_[depth] = below;
+    }
+}
+
+void SolutionFinder::PlanLinearSteps() {
+    for (int depth = 0; depth < letters_; ++depth) {
+        LinearStep& step = linearSteps_[depth];
+        step.letter = order_[depth];
+        step.weight = static_cast<std::uint64_t>(linear_[step.letter]);
+        step.check = check_[depth + 1];
+        // The digits a solved letter keeps pass a check of its one column for certain.
+        step.checked = step.check.columns != 0 && !(solve_[depth].active && solve_[depth].checkPassed);
+        if (depth + 1 == letters_) continue;
+        step.nextAllowed = allowed_[order_[depth + 1]];
+        const SolvedLetter& solved = solve_[depth + 1];
+        step.nextSolved = solved.active;
+        step.nextBelowColumns = solved.below.columns;
+        step.nextBelowInverse = solved.below.inverseOfFives;
+        step.nextCancelling = kCancelling[solved.weight].data();
+        step.nextBounded = bounded_[depth + 1];
     }
 }
 
@@ -474,31 +494,39 @@ inline std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t free
 }
 
 // For "+" and "-": `options` are the digits the letter at `depth` may try
-// (LinearOptions), so a letter left with none costs no call.
+// (LinearOptions), so a letter left with none costs no call. Every digit is
+// tried, so the steps are counted at once.
 void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options) {
-    const int letter = order_[depth];
-    const PowerOfTen& check = check_[depth + 1];
-    // The digits a solved letter keeps pass a check of its one column for certain.
-    const bool checked = check.columns != 0 && !(solve_[depth].active && solve_[depth].checkPassed);
-    const auto weight = static_cast<std::uint64_t>(linear_[letter]);
-    const bool last = depth + 1 == letters_;
-    while (options != 0) {
+    steps_ += digits::Count(options);
+    if (steps_ > stepLimit_) {
+        steps_ = stepLimit_ + 1;
+        gaveUp_ = true;
+        return;
+    }
+    const LinearStep& step = linearSteps_[depth];
+    if (depth + 1 == letters_) {
+        for (; options != 0; options &= options - 1) {
+            const int d = std::countr_zero(options);
+            if (sum + step.weight * static_cast<std::uint64_t>(d) != kSumBias) continue;
+            digit_[step.letter] = d;
+            LinearLeaf();
+        }
+        return;
+    }
+    for (; options != 0; options &= options - 1) {
         const int d = std::countr_zero(options);
-        options &= options - 1;
-        if (++steps_ > stepLimit_) {
-            gaveUp_ = true;
-            return;
-        }
-        digit_[letter] = d;
-        const std::uint64_t next = sum + weight * static_cast<std::uint64_t>(d);
-        if (last) {
-            if (next == kSumBias) LinearLeaf();
-            continue;
-        }
-        if (checked && !check.Divides(next)) continue;
+        const std::uint64_t next = sum + step.weight * static_cast<std::uint64_t>(d);
+        if (step.checked && !step.check.Divides(next)) continue;
         const std::uint32_t left = freeDigits & ~digits::Bit(d);
-        const std::uint32_t nextOptions = LinearOptions(depth + 1, left, next);
+        std::uint32_t nextOptions = left & step.nextAllowed;
+        if (step.nextSolved) {
+            // The sum so far is a multiple of 10^columns; its next decimal digit
+            // and the letter's weight give the digits that pass the check.
+            nextOptions &= step.nextCancelling[(next >> step.nextBelowColumns) * step.nextBelowInverse % 10];
+        }
         if (nextOptions == 0) continue;
+        if (step.nextBounded && !WithinReach(depth + 1, left, static_cast<std::int64_t>(next - kSumBias))) continue;
+        digit_[step.letter] = d;
         DescendLinear(depth + 1, left, next, nextOptions);
         if (gaveUp_) return;
     }

@@ -114,6 +114,22 @@ private:
         std::array<std::int64_t, kMaxLetters> down{};
     };
     std::array<Reach, kMaxLetters> reach_{};
+    // What a try at each depth of "+" and "-" needs, in one place.
+    struct LinearStep {
+        std::uint64_t weight = 0;  // linear_ of the letter
+        int letter = 0;
+        bool checked = false;      // the sum is checked after this letter
+        PowerOfTen check;
+        // The next letter: its allowed digits, whether it is solved (and how), whether bounded.
+        std::uint32_t nextAllowed = 0;
+        bool nextSolved = false;
+        int nextBelowColumns = 0;
+        std::uint64_t nextBelowInverse = 0;
+        const std::uint32_t* nextCancelling = nullptr;
+        bool nextBounded = false;
+    };
+    std::array<LinearStep, kMaxLetters> linearSteps_{};
+    void PlanLinearSteps();
     std::array<bool, kMaxLetters> bounded_{};
     std::array<std::array<std::uint64_t, 3>, kMaxLetters + 1> open_{};  // for ProductInReach
     std::array<std::uint32_t, kMaxLetters> allowed_{};  // digits a letter may take: none 0 that begins a word
