@@ -40,6 +40,10 @@ constexpr std::array<std::array<std::uint64_t, 10>, 2> kAbove = [] {
     return table;
 }();
 
+// Offsets below 64 divided by weights of at most 64: the reciprocal rounded up
+// to 16 bits errs by less than 64 / 2^16, under 1 / 64.
+constexpr int kSmallShift = 16;
+
 // Past this many solutions, marking them in a bitmap of all positions is
 // cheaper than sorting them; a small puzzle's bitmap is never worth it.
 constexpr std::size_t kFewestForBitmap = 4096;
@@ -133,6 +137,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
         if (puzzle.length[r] > 0) allowed_[puzzle.word[r][0]] &= ~digits::Bit(0);
     }
     if (!LengthsFit(puzzle)) return false;
+    tenDigits_ = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]}) >= 10;
     const std::int64_t sign2 = puzzle.op == Operation::Plus ? 1 : -1;
     for (int k = 0; k < kMaxLetters; ++k) {
         linear_[k] = static_cast<std::int64_t>(place_[0][k]) + sign2 * static_cast<std::int64_t>(place_[1][k]) -
@@ -283,17 +288,15 @@ inline bool SolutionFinder::WithinReach(int depth, std::uint32_t freeDigits, std
     const Reach& reach = reach_[depth];
     const auto& select = digits::kSelect[freeDigits];
     const int top = digits::Count(freeDigits) - 1;
+    // The most first: it alone rules out most sums.
     std::int64_t most = 0;
+    for (int i = 0; i < reach.rising; ++i) most += reach.up[i] * select[top - i];
+    for (int i = 0; i < reach.falling; ++i) most += reach.down[i] * select[i];
+    if (-sum > most) return false;
     std::int64_t least = 0;
-    for (int i = 0; i < reach.rising; ++i) {
-        most += reach.up[i] * select[top - i];
-        least += reach.up[i] * select[i];
-    }
-    for (int i = 0; i < reach.falling; ++i) {
-        most += reach.down[i] * select[i];
-        least += reach.down[i] * select[top - i];
-    }
-    return -sum >= least && -sum <= most;
+    for (int i = 0; i < reach.rising; ++i) least += reach.up[i] * select[i];
+    for (int i = 0; i < reach.falling; ++i) least += reach.down[i] * select[top - i];
+    return -sum >= least;
 }
 
 // The decimal digit of a letter's weight in column `columns`, where it first
@@ -393,8 +396,17 @@ void SolutionFinder::ListByPosition() {
     if (count == 0) return;
     solutions_.resize(count);
     solutionDigits_.resize(count);
-    Listing out{solutions_.data(), solutionDigits_.data()};
+    // A sparse bitmap has most runs of 64 positions nearly empty: their marks are
+    // read straight off. A dense one is walked to its last letter.
+    constexpr std::size_t kDenseShare = 16;
+    const std::uint32_t directSpan = count * kDenseShare >= static_cast<std::size_t>(candidates_) ? 1 : 64;
+    Listing out{solutions_.data(), solutionDigits_.data(), {}, directSpan};
     if (inBitmap_) {
+        // Weights of at most 64 divide offsets below 64 as a multiplication and a shift.
+        for (int i = 0; i < letters_; ++i) {
+            const auto weight = static_cast<std::uint32_t>(rankWeight_[i]);
+            if (weight <= 64) out.smallReciprocal[i] = ((std::uint32_t{1} << kSmallShift) + weight - 1) / weight;
+        }
         ListFromBitmap(0, digits::kAll, 0, 0, out);
         return;
     }
@@ -443,9 +455,30 @@ inline std::uint64_t SolutionFinder::BitmapBits(std::uint32_t first, int count) 
 
 // Walks the candidates in order of position, as letter `index` takes each free
 // digit in turn, and lists those marked in the bitmap with the digits the walk
-// gives them. A run of positions with no mark is stepped over whole.
+// gives them. A run of positions with no mark is stepped over whole; the
+// candidates of a run of at most 64 positions come straight from its marks.
 void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first,
                                     Listing& out) const {
+    const auto span = static_cast<std::uint32_t>(index == 0 ? candidates_ : rankWeight_[index - 1]);
+    if (span <= out.directSpan) {
+        for (std::uint64_t bits = BitmapBits(first, static_cast<int>(span)); bits != 0; bits &= bits - 1) {
+            const auto offset = static_cast<std::uint32_t>(std::countr_zero(bits));
+            // The offset in the run, in the mixed radix of the letters left.
+            std::uint32_t rest = offset;
+            std::uint32_t left = freeDigits;
+            std::uint64_t digitsOf = packed;
+            for (int i = index; i < letters_; ++i) {
+                const std::uint32_t choice = (rest * out.smallReciprocal[i]) >> kSmallShift;
+                rest -= choice * static_cast<std::uint32_t>(rankWeight_[i]);
+                const int d = digits::kSelect[left][choice];
+                left &= ~digits::Bit(d);
+                digitsOf |= static_cast<std::uint64_t>(d) << (4 * i);
+            }
+            *out.rank++ = static_cast<std::int32_t>(first + offset);
+            *out.digits++ = digitsOf;
+        }
+        return;
+    }
     const int shift = 4 * index;
     if (index + 1 == letters_) {
         // Each free digit in turn is one position more.
@@ -626,9 +659,14 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
 
 // The last letter of "+" or "-" has cancelled the sum: the equation holds exactly.
 void SolutionFinder::LinearLeaf() {
-    std::uint64_t value[3] = {0, 0, 0};
-    for (int r = 0; r < 3; ++r) {
-        for (int k = 0; k < letters_; ++k) value[r] += place_[r][k] * static_cast<std::uint64_t>(digit_[k]);
+    // Numbers of up to nine digits are within 2147483647; only ten-digit words need their values.
+    bool inRange = true;
+    if (tenDigits_) {
+        std::uint64_t value[3] = {0, 0, 0};
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < letters_; ++k) value[r] += place_[r][k] * static_cast<std::uint64_t>(digit_[k]);
+        }
+        inRange = value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber;
     }
     // The position counts, for each letter, the digits below its own that the
     // letters before it left free.
@@ -639,7 +677,7 @@ void SolutionFinder::LinearLeaf() {
         rank += (d - digits::kCount[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
         used |= digits::Bit(d);
     }
-    if (value[0] <= kMaxNumber && value[1] <= kMaxNumber && value[2] <= kMaxNumber) {
+    if (inRange) {
         Keep(rank);
     } else {
         nearMisses_.push_back(rank);

@@ -71,6 +71,8 @@ private:
     struct Listing {  // where the next solution goes
         std::int32_t* rank;
         std::uint64_t* digits;
+        std::array<std::uint32_t, kMaxLetters> smallReciprocal;  // of the weights up to 64
+        std::uint32_t directSpan;  // runs of up to this many positions are read off their marks
     };
     void ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first,
                         Listing& out) const;
@@ -137,6 +139,7 @@ private:
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
     std::array<std::int64_t, kMaxLetters> linear_{};
     std::array<int, kMaxLetters> digit_{};              // by letter
+    bool tenDigits_ = false;                            // a word of ten letters: a number may pass 2147483647
 
     // The position grows along the descent of "*" and "/" (RankStep): the letter
     // at a depth adds its weight times its digit, less its weight for each letter
