@@ -202,7 +202,6 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
             open_[letters_][r] = 0;
             for (int d = letters_ - 1; d >= 0; --d) open_[d][r] = open_[d + 1][r] + place_[r][order_[d]];
         }
-        PlanRanks();
     }
     return true;
 }
@@ -312,6 +311,7 @@ int SolutionFinder::WeightDigit(std::int64_t weight, int columns) {
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     found_.clear();
     inBitmap_ = false;
+    incremental_ = false;
     kept_ = 0;
     solutions_.clear();
     solutionDigits_.clear();
@@ -332,9 +332,9 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
             if (letters_ == 0) {
                 Keep(0);  // 0 * 0 = 0
             } else if (puzzle.op == Operation::Times) {
-                Descend<Operation::Times>(0, digits::kAll, zero, 0, 0, 0);
+                Descend<Operation::Times, false>(0, digits::kAll, zero, 0, 0, 0);
             } else {
-                Descend<Operation::Divide>(0, digits::kAll, zero, 0, 0, 0);
+                Descend<Operation::Divide, false>(0, digits::kAll, zero, 0, 0, 0);
             }
             break;
     }
@@ -357,6 +357,9 @@ inline void SolutionFinder::Keep(std::int32_t rank) {
 void SolutionFinder::KeepInBitmap() {
     bitmap_.assign(static_cast<std::size_t>(candidates_) / 64 + 2, 0);
     inBitmap_ = true;
+    // So many solutions: "*" and "/" form their positions along the descent from now on.
+    incremental_ = true;
+    PlanRanks();
     for (const std::int32_t rank : found_) Keep(rank);
     found_.clear();
 }
@@ -585,11 +588,26 @@ bool SolutionFinder::ProductInReach(int depth, std::uint32_t freeDigits, const s
     return Wide{low[first]} * low[second] <= high[product] && Wide{high[first]} * high[second] >= low[product];
 }
 
-// sums: the three words' partial values; rank: the position's share of the
-// letters above (RankStep).
-template <SolutionFinder::Operation Op>
+// sums: the three words' partial values. Puzzles with few solutions form a
+// solution's position from the digits (KeepLast); once solutions come by the
+// thousand, the position grows along the descent instead (Incremental): rank is
+// the share of the letters above, RankStep the share of each digit.
+template <SolutionFinder::Operation Op, bool Incremental>
 void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
                              std::uint64_t belowLow, std::uint64_t belowHigh) {
+    if constexpr (!Incremental) {
+        if (incremental_) {
+            // The share of the letters above, from their digits.
+            for (int above = 0; above < depth; ++above) {
+                const int d = digit_[order_[above]];
+                rank += RankStep(above, d, belowLow, belowHigh);
+                belowLow |= kAbove[0][d] << above;
+                belowHigh |= kAbove[1][d] << above;
+            }
+            Descend<Op, true>(depth, freeDigits, sums, rank, belowLow, belowHigh);
+            return;
+        }
+    }
     if (!ProductInReach<Op>(depth, freeDigits, sums)) return;
     const int letter = order_[depth];
     std::uint32_t options = freeDigits & allowed_[letter];
@@ -604,31 +622,40 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
             return;
         }
         std::array<std::int32_t, 10> kept;
+        std::array<int, 10> exactDigits;
+        int exact = 0;
         int keeping = 0;
+        std::uint32_t inRange = 0;
         while (options != 0) {
             const int d = std::countr_zero(options);
             options &= options - 1;
             const auto digit = static_cast<std::uint64_t>(d);
             const std::uint64_t a = sums[0] + place0 * digit, b = sums[1] + place1 * digit, c = sums[2] + place2 * digit;
             std::uint64_t product = 0;
-            const bool exact = Op == Operation::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
+            const bool holds = Op == Operation::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
                                                       : !__builtin_mul_overflow(b, c, &product) && product == a;
-            if (!exact) continue;
-            const std::int32_t position = rank + RankStep(depth, d, belowLow, belowHigh);
-            if (a <= kMaxNumber && b <= kMaxNumber && c <= kMaxNumber) {
-                kept[keeping++] = position;
+            if (!holds) continue;
+            const bool small = a <= kMaxNumber && b <= kMaxNumber && c <= kMaxNumber;
+            if constexpr (Incremental) {
+                const std::int32_t position = rank + RankStep(depth, d, belowLow, belowHigh);
+                if (small) {
+                    kept[keeping++] = position;
+                } else {
+                    nearMisses_.push_back(position);
+                }
             } else {
-                nearMisses_.push_back(position);
+                if (small) inRange |= digits::Bit(d);
+                exactDigits[exact++] = d;
             }
         }
-        // Kept after the loop, whose counters the bitmap's words could alias.
-        if (inBitmap_) {
+        if constexpr (Incremental) {
+            // Marked after the loop, whose counters the bitmap's words could alias.
             for (int k = 0; k < keeping; ++k) {
                 bitmap_[static_cast<std::uint32_t>(kept[k]) >> 6] |= std::uint64_t{1} << (kept[k] & 63);
             }
             kept_ += static_cast<std::size_t>(keeping);
         } else {
-            for (int k = 0; k < keeping; ++k) Keep(kept[k]);
+            if (exact > 0) KeepLast(letter, exactDigits.data(), exact, inRange);
         }
         return;
     }
@@ -651,9 +678,62 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
             const std::uint64_t right = Op == Operation::Times ? c : b * c;
             if (!check.Divides(left > right ? left - right : right - left)) continue;
         }
-        Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next, rank + RankStep(depth, d, belowLow, belowHigh),
-                    belowLow | kAbove[0][d] << depth, belowHigh | kAbove[1][d] << depth);
+        digit_[letter] = d;
+        if constexpr (Incremental) {
+            Descend<Op, true>(depth + 1, freeDigits & ~digits::Bit(d), next, rank + RankStep(depth, d, belowLow, belowHigh),
+                              belowLow | kAbove[0][d] << depth, belowHigh | kAbove[1][d] << depth);
+        } else {
+            Descend<Op, false>(depth + 1, freeDigits & ~digits::Bit(d), next, 0, 0, 0);
+        }
         if (gaveUp_) return;
+    }
+}
+
+// The positions of the candidates that differ only in the digit of `last`, the
+// letter given a digit last: the other letters' share is formed once, and each
+// digit adds its own. `inRange`: the digits under which no number passes
+// 2147483647; the others are near misses.
+void SolutionFinder::KeepLast(int last, const int* lastDigits, int count, std::uint32_t inRange) {
+    // The position counts, for each letter, the digits below its own that the
+    // letters before it left free; here without the last letter, whose digit
+    // then counts the digits below it before it, and is counted by the letters
+    // after it with a larger digit.
+    std::int32_t others = 0;
+    std::uint32_t used = 0;
+    std::uint32_t before = 0;
+    std::array<std::int32_t, 11> weightAbove{};  // weightAbove[e]: of the letters after `last` with a digit e or more
+    for (int i = 0; i < letters_; ++i) {
+        if (i == last) {
+            before = used;
+            continue;
+        }
+        const int d = digit_[i];
+        others += (d - digits::kCount[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
+        used |= digits::Bit(d);
+        if (i > last) weightAbove[d] = rankWeight_[i];
+    }
+    for (int e = 8; e >= 0; --e) weightAbove[e] += weightAbove[e + 1];
+    const std::int32_t weight = rankWeight_[last];
+    std::array<std::int32_t, 10> kept;
+    int keeping = 0;
+    for (int k = 0; k < count; ++k) {
+        const int d = lastDigits[k];
+        const std::int32_t position =
+            others + weight * (d - digits::kCount[before & (digits::Bit(d) - 1)]) - weightAbove[d + 1];
+        if (inRange & digits::Bit(d)) {
+            kept[keeping++] = position;
+        } else {
+            nearMisses_.push_back(position);
+        }
+    }
+    // Marked after the loop, whose counters the bitmap's words could alias.
+    if (inBitmap_) {
+        for (int k = 0; k < keeping; ++k) {
+            bitmap_[static_cast<std::uint32_t>(kept[k]) >> 6] |= std::uint64_t{1} << (kept[k] & 63);
+        }
+        kept_ += static_cast<std::size_t>(keeping);
+    } else {
+        for (int k = 0; k < keeping; ++k) Keep(kept[k]);
     }
 }
 

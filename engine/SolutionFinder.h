@@ -47,9 +47,10 @@ public:
     std::int64_t Steps() const { return steps_; }
 
 private:
-    template <Operation Op>
+    template <Operation Op, bool Incremental>
     void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
                  std::uint64_t belowLow, std::uint64_t belowHigh);
+    void KeepLast(int last, const int* lastDigits, int count, std::uint32_t inRange);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
     void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
@@ -164,6 +165,7 @@ private:
     std::vector<std::int32_t> sortBuffer_;
     std::size_t bitmapFrom_ = 0;
     bool inBitmap_ = false;
+    bool incremental_ = false;  // "*" and "/" form positions along the descent (Descend)
     std::size_t kept_ = 0;  // solutions in the bitmap
     std::vector<std::uint64_t> bitmap_;  // with one word more, for BitmapBits
     std::vector<std::int32_t> solutions_;
