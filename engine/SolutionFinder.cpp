@@ -56,7 +56,7 @@ constexpr bool IsLinear(SolutionFinder::Operation op) {
 }  // namespace
 
 constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
-    PowerOfTen p;
+    PowerOfTen p{};
     p.columns = columns;
     std::uint64_t fives = 1;
     p.value = 1;
@@ -118,6 +118,9 @@ bool SolutionFinder::LengthsFit(const Puzzle& puzzle) {
 
 bool SolutionFinder::Plan(const Puzzle& puzzle) {
     letters_ = puzzle.letters;
+    // The lengths alone rule out many puzzles, which then cost nothing more.
+    allowed_.fill(digits::kAll);
+    if (!LengthsFit(puzzle)) return false;
     // Positions of candidates: one more of the i-th digit moves the position by
     // the number of ways to fill the places after it.
     for (int i = 0; i < letters_; ++i) {
@@ -128,7 +131,6 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
     candidates_ = letters_ > 0 ? rankWeight_[0] * 10 : 1;
     bitmapFrom_ = std::max(kFewestForBitmap, static_cast<std::size_t>(candidates_ / kCandidatesPerBitmapSolution));
     for (auto& row : place_) row.fill(0);
-    allowed_.fill(digits::kAll);
     check_.fill(PowerOfTen{});
 
     for (int r = 0; r < 3; ++r) {
@@ -136,7 +138,6 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
         for (int k = puzzle.length[r] - 1; k >= 0; --k, place *= 10) place_[r][puzzle.word[r][k]] += place;
         if (puzzle.length[r] > 0) allowed_[puzzle.word[r][0]] &= ~digits::Bit(0);
     }
-    if (!LengthsFit(puzzle)) return false;
     tenDigits_ = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]}) >= 10;
     const std::int64_t sign2 = puzzle.op == Operation::Plus ? 1 : -1;
     for (int k = 0; k < kMaxLetters; ++k) {

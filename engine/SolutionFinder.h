@@ -86,17 +86,17 @@ private:
     // The check after each depth: modulo 10^columns, or none when columns is 0.
     // The divisions are multiplications: every try of a digit makes one check.
     struct PowerOfTen {
-        int columns = 0;
-        std::uint64_t value = 0;        // 10^columns
-        std::uint64_t reciprocal = 0;   // 2^64 / 10^columns, rounded up
-        std::uint64_t inverseOfFives = 0;  // 5^-columns modulo 2^64
-        std::uint64_t mostFives = 0;       // the largest multiple count of 5^columns in 64 bits
+        int columns;
+        std::uint64_t value;        // 10^columns
+        std::uint64_t reciprocal;   // 2^64 / 10^columns, rounded up
+        std::uint64_t inverseOfFives;  // 5^-columns modulo 2^64
+        std::uint64_t mostFives;       // the largest multiple count of 5^columns in 64 bits
         static constexpr PowerOfTen Of(int columns);
         std::uint64_t Residue(std::uint64_t x) const;  // x below 10^10
         bool Divides(std::uint64_t x) const;
     };
     static const PowerOfTen& Power(int columns);  // columns up to kMaxWordLength
-    std::array<PowerOfTen, kMaxLetters + 1> check_{};
+    std::array<PowerOfTen, kMaxLetters + 1> check_{};  // of no columns, as zero
 
     // The last new letter of a column: the sum so far is a multiple of
     // below.value, and the letter's weight there is `weight` modulo 10. When the
@@ -119,19 +119,19 @@ private:
     std::array<Reach, kMaxLetters> reach_{};
     // What a try at each depth of "+" and "-" needs, in one place.
     struct LinearStep {
-        std::uint64_t weight = 0;  // linear_ of the letter
-        int letter = 0;
-        bool checked = false;      // the sum is checked after this letter
+        std::uint64_t weight;  // linear_ of the letter
+        int letter;
+        bool checked;      // the sum is checked after this letter
         PowerOfTen check;
         // The next letter: its allowed digits, whether it is solved (and how), whether bounded.
-        std::uint32_t nextAllowed = 0;
-        bool nextSolved = false;
-        int nextBelowColumns = 0;
-        std::uint64_t nextBelowInverse = 0;
-        const std::uint32_t* nextCancelling = nullptr;
-        bool nextBounded = false;
+        std::uint32_t nextAllowed;
+        bool nextSolved;
+        int nextBelowColumns;
+        std::uint64_t nextBelowInverse;
+        const std::uint32_t* nextCancelling;
+        bool nextBounded;
     };
-    std::array<LinearStep, kMaxLetters> linearSteps_{};
+    std::array<LinearStep, kMaxLetters> linearSteps_;  // filled by Plan: a new finder need not clear it
     void PlanLinearSteps();
     std::array<bool, kMaxLetters> bounded_{};
     std::array<std::array<std::uint64_t, 3>, kMaxLetters + 1> open_{};  // for ProductInReach
@@ -147,13 +147,14 @@ private:
     // before it (by letter) with a smaller digit, less the weight of each letter
     // after it with a larger one, counting the letters given digits so far.
     struct RankPlan {
-        std::int32_t weight = 0;   // the letter's rankWeight_
-        std::uint32_t lower = 0;   // depths above whose letters come before it
-        std::uint32_t higher = 0;  // depths above whose letters come after it
+        std::int32_t weight;   // the letter's rankWeight_
+        std::uint32_t lower;   // depths above whose letters come before it
+        std::uint32_t higher;  // depths above whose letters come after it
     };
-    std::array<RankPlan, kMaxLetters> rankPlan_{};
+    // Filled by PlanRanks when they are first needed: a new finder need not clear them.
+    std::array<RankPlan, kMaxLetters> rankPlan_;
     // Sums of the weights of a set of depths, five depths a table.
-    std::array<std::array<std::int32_t, 32>, 2> depthWeights_{};
+    std::array<std::array<std::int32_t, 32>, 2> depthWeights_;
 
     std::int64_t steps_ = 0;
     std::int64_t stepLimit_ = 0;
