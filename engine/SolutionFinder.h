@@ -47,24 +47,38 @@ public:
     std::int64_t Steps() const { return steps_; }
 
 private:
-    template <Operation Op>
-    void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums);
+    template <Operation Op, bool Incremental>
+    void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
+                 std::uint64_t belowLow, std::uint64_t belowHigh);
+    void KeepLast(int last, const int* lastDigits, int count, std::uint32_t inRange);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
     void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
+    void LinearLeaf();
 
     template <Operation Op>
     bool ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const;
 
-    template <Operation Op>
-    void TestLeaf(const std::uint64_t* sums);
-
     bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
     bool LengthsFit(const Puzzle& puzzle);
-    static int WeightDigit(std::int64_t weight, std::uint64_t place);
+    static int WeightDigit(std::int64_t weight, int columns);
     void PlanReach();
+    void PlanRanks();
     bool WithinReach(int depth, std::uint32_t freeDigits, std::int64_t sum) const;
+    std::int32_t RankStep(int depth, int digit, std::uint64_t belowLow, std::uint64_t belowHigh) const;
+    void Keep(std::int32_t rank);
+    void KeepInBitmap();
     void ListByPosition();
+    struct Listing {  // where the next solution goes
+        std::int32_t* rank;
+        std::uint64_t* digits;
+        std::array<std::uint32_t, kMaxLetters> smallReciprocal;  // of the weights up to 64
+        std::uint32_t directSpan;  // runs of up to this many positions are read off their marks
+    };
+    void ListFromBitmap(int index, std::uint32_t freeDigits, std::uint64_t packed, std::uint32_t first,
+                        Listing& out) const;
+    std::uint64_t BitmapBits(std::uint32_t first, int count) const;
+    void SortFound();
 
     int letters_ = 0;
     std::array<std::int32_t, kMaxLetters> rankWeight_{};  // CandidateRank's weights
@@ -72,16 +86,17 @@ private:
     // The check after each depth: modulo 10^columns, or none when columns is 0.
     // The divisions are multiplications: every try of a digit makes one check.
     struct PowerOfTen {
-        int columns = 0;
-        std::uint64_t value = 0;        // 10^columns
-        std::uint64_t reciprocal = 0;   // 2^64 / 10^columns, rounded up
-        std::uint64_t inverseOfFives = 0;  // 5^-columns modulo 2^64
-        std::uint64_t mostFives = 0;       // the largest multiple count of 5^columns in 64 bits
-        static PowerOfTen Of(int columns);
+        int columns;
+        std::uint64_t value;        // 10^columns
+        std::uint64_t reciprocal;   // 2^64 / 10^columns, rounded up
+        std::uint64_t inverseOfFives;  // 5^-columns modulo 2^64
+        std::uint64_t mostFives;       // the largest multiple count of 5^columns in 64 bits
+        static constexpr PowerOfTen Of(int columns);
         std::uint64_t Residue(std::uint64_t x) const;  // x below 10^10
         bool Divides(std::uint64_t x) const;
     };
-    std::array<PowerOfTen, kMaxLetters + 1> check_{};
+    static const PowerOfTen& Power(int columns);  // columns up to kMaxWordLength
+    std::array<PowerOfTen, kMaxLetters + 1> check_{};  // of no columns, as zero
 
     // The last new letter of a column: the sum so far is a multiple of
     // below.value, and the letter's weight there is `weight` modulo 10. When the
@@ -102,6 +117,22 @@ private:
         std::array<std::int64_t, kMaxLetters> down{};
     };
     std::array<Reach, kMaxLetters> reach_{};
+    // What a try at each depth of "+" and "-" needs, in one place.
+    struct LinearStep {
+        std::uint64_t weight;  // linear_ of the letter
+        int letter;
+        bool checked;      // the sum is checked after this letter
+        PowerOfTen check;
+        // The next letter: its allowed digits, whether it is solved (and how), whether bounded.
+        std::uint32_t nextAllowed;
+        bool nextSolved;
+        int nextBelowColumns;
+        std::uint64_t nextBelowInverse;
+        const std::uint32_t* nextCancelling;
+        bool nextBounded;
+    };
+    std::array<LinearStep, kMaxLetters> linearSteps_;  // filled by Plan: a new finder need not clear it
+    void PlanLinearSteps();
     std::array<bool, kMaxLetters> bounded_{};
     std::array<std::array<std::uint64_t, 3>, kMaxLetters + 1> open_{};  // for ProductInReach
     std::array<std::uint32_t, kMaxLetters> allowed_{};  // digits a letter may take: none 0 that begins a word
@@ -109,12 +140,35 @@ private:
     std::array<std::array<std::uint64_t, kMaxLetters>, 3> place_{};
     std::array<std::int64_t, kMaxLetters> linear_{};
     std::array<int, kMaxLetters> digit_{};              // by letter
+    bool tenDigits_ = false;                            // a word of ten letters: a number may pass 2147483647
+
+    // The position grows along the descent of "*" and "/" (RankStep): the letter
+    // at a depth adds its weight times its digit, less its weight for each letter
+    // before it (by letter) with a smaller digit, less the weight of each letter
+    // after it with a larger one, counting the letters given digits so far.
+    struct RankPlan {
+        std::int32_t weight;   // the letter's rankWeight_
+        std::uint32_t lower;   // depths above whose letters come before it
+        std::uint32_t higher;  // depths above whose letters come after it
+    };
+    // Filled by PlanRanks when they are first needed: a new finder need not clear them.
+    std::array<RankPlan, kMaxLetters> rankPlan_;
+    // Sums of the weights of a set of depths, five depths a table.
+    std::array<std::array<std::int32_t, 32>, 2> depthWeights_;
 
     std::int64_t steps_ = 0;
     std::int64_t stepLimit_ = 0;
     bool gaveUp_ = false;
-    std::vector<std::uint64_t> found_;  // position << 36 | digits, as found
-    std::vector<std::uint64_t> sortBuffer_;
+    std::int32_t candidates_ = 0;  // of the puzzle's letter count
+    // Positions of the solutions as found; past bitmapFrom_ of them they are marked
+    // in a bitmap of all positions instead, which is ordered already.
+    std::vector<std::int32_t> found_;
+    std::vector<std::int32_t> sortBuffer_;
+    std::size_t bitmapFrom_ = 0;
+    bool inBitmap_ = false;
+    bool incremental_ = false;  // "*" and "/" form positions along the descent (Descend)
+    std::size_t kept_ = 0;  // solutions in the bitmap
+    std::vector<std::uint64_t> bitmap_;  // with one word more, for BitmapBits
     std::vector<std::int32_t> solutions_;
     std::vector<std::uint64_t> solutionDigits_;
     std::vector<std::int32_t> nearMisses_;
