@@ -86,7 +86,13 @@ void CandidateSearch::Prepare(const TSearchState& s) {
             puzzle_.word[r][k] = static_cast<std::uint8_t>(found == std::u32string::npos ? 0 : found);
         }
     }
-    for (int r = 0; r < 3; ++r) lead_[r] = puzzle_.word[r][0];
+    for (int r = 0; r < 3; ++r) {
+        lead_[r] = puzzle_.word[r][0];
+        run_[r] = lead_[r];
+        for (int k = 1; k < puzzle_.length[r]; ++k) {
+            if (puzzle_.word[r][k] != lead_[r] + k) run_[r] = -1;
+        }
+    }
     const std::size_t last = s.Letters.find(s.Word3.back());
     lastK_ = puzzle_.length[2] + 1;
     lastP_ = last == std::u32string::npos ? 0 : static_cast<int>(last) + 1;
@@ -151,8 +157,12 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
         const auto length = static_cast<std::size_t>(puzzle_.length[r]);
         if (number.size() != length) number.resize(length);
         char32_t* out = number.data();
-        const std::uint8_t* word = puzzle_.word[r].data();
-        for (std::size_t k = 0; k < length; ++k) out[k] = left_[word[k]];
+        if (run_[r] >= 0) {
+            text::CopyChars(out, left_.data() + run_[r], length);
+        } else {
+            const std::uint8_t* word = puzzle_.word[r].data();
+            for (std::size_t k = 0; k < length; ++k) out[k] = left_[word[k]];
+        }
     }
     s.K = lastK_;
     s.P = lastP_;

@@ -92,4 +92,6 @@ private:
     std::size_t solutionsBelowLeft_ = 0;  // solutions below the candidate left
     // The letters that begin a word, for the leading-zero test.
     std::array<int, 3> lead_{};
+    // A word whose letters follow one another is that stretch of the candidate: its first letter, or -1.
+    std::array<int, 3> run_{};
 };

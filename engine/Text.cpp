@@ -2,6 +2,10 @@
 
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace text {
 
 std::u32string_view TrimmedView(std::u32string_view s) {
@@ -47,7 +51,37 @@ std::optional<std::int32_t> ParseFixed(const char32_t* s) {
     return static_cast<std::int32_t>(value);
 }
 
+#if defined(__SSE2__)
+// The first eight characters of a candidate at once: checked as digits, then
+// combined in pairs and fours by multiply-adds. -1 when one is not a digit.
+std::int32_t ParseEight(const char32_t* s) {
+    const __m128i zero = _mm_set1_epi32(U'0');
+    const __m128i a = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), zero);
+    const __m128i b = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)), zero);
+    // Unsigned x > 9 as a signed comparison of the values with the top bit flipped.
+    const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i nine = _mm_set1_epi32(static_cast<int>(0x80000009u));
+    const __m128i bad = _mm_or_si128(_mm_cmpgt_epi32(_mm_xor_si128(a, flip), nine),
+                                     _mm_cmpgt_epi32(_mm_xor_si128(b, flip), nine));
+    if (_mm_movemask_epi8(bad) != 0) return -1;
+    const __m128i digits = _mm_packs_epi32(a, b);
+    const __m128i pairs = _mm_madd_epi16(digits, _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
+    const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+    return _mm_cvtsi128_si32(fours) * 10000 + _mm_cvtsi128_si32(_mm_srli_si128(fours, 4));
+}
+#endif
+
 std::optional<std::int32_t> ParseShort(std::u32string_view s) {
+#if defined(__SSE2__)
+    if (s.size() >= 8) {
+        const std::int32_t high = ParseEight(s.data());
+        if (high < 0) return std::nullopt;
+        if (s.size() == 8) return high;
+        const std::uint32_t last = s[8] - U'0';
+        if (last > 9) return std::nullopt;
+        return high * 10 + static_cast<std::int32_t>(last);
+    }
+#endif
     switch (s.size()) {
         case 1: return ParseFixed<1>(s.data());
         case 2: return ParseFixed<2>(s.data());

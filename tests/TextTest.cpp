@@ -27,7 +27,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{U"1 2", std::nullopt}, ParseCase{U"\u0660", std::nullopt},
                     ParseCase{U"2147483647", 2147483647}, ParseCase{U"2147483648", std::nullopt},
                     ParseCase{U"0002147483647", 2147483647}, ParseCase{U"9999999999", std::nullopt},
-                    ParseCase{U"214748364x", std::nullopt}));
+                    ParseCase{U"214748364x", std::nullopt},
+                    // Eight and nine characters are read eight at a time: every
+                    // lane, the ninth character and the values next to the digits.
+                    ParseCase{U"12345678", 12345678}, ParseCase{U"00000000", 0}, ParseCase{U"000000009", 9},
+                    ParseCase{U":2345678", std::nullopt}, ParseCase{U"1234567/", std::nullopt},
+                    ParseCase{U"1234/678", std::nullopt}, ParseCase{U"12345678:", std::nullopt},
+                    ParseCase{U"1234\U0010FFFF678", std::nullopt},
+                    ParseCase{std::u32string(U"123") + char32_t{0x80000035} + U"5678", std::nullopt},
+                    ParseCase{std::u32string(U"1234567") + char32_t{0xFFFFFFFF} + U"9", std::nullopt}));
 
 // Trimming drops code points 32 or below at both ends only.
 TEST(TrimTest, DropsControlsAndSpacesAtTheEnds) {
