@@ -207,15 +207,37 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
     WalkingSearch reference;
     std::int64_t previous = std::stoll(std::string(s.Current.begin(), s.Current.end()));
     std::int32_t tested = 0;
+    // Calls one by one, or in series as the run control makes them (Begin,
+    // Continue, Settle), with the operator and the direction changed only
+    // between series.
+    const bool inSeries = choices.Below(2) == 0;
+    int seriesLength = 0;
+    int seriesCalls = 0;
     for (int call = 0; call < kComparedCalls && tested < kComparedCandidates; ++call) {
         const std::int32_t budget = PickBudget(choices, s);
-        if (choices.Below(24) == 0) s.Op = walk.Op = kOps[choices.Below(4)];
-        if (choices.Below(64) == 0) s.Down = walk.Down = !s.Down;
+        if (seriesCalls == 0) {
+            if (choices.Below(24) == 0) s.Op = walk.Op = kOps[choices.Below(4)];
+            if (choices.Below(64) == 0) s.Down = walk.Down = !s.Down;
+            seriesLength = 1 + static_cast<int>(choices.Below(12));
+        }
         const std::int32_t before = s.Tested;
-        const SearchOutcome r = search.Search(s, budget);
+        SearchOutcome r{SearchEnd::BudgetSpent, 0};
+        if (!inSeries) {
+            r = search.Search(s, budget);
+        } else {
+            r = seriesCalls == 0 ? search.Begin(s, budget) : search.Continue(s, budget);
+            ++seriesCalls;
+        }
         const SearchOutcome w = reference.Search(walk, budget);
         Check(r.end == w.end && r.tested == w.tested, "outcome as the walking search gives it");
-        CheckSameState(s, walk);
+        if (inSeries) {
+            Check(s.Current == walk.Current && s.Tested == walk.Tested, "Current and Tested within a series");
+            if (seriesCalls == seriesLength || r.end == SearchEnd::EndReached) {
+                search.Settle(s);
+                seriesCalls = 0;
+            }
+        }
+        if (!inSeries || seriesCalls == 0 || r.end == SearchEnd::SolutionFound) CheckSameState(s, walk);
         Check(r.tested >= 0 && r.tested <= budget, "budget kept");
         Check(s.Tested - before == r.tested, "Tested counts the candidates");
         if (r.tested > 0) {
