@@ -138,8 +138,11 @@ void RunControl::main() {
 
         if (outcome.tested > 0) {
             if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
-            if (letters < 4 || s_.Tested % 2000 == 0) DrawCandidate();
-            if (letters < 5 || (letters < 7 ? s_.Tested % 500 == 0 : s_.Tested % 6000 == 0)) RefreshStatus(letterCount);
+            const bool drawn = letters < 4 || s_.Tested % 2000 == 0;
+            if (drawn) DrawCandidate();
+            if (letters < 5 || (letters < 7 ? s_.Tested % 500 == 0 : s_.Tested % 6000 == 0)) {
+                RefreshStatus(letterCount, drawn);
+            }
         }
 
         if (outcome.end == SearchEnd::EndReached) {
@@ -230,7 +233,7 @@ void RunControl::AppendTranscript(std::initializer_list<std::u32string_view> par
     window_.AppendTranscript(line_);
 }
 
-void RunControl::RefreshStatus(std::int32_t letterCount) {
+void RunControl::RefreshStatus(std::int32_t letterCount, bool candidateDrawn) {
     Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
     s_.NowTime = window_.TimeOfDay();
     Draw(status::kClock, TimeText(s_.NowTime, nowText_));
@@ -241,7 +244,12 @@ void RunControl::RefreshStatus(std::int32_t letterCount) {
     }
     if (s_.Down) s_.Progress = 21 - s_.Progress;
     window_.SetProgress(s_.Progress);
-    DrawCandidate();
+    // The text drawn just before is the candidate's still.
+    if (candidateDrawn) {
+        Draw(status::kCandidate, drawnText_);
+    } else {
+        DrawCandidate();
+    }
 }
 
 void RunControl::Button6Click() {

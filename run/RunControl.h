@@ -75,7 +75,9 @@ private:
     std::u32string_view SixOperators();
     void BuildLine(std::initializer_list<std::u32string_view> parts);
     void AppendTranscript(std::initializer_list<std::u32string_view> parts);
-    void RefreshStatus(std::int32_t letterCount);  // the letters' count without the spaces at their ends
+    // letterCount: the letters without the spaces at their ends; candidateDrawn:
+    // DrawCandidate has drawn the current candidate just before.
+    void RefreshStatus(std::int32_t letterCount, bool candidateDrawn);
     void Draw(const status::Place& place, std::u32string_view text);
     void DrawBlank(const status::Place& place, int width);
     void DrawCandidate();
