@@ -58,14 +58,15 @@ inline bool SameChars(const char32_t* x, const char32_t* y, std::size_t n) {
     const std::size_t bytes = n * sizeof(char32_t);
     const auto* p = reinterpret_cast<const unsigned char*>(x);
     const auto* q = reinterpret_cast<const unsigned char*>(y);
-    const auto differ = [p, q](std::size_t at) {
+    // The differing bits of 16 bytes at `at`.
+    const auto difference = [p, q](std::size_t at) {
         std::uint64_t a[2], b[2];
         std::memcpy(a, p + at, 16);
         std::memcpy(b, q + at, 16);
-        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) != 0;
+        return (a[0] ^ b[0]) | (a[1] ^ b[1]);
     };
     if (bytes >= 16 && bytes <= 48) {
-        return !(differ(0) | differ((bytes - 16) / 2) | differ(bytes - 16));
+        return (difference(0) | difference((bytes - 16) / 2) | difference(bytes - 16)) == 0;
     }
     if (bytes >= 8 && bytes < 16) {
         std::uint64_t a[2], b[2];
