@@ -132,8 +132,21 @@ inline void CandidateRank::UnrankChars(std::int32_t rank, char32_t* out) const {
     // Every entry of kTail names five free digits; a shorter rest leaves the last as scratch.
     const std::uint8_t* free = digits::kSelect[digits::kAll & ~(entry >> 16)].data();
     const std::array<std::uint8_t, 8>& order = candidate_rank::kTail[rest * static_cast<std::uint64_t>(tailStride_)];
-    for (int i = 0; i < candidate_rank::kTailLength; ++i) {
-        out[candidate_rank::kHeadLength + i] = U'0' + static_cast<char32_t>(free[order[i]]);
-    }
+    const auto rest0 = U'0' + static_cast<char32_t>(free[order[0]]);
+    const auto rest1 = U'0' + static_cast<char32_t>(free[order[1]]);
+    const auto rest2 = U'0' + static_cast<char32_t>(free[order[2]]);
+    const auto rest3 = U'0' + static_cast<char32_t>(free[order[3]]);
+    out[8] = U'0' + static_cast<char32_t>(free[order[4]]);
+#if defined(__SSE2__)
+    // One 16-byte store, as CopyChars reads it back.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                     _mm_set_epi32(static_cast<int>(rest3), static_cast<int>(rest2), static_cast<int>(rest1),
+                                   static_cast<int>(rest0)));
+#else
+    out[4] = rest0;
+    out[5] = rest1;
+    out[6] = rest2;
+    out[7] = rest3;
+#endif
 }
 

@@ -88,7 +88,9 @@ void CandidateSearch::Prepare(const TSearchState& s) {
     }
     for (int r = 0; r < 3; ++r) {
         lead_[r] = puzzle_.word[r][0];
-        run_[r] = lead_[r];
+        // Only from a 16-byte piece of left_: a copy from inside one would have
+        // to gather two of the pieces just stored, which stalls.
+        run_[r] = lead_[r] % 4 == 0 ? lead_[r] : -1;
         for (int k = 1; k < puzzle_.length[r]; ++k) {
             if (puzzle_.word[r][k] != lead_[r] + k) run_[r] = -1;
         }
@@ -177,11 +179,6 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
     foundCleared_ = false;
 }
 
-// Whether a word of the candidate in left_ begins with 0.
-bool CandidateSearch::LeadingZero() const {
-    return left_[lead_[0]] == U'0' || left_[lead_[1]] == U'0' || left_[lead_[2]] == U'0';
-}
-
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     Settle(s);
     return Start(s, budget, true);
@@ -201,7 +198,7 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     const bool goingOn = GoingOn(s.Current);
     // A series going on from where the last one left, under the same end bound,
     // goes on as within one.
-    if (goingOn && !settled && endRead_ && s.EndValue == endValue_) return Continue(s, budget);
+    if (goingOn && !settled && endRead_ && s.EndValue == endValue_) return ContinueSlowly(s, budget);
     if (goingOn) {
         from = leftRank_;
     } else if (!ReadCurrent(s.Current, from)) {
@@ -220,7 +217,7 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     return SearchFrom(s, budget, from, atOrBelow, settled);
 }
 
-SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t budget) {
+SearchOutcome CandidateSearch::ContinueSlowly(TSearchState& s, std::int32_t budget) {
     if (leftRank_ < 0 || walk_ || !searchable_) return Begin(s, budget);
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
     const std::int32_t from = leftRank_;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CandidateRank.h"
+#include "CandidateRankTables.h"
+#include "Text.h"
 #include "SearchOutcome.h"
 #include "SearchState.h"
 #include "SolutionFinder.h"
@@ -41,6 +43,7 @@ public:
 
 private:
     SearchOutcome Start(TSearchState& s, std::int32_t budget, bool settled);
+    SearchOutcome ContinueSlowly(TSearchState& s, std::int32_t budget);
     SearchOutcome SearchFrom(TSearchState& s, std::int32_t budget, std::int32_t from, std::size_t atOrBelow,
                              bool settled);
     bool PuzzleChanged(const TSearchState& s) const;
@@ -49,7 +52,10 @@ private:
     bool ReadEnd(std::int32_t endValue);
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
     void WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed);
-    bool LeadingZero() const;
+    // Whether a word of the candidate in left_ begins with 0.
+    bool LeadingZero() const {
+        return left_[lead_[0]] == U'0' || left_[lead_[1]] == U'0' || left_[lead_[2]] == U'0';
+    }
     void FindQuietStretch();
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
@@ -92,6 +98,30 @@ private:
     std::size_t solutionsBelowLeft_ = 0;  // solutions below the candidate left
     // The letters that begin a word, for the leading-zero test.
     std::array<int, 3> lead_{};
-    // A word whose letters follow one another is that stretch of the candidate: its first letter, or -1.
+    // A word whose letters follow one another from a letter 4k is that stretch
+    // of the candidate: its first letter, or -1.
     std::array<int, 3> run_{};
 };
+
+// Inline, since the run control calls it for nearly every report point: the
+// common case only counts to the next point and unranks it; everything else
+// (a solution, a near miss or the end in reach, no candidate to go on from)
+// takes the long way.
+inline SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t budget) {
+    const auto n = static_cast<std::size_t>(letters_count_);
+    // Positions stay below 2^22 and budgets below 2^30: no overflow.
+    const std::int32_t to = s.Down ? leftRank_ - budget : leftRank_ + budget;
+    if (leftRank_ < 0 || walk_ || !searchable_ || budget <= 0 || (s.Down ? to <= quietBelow_ : to >= quietAbove_) ||
+        s.Current.size() != n) {
+        return ContinueSlowly(s, budget);
+    }
+    rank_.UnrankChars(to, left_.data());
+    text::CopyChars(s.Current.data(), left_.data(), n);
+    unsettled_ = true;
+    foundCleared_ = foundCleared_ || !LeadingZero();
+    s.Tested += budget;
+    leftRank_ = to;
+    // Moving down leaves behind a solution the last call stopped at.
+    if (s.Down) solutionsAtOrBelow_ = solutionsBelowLeft_;
+    return {SearchEnd::BudgetSpent, budget};
+}

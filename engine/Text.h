@@ -25,59 +25,52 @@ std::optional<std::int32_t> ParseInt32(std::u32string_view s);
 // The same character repeated.
 std::u32string Repeat(std::u32string_view s, int times);
 
-// Copy and comparison of the first n characters of short texts. The search and
-// the run control do several for every engine call, on a few dozen bytes each:
-// up to 48 bytes are covered by overlapping 16-byte words (8-byte below 16)
-// instead of a library call.
+// Copy and comparison of the first n characters of short texts, without a
+// library call: the search and the run control do several for every engine
+// call, on a few dozen bytes each. Both go in whole 16-byte pieces from the
+// start, then one of 8 and one of 4 bytes, so that a text written by one is
+// read back by the next in the same pieces, which the processor forwards from
+// its store buffer; overlapping pieces would stall there.
 inline void CopyChars(char32_t* to, const char32_t* from, std::size_t n) {
     const std::size_t bytes = n * sizeof(char32_t);
     auto* out = reinterpret_cast<unsigned char*>(to);
     const auto* in = reinterpret_cast<const unsigned char*>(from);
-    unsigned char a[16], b[16], c[16];
-    if (bytes >= 16 && bytes <= 48) {
-        const std::size_t middle = (bytes - 16) / 2;
-        std::memcpy(a, in, 16);
-        std::memcpy(b, in + middle, 16);
-        std::memcpy(c, in + bytes - 16, 16);
-        std::memcpy(out, a, 16);
-        std::memcpy(out + middle, b, 16);
-        std::memcpy(out + bytes - 16, c, 16);
-    } else if (bytes >= 8 && bytes < 16) {
-        std::memcpy(a, in, 8);
-        std::memcpy(c, in + bytes - 8, 8);
-        std::memcpy(out, a, 8);
-        std::memcpy(out + bytes - 8, c, 8);
-    } else if (bytes == sizeof(char32_t)) {
-        to[0] = from[0];
-    } else if (bytes != 0) {
-        std::memcpy(out, in, bytes);
+    std::size_t at = 0;
+    for (; at + 16 <= bytes; at += 16) {
+        unsigned char piece[16];
+        std::memcpy(piece, in + at, 16);
+        std::memcpy(out + at, piece, 16);
     }
+    if (at + 8 <= bytes) {
+        unsigned char piece[8];
+        std::memcpy(piece, in + at, 8);
+        std::memcpy(out + at, piece, 8);
+        at += 8;
+    }
+    if (at < bytes) to[at / sizeof(char32_t)] = from[at / sizeof(char32_t)];
 }
 
 inline bool SameChars(const char32_t* x, const char32_t* y, std::size_t n) {
     const std::size_t bytes = n * sizeof(char32_t);
     const auto* p = reinterpret_cast<const unsigned char*>(x);
     const auto* q = reinterpret_cast<const unsigned char*>(y);
-    // The differing bits of 16 bytes at `at`.
-    const auto difference = [p, q](std::size_t at) {
+    std::uint64_t difference = 0;
+    std::size_t at = 0;
+    for (; at + 16 <= bytes; at += 16) {
         std::uint64_t a[2], b[2];
         std::memcpy(a, p + at, 16);
         std::memcpy(b, q + at, 16);
-        return (a[0] ^ b[0]) | (a[1] ^ b[1]);
-    };
-    if (bytes >= 16 && bytes <= 48) {
-        return (difference(0) | difference((bytes - 16) / 2) | difference(bytes - 16)) == 0;
+        difference |= (a[0] ^ b[0]) | (a[1] ^ b[1]);
     }
-    if (bytes >= 8 && bytes < 16) {
-        std::uint64_t a[2], b[2];
-        std::memcpy(&a[0], p, 8);
-        std::memcpy(&a[1], p + bytes - 8, 8);
-        std::memcpy(&b[0], q, 8);
-        std::memcpy(&b[1], q + bytes - 8, 8);
-        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+    if (at + 8 <= bytes) {
+        std::uint64_t a, b;
+        std::memcpy(&a, p + at, 8);
+        std::memcpy(&b, q + at, 8);
+        difference |= a ^ b;
+        at += 8;
     }
-    if (bytes == sizeof(char32_t)) return x[0] == y[0];
-    return std::memcmp(p, q, bytes) == 0;
+    if (at < bytes) difference |= x[at / sizeof(char32_t)] ^ y[at / sizeof(char32_t)];
+    return difference == 0;
 }
 
 }  // namespace text

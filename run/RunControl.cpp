@@ -104,10 +104,15 @@ void RunControl::Timer1Timer() {
 
 // How many candidates can be tested before one that needs a redraw or a status
 // refresh: every one up to 4 letters, every 500th with 5 or 6, every 2000th above.
+// Tested never goes below 0, so its remainders are taken unsigned, by
+// constants: this runs around every engine call.
+std::uint32_t RunControl::TestedModulo(std::uint32_t divisor) const {
+    return static_cast<std::uint32_t>(s_.Tested) % divisor;
+}
+
 std::int32_t RunControl::StepsToNextReport(std::size_t letters) const {
     if (letters < 5) return 1;
-    // Constant divisors: this runs before every engine call.
-    return letters < 7 ? 500 - s_.Tested % 500 : 2000 - s_.Tested % 2000;
+    return static_cast<std::int32_t>(letters < 7 ? 500 - TestedModulo(500) : 2000 - TestedModulo(2000));
 }
 
 // Within a slice nothing but the engine and this loop touches the state (no
@@ -138,9 +143,9 @@ void RunControl::main() {
 
         if (outcome.tested > 0) {
             if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
-            const bool drawn = letters < 4 || s_.Tested % 2000 == 0;
+            const bool drawn = letters < 4 || TestedModulo(2000) == 0;
             if (drawn) DrawCandidate();
-            if (letters < 5 || (letters < 7 ? s_.Tested % 500 == 0 : s_.Tested % 6000 == 0)) {
+            if (letters < 5 || (letters < 7 ? TestedModulo(500) == 0 : TestedModulo(6000) == 0)) {
                 RefreshStatus(letterCount, drawn);
             }
         }
