@@ -39,7 +39,7 @@ namespace {
 // loop instead of one for each character. Unrolled for each length, since the
 // status refresh reads every candidate this way.
 template <std::size_t Length>
-std::optional<std::int32_t> ParseFixed(const char32_t* s) {
+bool ParseFixed(const char32_t* s, std::int32_t& out) {
     std::uint64_t value = 0;
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < Length; ++i) {
@@ -47,8 +47,9 @@ std::optional<std::int32_t> ParseFixed(const char32_t* s) {
         bits |= digit + 6;
         value = value * 10 + digit;
     }
-    if (bits >= 16) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    if (bits >= 16) return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
 }
 
 #if defined(__SSE2__)
@@ -71,44 +72,63 @@ std::int32_t ParseEight(const char32_t* s) {
 }
 #endif
 
-std::optional<std::int32_t> ParseShort(std::u32string_view s) {
+bool ParseShort(std::u32string_view s, std::int32_t& out) {
 #if defined(__SSE2__)
     if (s.size() >= 8) {
         const std::int32_t high = ParseEight(s.data());
-        if (high < 0) return std::nullopt;
-        if (s.size() == 8) return high;
+        if (high < 0) return false;
+        if (s.size() == 8) {
+            out = high;
+            return true;
+        }
         const std::uint32_t last = s[8] - U'0';
-        if (last > 9) return std::nullopt;
-        return high * 10 + static_cast<std::int32_t>(last);
+        if (last > 9) return false;
+        out = high * 10 + static_cast<std::int32_t>(last);
+        return true;
     }
 #endif
     switch (s.size()) {
-        case 1: return ParseFixed<1>(s.data());
-        case 2: return ParseFixed<2>(s.data());
-        case 3: return ParseFixed<3>(s.data());
-        case 4: return ParseFixed<4>(s.data());
-        case 5: return ParseFixed<5>(s.data());
-        case 6: return ParseFixed<6>(s.data());
-        case 7: return ParseFixed<7>(s.data());
-        case 8: return ParseFixed<8>(s.data());
-        default: return ParseFixed<9>(s.data());
+        case 1: return ParseFixed<1>(s.data(), out);
+        case 2: return ParseFixed<2>(s.data(), out);
+        case 3: return ParseFixed<3>(s.data(), out);
+        case 4: return ParseFixed<4>(s.data(), out);
+        case 5: return ParseFixed<5>(s.data(), out);
+        case 6: return ParseFixed<6>(s.data(), out);
+        case 7: return ParseFixed<7>(s.data(), out);
+        case 8: return ParseFixed<8>(s.data(), out);
+        default: return ParseFixed<9>(s.data(), out);
     }
+}
+
+// The reading behind both ParseInt32 and ParseInt32Or, through an out
+// parameter: an optional built on the way back would go through memory in two
+// stores and one load, which stalls.
+bool ParseInto(std::u32string_view s, std::int32_t& out) {
+    if (s.empty()) return false;
+    // Nine digits never pass 2147483647: the status refresh reads every
+    // candidate this way, so the common case skips the range checks.
+    if (s.size() <= 9) return ParseShort(s, out);
+    std::int64_t value = 0;
+    for (char32_t c : s) {
+        if (c < U'0' || c > U'9') return false;
+        value = value * 10 + (c - U'0');
+        if (value > std::numeric_limits<std::int32_t>::max()) return false;
+    }
+    out = static_cast<std::int32_t>(value);
+    return true;
 }
 
 }  // namespace
 
 std::optional<std::int32_t> ParseInt32(std::u32string_view s) {
-    if (s.empty()) return std::nullopt;
-    // Nine digits never pass 2147483647: the status refresh reads every
-    // candidate this way, so the common case skips the range checks.
-    if (s.size() <= 9) return ParseShort(s);
-    std::int64_t value = 0;
-    for (char32_t c : s) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = value * 10 + (c - U'0');
-        if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
+    std::int32_t value = 0;
+    if (!ParseInto(s, value)) return std::nullopt;
+    return value;
+}
+
+std::int32_t ParseInt32Or(std::u32string_view s, std::int32_t fallback) {
+    std::int32_t value = fallback;
+    return ParseInto(s, value) ? value : fallback;
 }
 
 std::u32string Repeat(std::u32string_view s, int times) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "Preparation.h"
@@ -244,8 +243,9 @@ void RunControl::RefreshStatus(std::int32_t letterCount, bool candidateDrawn) {
     Draw(status::kClock, TimeText(s_.NowTime, nowText_));
     s_.LetterCount = letterCount;
     if (s_.LetterCount >= 3 && s_.LetterCount <= 9) {
-        const double value = text::ParseInt32(s_.Current).value_or(0);
-        s_.Progress = static_cast<std::int32_t>(std::trunc(value / kProgressDivisor[s_.LetterCount]));
+        const double value = text::ParseInt32Or(s_.Current, 0);
+        // The quotient is positive and far below 2^31: the conversion cuts it as trunc would.
+        s_.Progress = static_cast<std::int32_t>(value / kProgressDivisor[s_.LetterCount]);
     }
     if (s_.Down) s_.Progress = 21 - s_.Progress;
     window_.SetProgress(s_.Progress);

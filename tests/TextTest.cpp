@@ -14,9 +14,11 @@ struct ParseCase {
 
 class ParseInt32Test : public testing::TestWithParam<ParseCase> {};
 
-// Decimal texts read as 32-bit values on both sides of the nine-digit fast path.
+// Decimal texts read as 32-bit values on both sides of the nine-digit fast path,
+// with or without a fallback for the refused ones.
 TEST_P(ParseInt32Test, ReadsOrRefuses) {
     EXPECT_EQ(text::ParseInt32(GetParam().text), GetParam().value);
+    EXPECT_EQ(text::ParseInt32Or(GetParam().text, -7), GetParam().value.value_or(-7));
 }
 
 INSTANTIATE_TEST_SUITE_P(
