@@ -37,11 +37,25 @@ inline void CopyChars(char32_t* to, const char32_t* from, std::size_t n) {
     const std::size_t bytes = n * sizeof(char32_t);
     auto* out = reinterpret_cast<unsigned char*>(to);
     const auto* in = reinterpret_cast<const unsigned char*>(from);
+    // Written out rather than looped: the texts here have at most 12 characters.
     std::size_t at = 0;
-    for (; at + 16 <= bytes; at += 16) {
+    const auto piece16 = [in, out](std::size_t from) {
         unsigned char piece[16];
-        std::memcpy(piece, in + at, 16);
-        std::memcpy(out + at, piece, 16);
+        std::memcpy(piece, in + from, 16);
+        std::memcpy(out + from, piece, 16);
+    };
+    if (bytes >= 16) {
+        piece16(0);
+        at = 16;
+        if (bytes >= 32) {
+            piece16(16);
+            at = 32;
+            if (bytes >= 48) {
+                piece16(32);
+                at = 48;
+                for (; at + 16 <= bytes; at += 16) piece16(at);
+            }
+        }
     }
     if (at + 8 <= bytes) {
         unsigned char piece[8];
