@@ -50,6 +50,12 @@ private:
     template <Operation Op, bool Incremental>
     void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
                  std::uint64_t belowLow, std::uint64_t belowHigh);
+    template <Operation Op, bool Incremental>
+    void LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options, std::int32_t rank,
+                    std::uint64_t belowLow, std::uint64_t belowHigh);
+    template <Operation Op, bool Incremental>
+    void Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options, std::int32_t rank,
+             std::uint64_t belowLow, std::uint64_t belowHigh);
     void KeepLast(int last, const int* lastDigits, int count, std::uint32_t inRange);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
@@ -166,7 +172,9 @@ private:
     std::vector<std::int32_t> sortBuffer_;
     std::size_t bitmapFrom_ = 0;
     bool inBitmap_ = false;
-    bool incremental_ = false;  // "*" and "/" form positions along the descent (Descend)
+    // Set on giving up, and when "*" and "/" are to form positions along the
+    // descent from now on (Descend): the calls that do not stop there.
+    bool interrupted_ = false;
     std::size_t kept_ = 0;  // solutions in the bitmap
     std::vector<std::uint64_t> bitmap_;  // with one word more, for BitmapBits
     std::vector<std::int32_t> solutions_;
