@@ -244,7 +244,7 @@ inline std::int32_t SolutionFinder::RankStep(int depth, int digit, std::uint64_t
 void SolutionFinder::PlanReach() {
     bounded_.fill(false);
     // From the last depth up, each letter's weight goes into its place among those below it.
-    Reach below;
+    Reach below{};
     for (int depth = letters_ - 1; depth >= 1; --depth) {
         const std::int64_t w = linear_[order_[depth]];
         if (w > 0) {
