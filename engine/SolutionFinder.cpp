@@ -244,7 +244,7 @@ inline std::int32_t SolutionFinder::RankStep(int depth, int digit, std::uint64_t
 void SolutionFinder::PlanReach() {
     bounded_.fill(false);
     // From the last depth up, each letter's weight goes into its place among those below it.
-    Reach below;
+    Reach below{};
     for (int depth = letters_ - 1; depth >= 1; --depth) {
         const std::int64_t w = linear_[order_[depth]];
         if (w > 0) {
@@ -312,7 +312,7 @@ int SolutionFinder::WeightDigit(std::int64_t weight, int columns) {
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
     found_.clear();
     inBitmap_ = false;
-    incremental_ = false;
+    interrupted_ = false;
     kept_ = 0;
     solutions_.clear();
     solutionDigits_.clear();
@@ -359,7 +359,7 @@ void SolutionFinder::KeepInBitmap() {
     bitmap_.assign(static_cast<std::size_t>(candidates_) / 64 + 2, 0);
     inBitmap_ = true;
     // So many solutions: "*" and "/" form their positions along the descent from now on.
-    incremental_ = true;
+    interrupted_ = true;
     PlanRanks();
     for (const std::int32_t rank : found_) Keep(rank);
     found_.clear();
@@ -596,70 +596,75 @@ bool SolutionFinder::ProductInReach(int depth, std::uint32_t freeDigits, const s
 template <SolutionFinder::Operation Op, bool Incremental>
 void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
                              std::uint64_t belowLow, std::uint64_t belowHigh) {
-    if constexpr (!Incremental) {
-        if (incremental_) {
-            // The share of the letters above, from their digits.
-            for (int above = 0; above < depth; ++above) {
-                const int d = digit_[order_[above]];
-                rank += RankStep(above, d, belowLow, belowHigh);
-                belowLow |= kAbove[0][d] << above;
-                belowHigh |= kAbove[1][d] << above;
-            }
-            Descend<Op, true>(depth, freeDigits, sums, rank, belowLow, belowHigh);
-            return;
-        }
-    }
     if (!ProductInReach<Op>(depth, freeDigits, sums)) return;
     const int letter = order_[depth];
     std::uint32_t options = freeDigits & allowed_[letter];
-    const std::uint64_t place0 = place_[0][letter], place1 = place_[1][letter], place2 = place_[2][letter];
     if (depth + 1 == letters_) {
-        // The last letter: the product is tested exactly, with no call a digit.
-        // Every digit is tried, so the steps are counted at once.
-        steps_ += digits::Count(options);
-        if (steps_ > stepLimit_) {
-            steps_ = stepLimit_ + 1;
-            gaveUp_ = true;
-            return;
-        }
-        std::array<std::int32_t, 10> kept;
-        std::array<int, 10> exactDigits;
-        int exact = 0;
-        int keeping = 0;
-        std::uint32_t inRange = 0;
-        while (options != 0) {
-            const int d = std::countr_zero(options);
-            options &= options - 1;
-            const auto digit = static_cast<std::uint64_t>(d);
-            const std::uint64_t a = sums[0] + place0 * digit, b = sums[1] + place1 * digit, c = sums[2] + place2 * digit;
-            std::uint64_t product = 0;
-            const bool holds = Op == Operation::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
-                                                      : !__builtin_mul_overflow(b, c, &product) && product == a;
-            if (!holds) continue;
-            const bool small = a <= kMaxNumber && b <= kMaxNumber && c <= kMaxNumber;
-            if constexpr (Incremental) {
-                const std::int32_t position = rank + RankStep(depth, d, belowLow, belowHigh);
-                if (small) {
-                    kept[keeping++] = position;
-                } else {
-                    nearMisses_.push_back(position);
-                }
-            } else {
-                if (small) inRange |= digits::Bit(d);
-                exactDigits[exact++] = d;
-            }
-        }
-        if constexpr (Incremental) {
-            // Marked after the loop, whose counters the bitmap's words could alias.
-            for (int k = 0; k < keeping; ++k) {
-                bitmap_[static_cast<std::uint32_t>(kept[k]) >> 6] |= std::uint64_t{1} << (kept[k] & 63);
-            }
-            kept_ += static_cast<std::size_t>(keeping);
-        } else {
-            if (exact > 0) KeepLast(letter, exactDigits.data(), exact, inRange);
-        }
+        LastLetter<Op, Incremental>(depth, sums, options, rank, belowLow, belowHigh);
         return;
     }
+    Try<Op, Incremental>(depth, freeDigits, sums, options, rank, belowLow, belowHigh);
+}
+
+// The last letter: the product is tested exactly, with no call a digit. Out
+// of line, so that the calls above it keep few registers.
+template <SolutionFinder::Operation Op, bool Incremental>
+[[gnu::noinline]] void SolutionFinder::LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options,
+                                                  std::int32_t rank, std::uint64_t belowLow, std::uint64_t belowHigh) {
+    const int letter = order_[depth];
+    // Every digit is tried, so the steps are counted at once.
+    steps_ += digits::Count(options);
+    if (steps_ > stepLimit_) {
+        steps_ = stepLimit_ + 1;
+        gaveUp_ = true;
+        interrupted_ = true;
+        return;
+    }
+    const std::uint64_t place0 = place_[0][letter], place1 = place_[1][letter], place2 = place_[2][letter];
+    std::array<std::int32_t, 10> kept;
+    std::array<int, 10> exactDigits;
+    int exact = 0;
+    int keeping = 0;
+    std::uint32_t inRange = 0;
+    while (options != 0) {
+        const int d = std::countr_zero(options);
+        options &= options - 1;
+        const auto digit = static_cast<std::uint64_t>(d);
+        const std::uint64_t a = sums[0] + place0 * digit, b = sums[1] + place1 * digit, c = sums[2] + place2 * digit;
+        std::uint64_t product = 0;
+        const bool holds = Op == Operation::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
+                                                  : !__builtin_mul_overflow(b, c, &product) && product == a;
+        if (!holds) continue;
+        const bool small = a <= kMaxNumber && b <= kMaxNumber && c <= kMaxNumber;
+        if constexpr (Incremental) {
+            const std::int32_t position = rank + RankStep(depth, d, belowLow, belowHigh);
+            if (small) {
+                kept[keeping++] = position;
+            } else {
+                nearMisses_.push_back(position);
+            }
+        } else {
+            if (small) inRange |= digits::Bit(d);
+            exactDigits[exact++] = d;
+        }
+    }
+    if constexpr (Incremental) {
+        // Marked after the loop, whose counters the bitmap's words could alias.
+        for (int k = 0; k < keeping; ++k) {
+            bitmap_[static_cast<std::uint32_t>(kept[k]) >> 6] |= std::uint64_t{1} << (kept[k] & 63);
+        }
+        kept_ += static_cast<std::size_t>(keeping);
+    } else {
+        if (exact > 0) KeepLast(letter, exactDigits.data(), exact, inRange);
+    }
+}
+
+// The tries of the digits in `options` at `depth` above the last letter.
+template <SolutionFinder::Operation Op, bool Incremental>
+void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options,
+                         std::int32_t rank, std::uint64_t belowLow, std::uint64_t belowHigh) {
+    const int letter = order_[depth];
+    const std::uint64_t place0 = place_[0][letter], place1 = place_[1][letter], place2 = place_[2][letter];
     const PowerOfTen& check = check_[depth + 1];
     const bool checked = check.columns != 0;
     while (options != 0) {
@@ -667,6 +672,7 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
         options &= options - 1;
         if (++steps_ > stepLimit_) {
             gaveUp_ = true;
+            interrupted_ = true;
             return;
         }
         const auto digit = static_cast<std::uint64_t>(d);
@@ -683,10 +689,26 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
         if constexpr (Incremental) {
             Descend<Op, true>(depth + 1, freeDigits & ~digits::Bit(d), next, rank + RankStep(depth, d, belowLow, belowHigh),
                               belowLow | kAbove[0][d] << depth, belowHigh | kAbove[1][d] << depth);
+            if (gaveUp_) return;
         } else {
             Descend<Op, false>(depth + 1, freeDigits & ~digits::Bit(d), next, 0, 0, 0);
+            if (interrupted_) {
+                if (gaveUp_) return;
+                // Solutions now come by the thousand: the digits left here go on
+                // with the position along the descent, its share of the letters
+                // above formed from their digits.
+                std::int32_t share = 0;
+                std::uint64_t low = 0, high = 0;
+                for (int above = 0; above < depth; ++above) {
+                    const int e = digit_[order_[above]];
+                    share += RankStep(above, e, low, high);
+                    low |= kAbove[0][e] << above;
+                    high |= kAbove[1][e] << above;
+                }
+                Try<Op, true>(depth, freeDigits, sums, options, share, low, high);
+                return;
+            }
         }
-        if (gaveUp_) return;
     }
 }
 

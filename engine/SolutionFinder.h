@@ -50,6 +50,12 @@ private:
     template <Operation Op, bool Incremental>
     void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::int32_t rank,
                  std::uint64_t belowLow, std::uint64_t belowHigh);
+    template <Operation Op, bool Incremental>
+    void LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options, std::int32_t rank,
+                    std::uint64_t belowLow, std::uint64_t belowHigh);
+    template <Operation Op, bool Incremental>
+    void Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options, std::int32_t rank,
+             std::uint64_t belowLow, std::uint64_t belowHigh);
     void KeepLast(int last, const int* lastDigits, int count, std::uint32_t inRange);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
@@ -111,12 +117,11 @@ private:
     // The weights of the letters from a depth on, positive ones falling, negative
     // ones rising, for WithinReach.
     struct Reach {
-        int rising = 0;
-        int falling = 0;
-        std::array<std::int64_t, kMaxLetters> up{};
-        std::array<std::int64_t, kMaxLetters> down{};
+        int rising;
+        int falling;
+        std::array<std::int64_t, kMaxLetters> up;
+        std::array<std::int64_t, kMaxLetters> down;
     };
-    std::array<Reach, kMaxLetters> reach_{};
     // What a try at each depth of "+" and "-" needs, in one place.
     struct LinearStep {
         std::uint64_t weight;  // linear_ of the letter
@@ -131,7 +136,6 @@ private:
         const std::uint32_t* nextCancelling;
         bool nextBounded;
     };
-    std::array<LinearStep, kMaxLetters> linearSteps_;  // filled by Plan: a new finder need not clear it
     void PlanLinearSteps();
     std::array<bool, kMaxLetters> bounded_{};
     std::array<std::array<std::uint64_t, 3>, kMaxLetters + 1> open_{};  // for ProductInReach
@@ -151,10 +155,6 @@ private:
         std::uint32_t lower;   // depths above whose letters come before it
         std::uint32_t higher;  // depths above whose letters come after it
     };
-    // Filled by PlanRanks when they are first needed: a new finder need not clear them.
-    std::array<RankPlan, kMaxLetters> rankPlan_;
-    // Sums of the weights of a set of depths, five depths a table.
-    std::array<std::array<std::int32_t, 32>, 2> depthWeights_;
 
     std::int64_t steps_ = 0;
     std::int64_t stepLimit_ = 0;
@@ -166,10 +166,21 @@ private:
     std::vector<std::int32_t> sortBuffer_;
     std::size_t bitmapFrom_ = 0;
     bool inBitmap_ = false;
-    bool incremental_ = false;  // "*" and "/" form positions along the descent (Descend)
+    // Set on giving up, and when "*" and "/" are to form positions along the
+    // descent from now on (Descend): the calls that do not stop there.
+    bool interrupted_ = false;
     std::size_t kept_ = 0;  // solutions in the bitmap
     std::vector<std::uint64_t> bitmap_;  // with one word more, for BitmapBits
     std::vector<std::int32_t> solutions_;
     std::vector<std::uint64_t> solutionDigits_;
     std::vector<std::int32_t> nearMisses_;
+
+    // Filled before they are read (Plan, PlanReach, PlanRanks), so a new finder
+    // leaves them as they are: clearing them would cost a small puzzle more than
+    // its search.
+    std::array<Reach, kMaxLetters> reach_;  // at the bounded depths
+    std::array<LinearStep, kMaxLetters> linearSteps_;
+    std::array<RankPlan, kMaxLetters> rankPlan_;
+    // Sums of the weights of a set of depths, five depths a table.
+    std::array<std::array<std::int32_t, 32>, 2> depthWeights_;
 };

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "SolutionFinder.h"
+
+namespace {
+
+using Operation = SolutionFinder::Operation;
+
+// What testing every candidate in order of position finds: the solutions with
+// their packed digits, and the near misses (the equation holds exactly, no
+// number begins with 0, but one is above 2147483647).
+struct Expected {
+    std::vector<std::int32_t> solutions;
+    std::vector<std::uint64_t> digits;
+    std::vector<std::int32_t> nearMisses;
+};
+
+class EveryCandidate {
+public:
+    explicit EveryCandidate(const SolutionFinder::Puzzle& puzzle) : puzzle_(puzzle) {}
+
+    Expected Run() {
+        Walk(0, 0);
+        return std::move(expected_);
+    }
+
+private:
+    // Candidates are the distinct-digit strings in lexicographic order, which
+    // is the order of their positions.
+    void Walk(int letter, std::uint32_t used) {
+        if (letter == puzzle_.letters) {
+            Test();
+            ++position_;
+            return;
+        }
+        for (int d = 0; d < 10; ++d) {
+            if (used & (1u << d)) continue;
+            digit_[letter] = d;
+            Walk(letter + 1, used | (1u << d));
+        }
+    }
+
+    void Test() {
+        std::int64_t value[3] = {0, 0, 0};
+        for (int r = 0; r < 3; ++r) {
+            if (digit_[puzzle_.word[r][0]] == 0) return;  // a leading zero, "0" alone included
+            for (int k = 0; k < puzzle_.length[r]; ++k) value[r] = value[r] * 10 + digit_[puzzle_.word[r][k]];
+        }
+        const std::int64_t a = value[0], b = value[1], c = value[2];
+        std::int64_t product = 0;
+        bool holds = false;
+        switch (puzzle_.op) {
+            case Operation::Plus: holds = a + b == c; break;
+            case Operation::Minus: holds = a - b == c; break;
+            case Operation::Times: holds = !__builtin_mul_overflow(a, b, &product) && product == c; break;
+            case Operation::Divide: holds = !__builtin_mul_overflow(b, c, &product) && product == a; break;
+        }
+        if (!holds) return;
+        constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+        if (a > kMax || b > kMax || c > kMax) {
+            expected_.nearMisses.push_back(position_);
+            return;
+        }
+        std::uint64_t packed = 0;
+        for (int i = 0; i < puzzle_.letters; ++i) packed |= static_cast<std::uint64_t>(digit_[i]) << (4 * i);
+        expected_.solutions.push_back(position_);
+        expected_.digits.push_back(packed);
+    }
+
+    const SolutionFinder::Puzzle& puzzle_;
+    std::array<int, SolutionFinder::kMaxLetters> digit_{};
+    std::int32_t position_ = 0;
+    Expected expected_;
+};
+
+std::int32_t Candidates(int letters) {
+    std::int32_t total = 1;
+    for (int i = 0; i < letters; ++i) total *= 10 - i;
+    return total;
+}
+
+// Shapes of random puzzles: plain ones, and ones built to have solutions by the
+// thousand (a word that repeats another, letters no word uses), which the finder
+// lists from a bitmap, dense or sparse, and whose products switch how they form
+// positions in the middle of the search.
+enum class Shape { Plain, Repeating, TenDigits };
+
+struct ShapeCase {
+    const char* name;
+    Shape shape;
+    int minLetters;
+    int maxLetters;
+    int puzzles;
+};
+
+class FinderRandomTest : public testing::TestWithParam<ShapeCase> {};
+
+SolutionFinder::Puzzle RandomPuzzle(std::mt19937& random, const ShapeCase& c) {
+    SolutionFinder::Puzzle p;
+    p.letters = c.minLetters + static_cast<int>(random() % static_cast<unsigned>(c.maxLetters - c.minLetters + 1));
+    p.op = static_cast<Operation>(random() % 4);
+    const auto letter = [&] { return static_cast<std::uint8_t>(random() % static_cast<unsigned>(p.letters)); };
+    const int longest = c.shape == Shape::TenDigits ? 10 : 6;
+    for (int r = 0; r < 3; ++r) {
+        p.length[r] = 1 + static_cast<int>(random() % static_cast<unsigned>(longest));
+        for (int k = 0; k < p.length[r]; ++k) p.word[r][k] = letter();
+    }
+    if (c.shape == Shape::Repeating) {
+        // One word repeats another, perhaps with a letter more: x * a = x, x + a = xb, ...
+        const int from = static_cast<int>(random() % 3);
+        const int to = (from + 1 + static_cast<int>(random() % 2)) % 3;
+        p.word[to] = p.word[from];
+        p.length[to] = p.length[from];
+        if (random() % 2 && p.length[to] < SolutionFinder::kMaxWordLength) p.word[to][p.length[to]++] = letter();
+        // A short third word of one letter.
+        const int other = 3 - from - to;
+        p.length[other] = 1;
+        p.word[other][0] = letter();
+    }
+    if (c.shape == Shape::TenDigits) {
+        // Ten-digit words that may hold exactly past 2147483647.
+        p.length[0] = 10;
+        p.word[2] = p.word[0];
+        p.length[2] = 10;
+        p.word[2][9] = letter();
+    }
+    return p;
+}
+
+// The finder lists what testing every candidate finds, digits included.
+TEST_P(FinderRandomTest, MatchesEveryCandidate) {
+    const ShapeCase& c = GetParam();
+    std::mt19937 random(20261222);
+    SolutionFinder reused;
+    int compared = 0;
+    std::size_t mostSolutions = 0;
+    for (int i = 0; i < c.puzzles; ++i) {
+        const SolutionFinder::Puzzle p = RandomPuzzle(random, c);
+        SCOPED_TRACE(testing::Message() << "puzzle " << i);
+        // A finder is reused from puzzle to puzzle, as a search does, and a new one too.
+        SolutionFinder fresh;
+        SolutionFinder& finder = i % 2 == 0 ? reused : fresh;
+        if (!finder.Find(p, Candidates(p.letters))) continue;  // a walking search takes over
+        const Expected expected = EveryCandidate(p).Run();
+        ASSERT_EQ(finder.Solutions(), expected.solutions);
+        ASSERT_EQ(finder.SolutionDigits(), expected.digits);
+        ASSERT_EQ(finder.NearMisses(), expected.nearMisses);
+        ++compared;
+        mostSolutions = std::max(mostSolutions, expected.solutions.size());
+    }
+    EXPECT_GT(compared, c.puzzles * 9 / 10);
+    if (c.shape == Shape::Repeating) {
+        EXPECT_GT(mostSolutions, 20000u) << "some puzzles have solutions by the thousand";
+    }
+}
+
+const ShapeCase kShapes[] = {
+    {"Plain", Shape::Plain, 1, 6, 1500},
+    {"Repeating", Shape::Repeating, 1, 7, 1200},
+    {"EightLetters", Shape::Repeating, 8, 8, 40},
+    {"TenDigits", Shape::TenDigits, 1, 5, 600},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FinderRandomTest, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// Puzzles of eight letters with solutions by the ten thousand: "h + d = g" with
+// five letters no word uses marks a sparse bitmap, read off runs of 60
+// positions; "a * bcdefgh = bcdefgh" a dense one, walked letter by letter, and
+// its product forms positions along the descent after the first thousands.
+struct Known {
+    const char* name;
+    Operation op;
+    const char* words[3];
+};
+
+class FinderKnownTest : public testing::TestWithParam<Known> {};
+
+TEST_P(FinderKnownTest, MatchesEveryCandidate) {
+    const Known& known = GetParam();
+    SolutionFinder::Puzzle p;
+    p.letters = 8;
+    p.op = known.op;
+    for (int r = 0; r < 3; ++r) {
+        for (const char* c = known.words[r]; *c != 0; ++c) p.word[r][p.length[r]++] = static_cast<std::uint8_t>(*c - 'a');
+    }
+    SolutionFinder finder;
+    ASSERT_TRUE(finder.Find(p, Candidates(p.letters)));
+    const Expected expected = EveryCandidate(p).Run();
+    EXPECT_GT(expected.solutions.size(), 50000u);
+    EXPECT_EQ(finder.Solutions(), expected.solutions);
+    EXPECT_EQ(finder.SolutionDigits(), expected.digits);
+    EXPECT_EQ(finder.NearMisses(), expected.nearMisses);
+}
+
+const Known kKnown[] = {
+    {"SparseSum", Operation::Plus, {"h", "d", "g"}},
+    {"SparseDifference", Operation::Minus, {"h", "d", "g"}},
+    {"DenseProduct", Operation::Times, {"a", "bcdefgh", "bcdefgh"}},
+    {"DenseQuotient", Operation::Divide, {"bcdefgh", "bcdefgh", "a"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Puzzles, FinderKnownTest, testing::ValuesIn(kKnown),
+                         [](const testing::TestParamInfo<Known>& info) { return info.param.name; });
+
+}  // namespace
