@@ -158,11 +158,17 @@ void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string
         TSearchState s = prepared;
         const Clock::time_point begin = Clock::now();
         CandidateSearch search;  // finds the solutions anew in each run
-        const std::int32_t every = s.Letters.size() < 5 ? 1 : s.Letters.size() < 7 ? 500 : 2000;
+        const std::size_t letters = s.Letters.size();
         std::int32_t sliceLeft = RunControl::kSliceIterations;
         bool first = true;
         for (;;) {
-            const std::int32_t budget = std::min(sliceLeft, every == 1 ? 1 : every - s.Tested % every);
+            // As the run control reckons it, by constant divisors: a division by a
+            // variable would cost the harness as much as a call.
+            const auto tested = static_cast<std::uint32_t>(s.Tested);
+            const auto toReport = static_cast<std::int32_t>(letters < 5   ? 1
+                                                            : letters < 7 ? 500 - tested % 500
+                                                                          : 2000 - tested % 2000);
+            const std::int32_t budget = std::min(sliceLeft, toReport);
             const SearchOutcome r = first ? search.Begin(s, budget) : search.Continue(s, budget);
             first = false;
             ++calls;
