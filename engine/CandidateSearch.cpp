@@ -148,10 +148,18 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
 }
 
 // Leaves the state as testing the candidate in left_ as text would.
-void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed) {
+void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed, bool byCharacter) {
     const auto n = static_cast<std::size_t>(letters_count_);
-    WriteText(s.Current, left_.data(), n);
-    WriteText(s.Scratch, left_.data(), n);
+    if (byCharacter) {
+        if (s.Current.size() != n) s.Current.resize(n);
+        if (s.Scratch.size() != n) s.Scratch.resize(n);
+        char32_t* current = s.Current.data();
+        char32_t* scratch = s.Scratch.data();
+        for (std::size_t i = 0; i < n; ++i) current[i] = scratch[i] = left_[i];
+    } else {
+        WriteText(s.Current, left_.data(), n);
+        WriteText(s.Scratch, left_.data(), n);
+    }
     s.HasRepeat = false;
     std::u32string* numbers[3] = {&s.Number1, &s.Number2, &s.Number3};
     for (int r = 0; r < 3; ++r) {
@@ -159,7 +167,7 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
         const auto length = static_cast<std::size_t>(puzzle_.length[r]);
         if (number.size() != length) number.resize(length);
         char32_t* out = number.data();
-        if (run_[r] >= 0) {
+        if (run_[r] >= 0 && !byCharacter) {
             text::CopyChars(out, left_.data() + run_[r], length);
         } else {
             const std::uint8_t* word = puzzle_.word[r].data();
@@ -306,8 +314,11 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
         nearMissPassed = s.Down ? NearMissBetween(to, from - 1) : NearMissBetween(from + 1, to);
     }
     if (solution) {
-        CandidateRank::DigitChars(finder_.SolutionDigits()[solutionIndex], left_.data());
-        WriteCandidate(s, true, false);
+        // One store a character, and the texts below read back a character a
+        // load: a character read out of a wider store, just made, waits for it.
+        std::uint64_t packed = finder_.SolutionDigits()[solutionIndex];
+        for (int i = 0; i < letters_count_; ++i, packed >>= 4) left_[i] = U'0' + static_cast<char32_t>(packed & 0xF);
+        WriteCandidate(s, true, false, true);
     } else if (settled) {
         rank_.UnrankChars(to, left_.data());
         WriteCandidate(s, false, nearMissPassed);
