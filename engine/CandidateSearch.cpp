@@ -206,7 +206,7 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     const bool goingOn = GoingOn(s.Current);
     // A series going on from where the last one left, under the same end bound,
     // goes on as within one.
-    if (goingOn && !settled && endRead_ && s.EndValue == endValue_) return ContinueSlowly(s, budget);
+    if (goingOn && !settled && endRead_ && s.EndValue == endValue_) return Continue(s, budget);
     if (goingOn) {
         from = leftRank_;
     } else if (!ReadCurrent(s.Current, from)) {
@@ -225,24 +225,12 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     return SearchFrom(s, budget, from, atOrBelow, settled);
 }
 
+// What Continue leaves to the long way: no candidate to go on from, a
+// solution, a near miss or the end bound in reach, or a Current resized.
 SearchOutcome CandidateSearch::ContinueSlowly(TSearchState& s, std::int32_t budget) {
     if (leftRank_ < 0 || walk_ || !searchable_) return Begin(s, budget);
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
-    const std::int32_t from = leftRank_;
-    // Positions stay below 2^22 and budgets below 2^30: no overflow.
-    const std::int32_t to = s.Down ? from - budget : from + budget;
-    if (s.Down ? to <= quietBelow_ : to >= quietAbove_) return SearchFrom(s, budget, from, solutionsAtOrBelow_, false);
-
-    // Only plain candidates up to `to`: the run control's usual call.
-    rank_.UnrankChars(to, left_.data());
-    WriteText(s.Current, left_.data(), static_cast<std::size_t>(letters_count_));
-    unsettled_ = true;
-    foundCleared_ = foundCleared_ || !LeadingZero();
-    s.Tested += budget;
-    leftRank_ = to;
-    // Moving down leaves behind a solution the last call stopped at.
-    if (s.Down) solutionsAtOrBelow_ = solutionsBelowLeft_;
-    return {SearchEnd::BudgetSpent, budget};
+    return SearchFrom(s, budget, leftRank_, solutionsAtOrBelow_, false);
 }
 
 // From the candidate left, the first position upwards and downwards where a

@@ -176,26 +176,39 @@ const BudgetPlan kPlans[] = {
 
 class SameAsWalkingTest : public testing::TestWithParam<std::tuple<Puzzle, BudgetPlan, bool>> {};
 
+// Where the runs of a test case are compared: from the start and, for long runs
+// with small budgets, on a window of candidates just before the end.
+struct Windows {
+    std::vector<TSearchState> starts;
+    std::int32_t length = 0;  // candidates compared from each start
+};
+
+Windows WindowsOf(const Puzzle& p, const BudgetPlan& plan, bool down) {
+    Windows windows;
+    const TSearchState prepared = Prepare(p.w1, p.op, p.w2, p.w3, down);
+    if (prepared.Rejected) return windows;
+    const CandidateRank rank(static_cast<int>(prepared.Letters.size()));
+    windows.length = plan.cycle == std::vector<std::int32_t>{1} ? 60000 : rank.Total();
+    windows.starts.push_back(prepared);
+    if (windows.length < rank.Total()) {
+        TSearchState nearEnd = prepared;
+        SetCandidate(nearEnd, rank, down ? rank.Total() / 10 + windows.length : rank.Total() - 1 - windows.length);
+        windows.starts.push_back(nearEnd);
+    }
+    return windows;
+}
+
 // Call by call, the search leaves what the walking search leaves, and says the same.
 TEST_P(SameAsWalkingTest, CallByCall) {
     const auto& [p, plan, down] = GetParam();
-    TSearchState fast = Prepare(p.w1, p.op, p.w2, p.w3, down);
-    ASSERT_FALSE(fast.Rejected);
-    const CandidateRank rank(static_cast<int>(fast.Letters.size()));
-    // Long runs with small budgets are compared on a window from their start and one before their end.
-    const std::int32_t window = plan.cycle == std::vector<std::int32_t>{1} ? 60000 : rank.Total();
-    for (bool nearEnd : {false, true}) {
-        if (nearEnd && window >= rank.Total()) break;
-        TSearchState start = fast;
-        if (nearEnd) {
-            const std::int32_t end = down ? rank.Total() / 10 + window : rank.Total() - 1 - window;
-            SetCandidate(start, rank, end);
-        }
+    const Windows windows = WindowsOf(p, plan, down);
+    ASSERT_FALSE(windows.starts.empty());
+    for (const TSearchState& start : windows.starts) {
         TSearchState s = start, walk = start;
         CandidateSearch search;
         WalkingSearch reference;
         std::int32_t sliceLeft = 20000;
-        for (int call = 0; s.Tested < window; ++call) {
+        for (int call = 0; s.Tested < windows.length; ++call) {
             const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
             const SearchOutcome r = search.Search(s, budget);
             const SearchOutcome w = reference.Search(walk, budget);
@@ -213,23 +226,15 @@ TEST_P(SameAsWalkingTest, CallByCall) {
 // rest of its state. Series end with the run control's slices, or every 7 calls.
 TEST_P(SameAsWalkingTest, InSeries) {
     const auto& [p, plan, down] = GetParam();
-    TSearchState fast = Prepare(p.w1, p.op, p.w2, p.w3, down);
-    ASSERT_FALSE(fast.Rejected);
-    const CandidateRank rank(static_cast<int>(fast.Letters.size()));
-    const std::int32_t window = plan.cycle == std::vector<std::int32_t>{1} ? 60000 : rank.Total();
-    for (bool nearEnd : {false, true}) {
-        if (nearEnd && window >= rank.Total()) break;
-        TSearchState start = fast;
-        if (nearEnd) {
-            const std::int32_t end = down ? rank.Total() / 10 + window : rank.Total() - 1 - window;
-            SetCandidate(start, rank, end);
-        }
+    const Windows windows = WindowsOf(p, plan, down);
+    ASSERT_FALSE(windows.starts.empty());
+    for (const TSearchState& start : windows.starts) {
         TSearchState s = start, walk = start;
         CandidateSearch search;
         WalkingSearch reference;
         std::int32_t sliceLeft = 20000;
         int inSeries = 0;
-        for (int call = 0; s.Tested < window; ++call) {
+        for (int call = 0; s.Tested < windows.length; ++call) {
             const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
             const SearchOutcome r = inSeries == 0 ? search.Begin(s, budget) : search.Continue(s, budget);
             const SearchOutcome w = reference.Search(walk, budget);
