@@ -1,6 +1,7 @@
 #include "Preparation.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 #include <utility>
 
@@ -9,10 +10,25 @@
 bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 void stro2(TSearchState& s) {
-    s.Scratch = s.Word1 + s.Word2 + s.Word3;
-    std::unordered_set<char32_t> seen;
+    s.Scratch.clear();
+    s.Scratch.reserve(s.Word1.size() + s.Word2.size() + s.Word3.size());
+    s.Scratch.append(s.Word1).append(s.Word2).append(s.Word3);
+    // A puzzle has a handful of letters, and looking through those seen so far
+    // costs less than hashing them; a long paste of text goes on with a set.
+    constexpr std::size_t kFewLetters = 32;
+    std::array<char32_t, kFewLetters> few;
+    std::size_t fewSeen = 0;
+    std::unordered_set<char32_t> many;
     for (char32_t& c : s.Scratch) {
-        if (!seen.insert(c).second) c = kRepeatMark;
+        bool repeat = false;
+        if (fewSeen < kFewLetters) {
+            repeat = std::find(few.begin(), few.begin() + fewSeen, c) != few.begin() + fewSeen;
+            if (!repeat) few[fewSeen++] = c;
+            if (fewSeen == kFewLetters) many.insert(few.begin(), few.end());
+        } else {
+            repeat = !many.insert(c).second;
+        }
+        if (repeat) c = kRepeatMark;
     }
     s.I = static_cast<int>(s.Scratch.size());
     s.J = s.I;

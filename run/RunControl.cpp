@@ -101,29 +101,48 @@ void RunControl::Timer1Timer() {
     main();
 }
 
-// How many candidates can be tested before one that needs a redraw or a status
-// refresh: every one up to 4 letters, every 500th with 5 or 6, every 2000th above.
-// Tested never goes below 0, so its remainders are taken unsigned, by
-// constants: this runs around every engine call.
-std::uint32_t RunControl::TestedModulo(std::uint32_t divisor) const {
-    return static_cast<std::uint32_t>(s_.Tested) % divisor;
+namespace {
+
+// Every how many candidates tested the candidate is drawn and the status
+// refreshed: every one up to 3 or 4 letters, every 2000th drawn above, every
+// 500th refreshed with 5 or 6 letters and every 6000th above. A call runs at
+// most to the nearer of the two, which for 5 letters and more is the next
+// multiple of `step`; both periods are multiples of it.
+struct ReportCadence {
+    std::uint32_t step;
+    std::uint32_t draw;
+    std::uint32_t refresh;
+};
+
+ReportCadence CadenceFor(std::size_t letters) {
+    if (letters < 4) return {1, 1, 1};
+    if (letters < 5) return {1, 2000, 1};
+    if (letters < 7) return {500, 2000, 500};
+    return {2000, 2000, 6000};
 }
 
-std::int32_t RunControl::StepsToNextReport(std::size_t letters) const {
-    if (letters < 5) return 1;
-    return static_cast<std::int32_t>(letters < 7 ? 500 - TestedModulo(500) : 2000 - TestedModulo(2000));
+// Candidates from `tested` to the next multiple of `period`, at least one.
+std::int32_t ToNextMultiple(std::int32_t tested, std::uint32_t period) {
+    return static_cast<std::int32_t>(period - static_cast<std::uint32_t>(tested) % period);
 }
+
+}  // namespace
 
 // Within a slice nothing but the engine and this loop touches the state (no
 // handler runs until it returns), so the engine's calls after the first go on
 // without reading the puzzle again, and the texts it leaves besides Current are
-// settled once when the slice ends.
+// settled once when the slice ends. For the same reason Tested moves only by
+// what the calls test, and the report points are counted down from it rather
+// than found by division after every call.
 void RunControl::main() {
     s_.SliceCount = 0;
     // Nothing changes the letters during a slice; the report cadence and the
     // progress follow them.
-    const auto letters = s_.Letters.size();
     const auto letterCount = static_cast<std::int32_t>(text::TrimmedView(s_.Letters).size());
+    const ReportCadence cadence = CadenceFor(s_.Letters.size());
+    std::int32_t toStep = ToNextMultiple(s_.Tested, cadence.step);
+    std::int32_t toDraw = ToNextMultiple(s_.Tested, cadence.draw);
+    std::int32_t toRefresh = ToNextMultiple(s_.Tested, cadence.refresh);
     bool first = true;
     while (s_.SliceCount < kSliceIterations) {
         if (s_.StopRequested) {
@@ -135,17 +154,27 @@ void RunControl::main() {
             return;
         }
 
-        const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, StepsToNextReport(letters));
+        const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, toStep);
         const SearchOutcome outcome = first ? search_.Begin(s_, budget) : search_.Continue(s_, budget);
         first = false;
-        s_.SliceCount += outcome.tested;
+        const std::int32_t tested = outcome.tested;
+        s_.SliceCount += tested;
 
-        if (outcome.tested > 0) {
+        if (tested > 0) {
+            // No call passes the nearest report point, so none passes a countdown.
+            toStep -= tested;
+            toDraw -= tested;
+            toRefresh -= tested;
+            if (toStep == 0) toStep = static_cast<std::int32_t>(cadence.step);
             if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
-            const bool drawn = letters < 4 || TestedModulo(2000) == 0;
-            if (drawn) DrawCandidate();
-            if (letters < 5 || (letters < 7 ? TestedModulo(500) == 0 : TestedModulo(6000) == 0)) {
+            const bool drawn = toDraw == 0;
+            if (drawn) {
+                DrawCandidate();
+                toDraw = static_cast<std::int32_t>(cadence.draw);
+            }
+            if (toRefresh == 0) {
                 RefreshStatus(letterCount, drawn);
+                toRefresh = static_cast<std::int32_t>(cadence.refresh);
             }
         }
 

@@ -88,8 +88,6 @@ private:
         std::u32string text;
     };
     std::u32string_view TimeText(double time, TimeTextCache& cache);
-    std::int32_t StepsToNextReport(std::size_t letters) const;
-    std::uint32_t TestedModulo(std::uint32_t divisor) const;
 
     RunWindow& window_;
     TSearchState s_;

@@ -141,6 +141,17 @@ TEST(PreparationTest, LetterLimitRefusalKeepsMarkedWords) {
     EXPECT_EQ(s.Letters, U"abcdefghij");
 }
 
+// Repeats are marked the same among a few distinct characters and past many.
+TEST(PreparationTest, MarksRepeatsAmongManyDistinctCharacters) {
+    std::u32string word;
+    for (int i = 0; i < 40; ++i) word += static_cast<char32_t>(0x430 + i);
+    TSearchState s = Prepare(word, U"+", word.substr(0, 2), word.substr(38) + U"z");
+    std::u32string marked = word + U"$$$$";
+    marked += U'z';
+    EXPECT_EQ(s.Scratch, marked);
+    EXPECT_EQ(s.Letters, word + U"z");
+}
+
 // A pasted word of 100,000 characters is refused in linear time.
 TEST(PreparationTest, HugeWordIsRefused) {
     std::u32string huge;
