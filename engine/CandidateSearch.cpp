@@ -28,10 +28,6 @@ bool ReadOperation(const std::u32string& op, SolutionFinder::Operation& out) {
 
 namespace {
 
-bool SameText(const std::u32string& a, const std::u32string& b) {
-    return a.size() == b.size() && text::SameChars(a.data(), b.data(), a.size());
-}
-
 // Out of line, so that the search's common path saves no registers for it.
 [[gnu::cold, gnu::noinline]] void Resize(std::u32string& text, std::size_t n) { text.resize(n); }
 
@@ -43,9 +39,20 @@ inline void WriteText(std::u32string& text, const char32_t* chars, std::size_t n
 
 }  // namespace
 
+// Every slice of a run asks, and the answer is nearly always no: the lengths
+// are compared all at once, then the characters, with no branch between.
 bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
-    return !prepared_ || !SameText(op_, s.Op) || !SameText(letters_, s.Letters) || !SameText(word1_, s.Word1) ||
-           !SameText(word2_, s.Word2) || !SameText(word3_, s.Word3);
+    if (!prepared_) return true;
+    const bool sameLengths = ((op_.size() ^ s.Op.size()) | (letters_.size() ^ s.Letters.size()) |
+                              (word1_.size() ^ s.Word1.size()) | (word2_.size() ^ s.Word2.size()) |
+                              (word3_.size() ^ s.Word3.size())) == 0;
+    if (!sameLengths) return true;
+    const bool same = text::SameChars(op_.data(), s.Op.data(), op_.size()) &
+                      text::SameChars(letters_.data(), s.Letters.data(), letters_.size()) &
+                      text::SameChars(word1_.data(), s.Word1.data(), word1_.size()) &
+                      text::SameChars(word2_.data(), s.Word2.data(), word2_.size()) &
+                      text::SameChars(word3_.data(), s.Word3.data(), word3_.size());
+    return !same;
 }
 
 // Whether Current still holds the candidate the last call left there.
@@ -152,12 +159,29 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
     const auto n = static_cast<std::size_t>(letters_count_);
     if (byCharacter) {
         if (s.Current.size() != n) s.Current.resize(n);
-        if (s.Scratch.size() != n) s.Scratch.resize(n);
         char32_t* current = s.Current.data();
-        char32_t* scratch = s.Scratch.data();
-        for (std::size_t i = 0; i < n; ++i) current[i] = scratch[i] = left_[i];
+        for (std::size_t i = 0; i < n; ++i) current[i] = left_[i];
     } else {
         WriteText(s.Current, left_.data(), n);
+    }
+    WriteTexts(s, byCharacter);
+    // A leading zero stops the test before Found is touched; a near miss tested
+    // on the way has cleared it then.
+    if (solution) {
+        s.Found = true;
+    } else if (!LeadingZero() || nearMissPassed) {
+        s.Found = false;
+    }
+}
+
+// What testing the candidate in left_ writes besides Current and Found.
+void CandidateSearch::WriteTexts(TSearchState& s, bool byCharacter) {
+    const auto n = static_cast<std::size_t>(letters_count_);
+    if (byCharacter) {
+        if (s.Scratch.size() != n) s.Scratch.resize(n);
+        char32_t* scratch = s.Scratch.data();
+        for (std::size_t i = 0; i < n; ++i) scratch[i] = left_[i];
+    } else {
         WriteText(s.Scratch, left_.data(), n);
     }
     s.HasRepeat = false;
@@ -176,13 +200,6 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
     }
     s.K = lastK_;
     s.P = lastP_;
-    // A leading zero stops the test before Found is touched; a near miss tested
-    // on the way has cleared it then.
-    if (solution) {
-        s.Found = true;
-    } else if (!LeadingZero() || nearMissPassed) {
-        s.Found = false;
-    }
     unsettled_ = false;
     foundCleared_ = false;
 }
@@ -253,12 +270,12 @@ void CandidateSearch::FindQuietStretch() {
     }
 }
 
+// Current holds the candidate already: the calls of a series write it.
 void CandidateSearch::Settle(TSearchState& s) {
     if (!unsettled_) return;
-    const bool cleared = foundCleared_;
-    const bool found = s.Found;
-    WriteCandidate(s, false, false);
-    s.Found = found && !cleared;
+    const bool found = s.Found && !foundCleared_;
+    WriteTexts(s, false);
+    s.Found = found;
 }
 
 // Tests from the candidate at position `from` (atOrBelow solutions at or below

@@ -54,6 +54,7 @@ private:
     // Writes the texts of the candidate in left_, in whole pieces or, right
     // after left_ was stored a character at a time, a character at a time.
     void WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed, bool byCharacter = false);
+    void WriteTexts(TSearchState& s, bool byCharacter);
     // Whether a word of the candidate in left_ begins with 0.
     bool LeadingZero() const {
         return left_[lead_[0]] == U'0' || left_[lead_[1]] == U'0' || left_[lead_[2]] == U'0';
