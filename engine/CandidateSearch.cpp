@@ -68,7 +68,7 @@ void CandidateSearch::Prepare(const TSearchState& s) {
     letters_ = s.Letters;
     op_ = s.Op;
     prepared_ = true;
-    leftRank_ = -1;
+    Forget();
     unsettled_ = false;  // texts of another puzzle's candidate
     endRead_ = false;
 
@@ -227,11 +227,11 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     if (goingOn) {
         from = leftRank_;
     } else if (!ReadCurrent(s.Current, from)) {
-        leftRank_ = -1;
+        Forget();
         return {SearchEnd::EndReached, 0};
     }
     if (!ReadEnd(s.EndValue)) {
-        leftRank_ = -1;
+        Forget();
         return {SearchEnd::EndReached, 0};
     }
     const std::vector<std::int32_t>& solutions = finder_.Solutions();
@@ -291,7 +291,7 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
     // At the end nothing is tested; Continue then has no position to go on from.
     if (!s.Down) {
         if (from >= endHigh_) {
-            leftRank_ = -1;
+            Forget();
             return {SearchEnd::EndReached, 0};
         }
         to = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{from} + budget, endHigh_));
@@ -302,7 +302,7 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
         }
     } else {
         if (from <= endLow_) {
-            leftRank_ = -1;
+            Forget();
             return {SearchEnd::EndReached, 0};
         }
         to = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{from} - budget, endLow_));

@@ -60,6 +60,12 @@ private:
         return left_[lead_[0]] == U'0' || left_[lead_[1]] == U'0' || left_[lead_[2]] == U'0';
     }
     void FindQuietStretch();
+    // No candidate left to go on from.
+    void Forget() {
+        leftRank_ = -1;
+        quietAbove_ = 0;
+        quietBelow_ = -2;
+    }
     bool NearMissBetween(std::int32_t low, std::int32_t high) const;
 
     // The puzzle the caches below belong to.
@@ -95,9 +101,10 @@ private:
     bool foundCleared_ = false;
     // Around the candidate left, the nearest positions above and below where a
     // call has more to do than count (a solution, a near miss, the end bound);
-    // between them Continue only moves. Empty when no candidate is left.
+    // between them Continue only moves. Empty when no candidate is left (or the
+    // puzzle is walked or cannot be searched), so that Continue needs no other test.
     std::int32_t quietAbove_ = 0;
-    std::int32_t quietBelow_ = 0;
+    std::int32_t quietBelow_ = -2;
     std::size_t solutionsBelowLeft_ = 0;  // solutions below the candidate left
     // The letters that begin a word, for the leading-zero test.
     std::array<int, 3> lead_{};
@@ -114,10 +121,8 @@ inline SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t bud
     const auto n = static_cast<std::size_t>(letters_count_);
     // Positions stay below 2^22 and budgets below 2^30: no overflow.
     const std::int32_t to = s.Down ? leftRank_ - budget : leftRank_ + budget;
-    if (leftRank_ < 0 || walk_ || !searchable_ || budget <= 0 || (s.Down ? to <= quietBelow_ : to >= quietAbove_) ||
-        s.Current.size() != n) {
-        return ContinueSlowly(s, budget);
-    }
+    const std::int32_t room = s.Down ? leftRank_ - quietBelow_ : quietAbove_ - leftRank_;
+    if (budget <= 0 || budget >= room || s.Current.size() != n) return ContinueSlowly(s, budget);
     rank_.UnrankChars(to, left_.data());
     text::CopyChars(s.Current.data(), left_.data(), n);
     unsettled_ = true;

@@ -31,6 +31,45 @@ private:
 
 RunControl::RunControl(RunWindow& window) : window_(window) {}
 
+void RunControl::Draw(const status::Place& place, std::u32string_view text) {
+    window_.DrawText(place.baseX + s_.XOffset, place.y, text, place.font);
+}
+
+// The drawn texts are built in one buffer that keeps its room: the candidate is
+// drawn thousands of times a run, and an allocation each time would cost more
+// than the search between two draws.
+void RunControl::DrawBlank(const status::Place& place, int width) {
+    drawnText_.assign(static_cast<std::size_t>(width), U' ');
+    Draw(place, drawnText_);
+}
+
+// The refresh draws the start time thousands of times a run, and several
+// refreshes fall in one clock tick: the window formats each time once. The
+// common case, a time already formatted, is inline in the refresh.
+inline std::u32string_view RunControl::TimeText(double time, TimeTextCache& cache) {
+    if (!cache.valid || cache.time != time) FormatTime(time, cache);
+    return cache.text;
+}
+
+[[gnu::cold]] void RunControl::FormatTime(double time, TimeTextCache& cache) {
+    cache.text = window_.TimeText(time);
+    cache.time = time;
+    cache.valid = true;
+}
+
+// Out of the way of DrawCandidate, which then needs no registers saved.
+[[gnu::cold]] void RunControl::ResizeDrawnText(std::size_t length) { drawnText_.resize(length); }
+
+// Inline: the slice draws the candidate at nearly every engine call.
+inline void RunControl::DrawCandidate() {
+    const std::size_t n = s_.Current.size();
+    if (drawnText_.size() != n + 2) ResizeDrawnText(n + 2);
+    drawnText_[0] = U'>';
+    text::CopyChars(drawnText_.data() + 1, s_.Current.data(), n);
+    drawnText_[n + 1] = U'<';
+    Draw(status::kCandidate, drawnText_);
+}
+
 void RunControl::FormCreate() {
     s_.I = 0;
     s_.Op = U"+";
@@ -332,41 +371,6 @@ void RunControl::AppendHeader() {
     AppendTranscript({s_.Op, U" ", s_.Word2});
     AppendTranscript({U"= ", s_.Word3});
     window_.AppendTranscript(SixOperators());
-}
-
-void RunControl::Draw(const status::Place& place, std::u32string_view text) {
-    window_.DrawText(place.baseX + s_.XOffset, place.y, text, place.font);
-}
-
-// The drawn texts are built in one buffer that keeps its room: the candidate is
-// drawn thousands of times a run, and an allocation each time would cost more
-// than the search between two draws.
-void RunControl::DrawBlank(const status::Place& place, int width) {
-    drawnText_.assign(static_cast<std::size_t>(width), U' ');
-    Draw(place, drawnText_);
-}
-
-// The refresh draws the start time thousands of times a run, and several
-// refreshes fall in one clock tick: the window formats each time once.
-std::u32string_view RunControl::TimeText(double time, TimeTextCache& cache) {
-    if (!cache.valid || cache.time != time) {
-        cache.text = window_.TimeText(time);
-        cache.time = time;
-        cache.valid = true;
-    }
-    return cache.text;
-}
-
-// Out of the way of DrawCandidate, which then needs no registers saved.
-[[gnu::cold]] void RunControl::ResizeDrawnText(std::size_t length) { drawnText_.resize(length); }
-
-void RunControl::DrawCandidate() {
-    const std::size_t n = s_.Current.size();
-    if (drawnText_.size() != n + 2) ResizeDrawnText(n + 2);
-    drawnText_[0] = U'>';
-    text::CopyChars(drawnText_.data() + 1, s_.Current.data(), n);
-    drawnText_[n + 1] = U'<';
-    Draw(status::kCandidate, drawnText_);
 }
 
 void RunControl::Edit1KeyDown(int key) {

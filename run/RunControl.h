@@ -88,6 +88,7 @@ private:
         std::u32string text;
     };
     std::u32string_view TimeText(double time, TimeTextCache& cache);
+    void FormatTime(double time, TimeTextCache& cache);
 
     RunWindow& window_;
     TSearchState s_;
