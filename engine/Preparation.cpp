@@ -50,9 +50,11 @@ bool IsOperator(const std::u32string& op) {
 void stro3(TSearchState& s, PreparationHost& host) {
     if (!IsOperator(s.Op)) s.Op = U"+";
 
-    s.Word1 = text::Trim(s.Word1);
-    s.Word2 = text::Trim(s.Word2);
-    s.Word3 = text::Trim(s.Word3);
+    for (std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
+        const std::u32string_view kept = text::TrimmedView(*word);
+        const auto begin = static_cast<std::size_t>(kept.data() - word->data());
+        word->erase(begin + kept.size()).erase(0, begin);
+    }
 
     s.Scratch.clear();
     s.Current.clear();
@@ -91,10 +93,11 @@ void stro3(TSearchState& s, PreparationHost& host) {
     }
 
     const int n = static_cast<int>(s.Letters.size());
+    // n is at most 10: every bound digit is one character.
     s.EndText.clear();
     for (int i = 1; i <= n; ++i) {
-        s.EndText += text::Decimal(10 - i);
-        s.Current += text::Decimal(i - 1);
+        s.EndText += static_cast<char32_t>(U'0' + (10 - i));
+        s.Current += static_cast<char32_t>(U'0' + (i - 1));
     }
     s.I = n;
 
@@ -108,7 +111,7 @@ void stro3(TSearchState& s, PreparationHost& host) {
     // The low bound becomes 1023..., the smallest n-digit number with distinct digits.
     if (s.Current.size() >= 2) {
         std::u32string& low = s.Down ? s.EndText : s.Current;
-        low = U"10" + low.substr(2);
+        low.replace(0, 2, U"10");
     }
 
     s.EndValue = text::ParseInt32(s.EndText).value_or(0);

@@ -328,7 +328,7 @@ void RunControl::RefreshStatus(std::int32_t letterCount, bool candidateDrawn) {
 void RunControl::Button6Click() {
     window_.SetTimerEnabled(false);
     window_.AppendTranscript(transcript::kStopLine1);
-    window_.AppendTranscript(std::u32string(transcript::kStopLine2) + text::Decimal(s_.Solutions));
+    AppendTranscript({transcript::kStopLine2, SolutionCount()});
     window_.SetEnabled(Control::Button6, false);
     window_.SetEnabled(Control::Button7, true);
     s_.SavedDown = window_.CountdownTicked();
@@ -353,13 +353,14 @@ void RunControl::stro4() {
     window_.SetProgress(20);
     if (s_.Solutions != 0) {
         window_.AppendTranscript(transcript::kTotalLine);
-        window_.AppendTranscript(std::u32string(transcript::kTotalIndent) + text::Decimal(s_.Solutions));
+        AppendTranscript({transcript::kTotalIndent, SolutionCount()});
     } else {
         window_.AppendTranscript(transcript::kNoneLine);
     }
     DrawBlank(status::kFinishBlank, status::kFinishBlankWidth);
-    window_.SetCaption(Label::Label7, U">" + s_.Current + U"<");
-    window_.SetCaption(Label::Label8, text::Decimal(s_.Solutions));
+    BuildLine({U">", s_.Current, U"<"});
+    window_.SetCaption(Label::Label7, line_);
+    window_.SetCaption(Label::Label8, SolutionCount());
     DrawBlank(status::kTopBlank1, status::kTopBlank1Width);
     DrawBlank(status::kTopBlank2, status::kTopBlank2Width);
     DrawBlank(status::kTopBlank3, status::kTopBlank3Width);
