@@ -5,14 +5,8 @@
 #include <string>
 
 #include "Preparation.h"
+#include "Progress.h"
 #include "Text.h"
-
-namespace {
-
-// The progress divisors for 3 to 9 letters: the largest candidate over 20, cut.
-constexpr double kProgressDivisor[10] = {0, 0, 0, 49.35, 493.8, 4938.2, 49382.7, 493827.15, 4938271.6, 49382716};
-
-}  // namespace
 
 // Passes the preparation's questions to the window; before a refusal is shown,
 // it ends any run, since ticks go on behind an open message box.
@@ -310,10 +304,8 @@ void RunControl::RefreshStatus(std::int32_t letterCount, bool candidateDrawn) {
     s_.NowTime = window_.TimeOfDay();
     Draw(status::kClock, TimeText(s_.NowTime, nowText_));
     s_.LetterCount = letterCount;
-    if (s_.LetterCount >= 3 && s_.LetterCount <= 9) {
-        const double value = text::ParseInt32Or(s_.Current, 0);
-        // The quotient is positive and far below 2^31: the conversion cuts it as trunc would.
-        s_.Progress = static_cast<std::int32_t>(value / kProgressDivisor[s_.LetterCount]);
+    if (s_.LetterCount >= progress::kMinLetters && s_.LetterCount <= progress::kMaxLetters) {
+        s_.Progress = progress::Of(text::ParseInt32Or(s_.Current, 0), s_.LetterCount);
     }
     if (s_.Down) s_.Progress = 21 - s_.Progress;
     window_.SetProgress(s_.Progress);

@@ -5,6 +5,7 @@
 
 #include "Engine.h"
 #include "FakeWindow.h"
+#include "Progress.h"
 
 namespace {
 
@@ -181,6 +182,24 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, ProgressTest,
                                          // letters on six-digit candidates, passed on unchanged.
                                          ProgressCase{U"abcde", U"abcde", U"ab cd", false, 21, 21, 199},
                                          ProgressCase{U"abcde", U"abcde", U"ab cd", true, -178, -178, 1}));
+
+// The progress by comparisons is the division's, at and around every step,
+// past the last one and over a spread of values, for every letter count.
+TEST(ProgressOfTest, SameAsDivision) {
+    for (int letters = progress::kMinLetters; letters <= progress::kMaxLetters; ++letters) {
+        SCOPED_TRACE(letters);
+        std::vector<std::int64_t> values = {0, 1, 2147483646, 2147483647};
+        for (const std::int64_t first : progress::kFirstReaching[static_cast<std::size_t>(letters)]) {
+            for (std::int64_t v = first - 2; v <= first + 2; ++v) values.push_back(v);
+        }
+        for (std::int64_t v = 3; v < 2147483647; v = v * 5 / 4 + 7) values.push_back(v);
+        for (const std::int64_t v : values) {
+            if (v < 0 || v > 2147483647) continue;
+            const auto value = static_cast<std::int32_t>(v);
+            ASSERT_EQ(progress::Of(value, letters), progress::ByDivision(value, letters)) << value;
+        }
+    }
+}
 
 // With one or two letters no divisor applies: in countdown the value flips between 21 and 0.
 TEST(RunControlTest, ProgressAlternatesInCountdownWithoutDivisor) {
