@@ -66,7 +66,10 @@ inline void CopyChars(char32_t* to, const char32_t* from, std::size_t n) {
     if (at < bytes) to[at / sizeof(char32_t)] = from[at / sizeof(char32_t)];
 }
 
-inline bool SameChars(const char32_t* x, const char32_t* y, std::size_t n) {
+// Always inline: each slice's first engine call compares the puzzle's texts
+// with these, and optimised across the libraries at link time GCC kept it out
+// of line there.
+[[gnu::always_inline]] inline bool SameChars(const char32_t* x, const char32_t* y, std::size_t n) {
     const std::size_t bytes = n * sizeof(char32_t);
     const auto* p = reinterpret_cast<const unsigned char*>(x);
     const auto* q = reinterpret_cast<const unsigned char*>(y);
