@@ -72,7 +72,9 @@ std::int32_t ParseEight(const char32_t* s) {
 }
 #endif
 
-bool ParseShort(std::u32string_view s, std::int32_t& out) {
+// Always inline, here and in ParseInto: the status refresh parses a candidate
+// at every call, and a call per step cost it more than the parse.
+[[gnu::always_inline]] inline bool ParseShort(std::u32string_view s, std::int32_t& out) {
 #if defined(__SSE2__)
     if (s.size() >= 8) {
         const std::int32_t high = ParseEight(s.data());
@@ -103,7 +105,7 @@ bool ParseShort(std::u32string_view s, std::int32_t& out) {
 // The reading behind both ParseInt32 and ParseInt32Or, through an out
 // parameter: an optional built on the way back would go through memory in two
 // stores and one load, which stalls.
-bool ParseInto(std::u32string_view s, std::int32_t& out) {
+[[gnu::always_inline]] inline bool ParseInto(std::u32string_view s, std::int32_t& out) {
     if (s.empty()) return false;
     // Nine digits never pass 2147483647: the status refresh reads every
     // candidate this way, so the common case skips the range checks.
