@@ -156,14 +156,7 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
 
 // Leaves the state as testing the candidate in left_ as text would.
 void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed, bool byCharacter) {
-    const auto n = static_cast<std::size_t>(letters_count_);
-    if (byCharacter) {
-        if (s.Current.size() != n) s.Current.resize(n);
-        char32_t* current = s.Current.data();
-        for (std::size_t i = 0; i < n; ++i) current[i] = left_[i];
-    } else {
-        WriteText(s.Current, left_.data(), n);
-    }
+    WriteLeft(s.Current, byCharacter);
     WriteTexts(s, byCharacter);
     // A leading zero stops the test before Found is touched; a near miss tested
     // on the way has cleared it then.
@@ -174,16 +167,22 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
     }
 }
 
+// The candidate in left_ as text, a character at a time right after left_ was
+// stored so, otherwise in whole pieces.
+void CandidateSearch::WriteLeft(std::u32string& text, bool byCharacter) const {
+    const auto n = static_cast<std::size_t>(letters_count_);
+    if (!byCharacter) {
+        WriteText(text, left_.data(), n);
+        return;
+    }
+    if (text.size() != n) text.resize(n);
+    char32_t* out = text.data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = left_[i];
+}
+
 // What testing the candidate in left_ writes besides Current and Found.
 void CandidateSearch::WriteTexts(TSearchState& s, bool byCharacter) {
-    const auto n = static_cast<std::size_t>(letters_count_);
-    if (byCharacter) {
-        if (s.Scratch.size() != n) s.Scratch.resize(n);
-        char32_t* scratch = s.Scratch.data();
-        for (std::size_t i = 0; i < n; ++i) scratch[i] = left_[i];
-    } else {
-        WriteText(s.Scratch, left_.data(), n);
-    }
+    WriteLeft(s.Scratch, byCharacter);
     s.HasRepeat = false;
     std::u32string* numbers[3] = {&s.Number1, &s.Number2, &s.Number3};
     for (int r = 0; r < 3; ++r) {

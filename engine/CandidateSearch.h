@@ -55,6 +55,7 @@ private:
     // after left_ was stored a character at a time, a character at a time.
     void WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed, bool byCharacter = false);
     void WriteTexts(TSearchState& s, bool byCharacter);
+    void WriteLeft(std::u32string& text, bool byCharacter) const;
     // Whether a word of the candidate in left_ begins with 0.
     bool LeadingZero() const {
         return left_[lead_[0]] == U'0' || left_[lead_[1]] == U'0' || left_[lead_[2]] == U'0';
