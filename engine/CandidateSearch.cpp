@@ -47,12 +47,13 @@ bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
                               (word1_.size() ^ s.Word1.size()) | (word2_.size() ^ s.Word2.size()) |
                               (word3_.size() ^ s.Word3.size())) == 0;
     if (!sameLengths) return true;
-    const bool same = text::SameChars(op_.data(), s.Op.data(), op_.size()) &
-                      text::SameChars(letters_.data(), s.Letters.data(), letters_.size()) &
-                      text::SameChars(word1_.data(), s.Word1.data(), word1_.size()) &
-                      text::SameChars(word2_.data(), s.Word2.data(), word2_.size()) &
-                      text::SameChars(word3_.data(), s.Word3.data(), word3_.size());
-    return !same;
+    // Combined as numbers, so that all five are made with no branch between.
+    const int same = static_cast<int>(text::SameChars(op_.data(), s.Op.data(), op_.size())) &
+                     static_cast<int>(text::SameChars(letters_.data(), s.Letters.data(), letters_.size())) &
+                     static_cast<int>(text::SameChars(word1_.data(), s.Word1.data(), word1_.size())) &
+                     static_cast<int>(text::SameChars(word2_.data(), s.Word2.data(), word2_.size())) &
+                     static_cast<int>(text::SameChars(word3_.data(), s.Word3.data(), word3_.size()));
+    return same == 0;
 }
 
 // Whether Current still holds the candidate the last call left there.
