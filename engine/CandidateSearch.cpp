@@ -155,6 +155,19 @@ bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const
     return it != misses.end() && *it <= high;
 }
 
+// The candidate in left_ as text, a character at a time right after left_ was
+// stored so, otherwise in whole pieces.
+inline void CandidateSearch::WriteLeft(std::u32string& text, bool byCharacter) const {
+    const auto n = static_cast<std::size_t>(letters_count_);
+    if (!byCharacter) {
+        WriteText(text, left_.data(), n);
+        return;
+    }
+    if (text.size() != n) text.resize(n);
+    char32_t* out = text.data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = left_[i];
+}
+
 // Leaves the state as testing the candidate in left_ as text would.
 void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMissPassed, bool byCharacter) {
     WriteLeft(s.Current, byCharacter);
@@ -166,19 +179,6 @@ void CandidateSearch::WriteCandidate(TSearchState& s, bool solution, bool nearMi
     } else if (!LeadingZero() || nearMissPassed) {
         s.Found = false;
     }
-}
-
-// The candidate in left_ as text, a character at a time right after left_ was
-// stored so, otherwise in whole pieces.
-void CandidateSearch::WriteLeft(std::u32string& text, bool byCharacter) const {
-    const auto n = static_cast<std::size_t>(letters_count_);
-    if (!byCharacter) {
-        WriteText(text, left_.data(), n);
-        return;
-    }
-    if (text.size() != n) text.resize(n);
-    char32_t* out = text.data();
-    for (std::size_t i = 0; i < n; ++i) out[i] = left_[i];
 }
 
 // What testing the candidate in left_ writes besides Current and Found.
