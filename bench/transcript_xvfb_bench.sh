@@ -9,6 +9,7 @@
 #
 #   bench/transcript_xvfb_bench.sh build/app/cryptarithm [--twice]
 set -euo pipefail
+. "$(dirname "$0")/window_driver.sh"
 
 app=$1
 size=${2:-}
@@ -28,17 +29,8 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 memory() { grep -E "^$1:" "/proc/$pid/status" | awk '{ printf "%.0f MB", $2 / 1024 }'; }
 
 "$solver" a x "$word" "$word" | head -c -1 > "$work/expected"
-"$app" &
-pid=$!
-for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --name "Решение вычислительной головоломки" 2>/dev/null | head -n1) && [ -n "$wid" ] && break
-    sleep 0.05
-done
-xdotool windowfocus --sync "$wid"
-for field in "158 a" "206 $word" "254 $word"; do
-    set -- $field
-    xdotool mousemove --window "$wid" 100 "$1" click 1 key ctrl+a type "$2"
-done
+open_window "$app"
+type_words a "$word" "$word"
 xdotool mousemove --window "$wid" 112 116 click 1   # the "x" button
 sleep 0.3
 

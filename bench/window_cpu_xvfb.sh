@@ -15,6 +15,7 @@
 # draws nothing for it. Afterwards the transcript is copied out to check that
 # it ends in the no-solution line «пусто...».
 set -euo pipefail
+. "$(dirname "$0")/window_driver.sh"
 
 if [ $# -lt 1 ]; then
     echo "usage: $0 APP_A [APP_B] [REPS]" >&2
@@ -96,19 +97,9 @@ minmax() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "-" hi 
 
 # One run in a fresh process; appends "cpu_ms cpu_tail_ms wall_ms" to $2.
 measure() {
-    local app=$1 out=$2 wid="" before after tail start end previous current
-    "$app" &
-    pid=$!
-    for _ in $(seq 200); do
-        wid=$(xdotool search --onlyvisible --name "Решение вычислительной головоломки" 2>/dev/null | head -n1) && [ -n "$wid" ] && break
-        sleep 0.05
-    done
-    [ -n "$wid" ] || { echo "FAIL: no window from $app" >&2; exit 1; }
-    xdotool windowfocus --sync "$wid"
-    for field in "158 abcde" "206 fghi" "254 abcdefghi"; do
-        set -- $field
-        xdotool mousemove --window "$wid" 100 "$1" click 1 key ctrl+a type "$2"
-    done
+    local app=$1 out=$2 before after tail start end previous current
+    open_window "$app"
+    type_words abcde fghi abcdefghi
     xdotool mousemove --window "$wid" 32 116 click 1   # the "+" button
     # Rest the mouse on Start so its hover repaint is done before the first reading.
     xdotool mousemove --window "$wid" 248 158
