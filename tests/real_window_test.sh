@@ -5,6 +5,9 @@
 set -euo pipefail
 
 app=$1
+# The window's title and the transcript are matched as UTF-8 whatever the
+# caller's locale, and the program gets a locale that can encode them.
+export LC_ALL=C.UTF-8
 if [ -z "${CRYPTARITHM_UNDER_XVFB:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" env CRYPTARITHM_UNDER_XVFB=1 "$0" "$@"
 fi
