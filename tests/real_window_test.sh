@@ -32,6 +32,10 @@ pid=$!
 wait_for 'wid=$(xdotool search --onlyvisible --name "Решение вычислительной головоломки" 2>/dev/null | head -n1); [ -n "$wid" ]'
 xdotool windowfocus --sync "$wid"
 
+# On a screen where it fits, the window keeps its designed place.
+position=$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ "$position" = "320,240" ] || fail "the window is at $position, not at 320,240"
+
 # The window's X11 class is the one its desktop entry names, so docks pair them.
 entry=$(dirname "$0")/../app/resources/org.cryptarithm.Cryptarithm.desktop
 class=$(sed -n 's/^StartupWMClass=//p' "$entry")
