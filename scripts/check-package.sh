@@ -78,6 +78,9 @@ version=$("$root/usr/bin/cryptarithm-solve" --version)
 echo "installed cryptarithm-solve --version: $version"
 case "$version" in *1.1*) ;; *) fail "the version text does not give 1.1: $version" ;; esac
 "$root/usr/bin/cryptarithm-solve" удар + удар драка | grep -qx ' 16252' || fail "the installed solver does not solve"
+window_version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/cryptarithm" --version) \
+    || fail "the installed cryptarithm --version fails with no display"
+echo "installed cryptarithm --version, with no display: $window_version"
 dpkg --root="$root" -r cryptarithm >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)
 [ -z "$left" ] || fail "dpkg -r left files behind: $left"
