@@ -1,18 +1,70 @@
 // cryptarithm: the program's window.
 #include <QApplication>
 #include <QIcon>
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "RussianQtTranslator.h"
 #include "TForm1.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: cryptarithm [-h | -V]\n"
+    "Opens the window that solves letter-arithmetic puzzles; cryptarithm-solve\n"
+    "solves them in a terminal. Qt's own options (-platform, -style...) are passed\n"
+    "to Qt.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the name and version and exit\n";
+
+constexpr const char* kVersion = "cryptarithm " CRYPTARITHM_VERSION "\n";
+
+// The sizes of the theme's icons offered beside the 32 x 32 image of the
+// window, for docks and task switchers that show larger ones.
+constexpr int kLargerIconSizes[] = {48, 64, 128, 256};
+
+// --help and --version are answered before the application object exists, so
+// they need no display; every other argument is left to Qt.
+std::optional<int> AnswerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") break;
+        const char* text = nullptr;
+        if (argument == "-h" || argument == "--help") text = kHelp;
+        if (argument == "-V" || argument == "--version") text = kVersion;
+        if (text) {
+            std::fputs(text, stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
+
+QIcon WindowIcon() {
+    QIcon icon(QStringLiteral(":/cryptarithm.xpm"));
+    for (const int size : kLargerIconSizes) {
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = AnswerInformationOption(argc, argv)) return *status;
+
     QApplication app(argc, argv);
+    // The X11 class of the window, which the desktop entry's StartupWMClass
+    // names, so docks pair the window with its launcher.
     QApplication::setApplicationName(QStringLiteral("cryptarithm"));
-    // The taskbar takes the title "Решение головоломки" and the icon from the
-    // desktop entry, found by the application id; a display name would be
-    // appended to the window caption.
+    // The taskbar takes the title and the icon from the desktop entry, found by
+    // the application id; a display name would be appended to the window caption.
     QApplication::setDesktopFileName(QStringLiteral("org.cryptarithm.Cryptarithm"));
-    const QIcon icon(QStringLiteral(":/cryptarithm.xpm"));
+    const QIcon icon = WindowIcon();
     QApplication::setWindowIcon(icon);
     RussianQtTranslator translator;
     QApplication::installTranslator(&translator);

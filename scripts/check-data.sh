@@ -19,6 +19,11 @@ desktop)
     grep -qx "Icon=$id" "$entry" || fail "the icon is not named $id"
     # The window names the same entry, so desktops match it to its windows.
     grep -q "setDesktopFileName(QStringLiteral(\"$id\"))" app/main.cpp || fail "app/main.cpp does not use the id $id"
+    # The window's X11 class is the application name; docks pair it with the entry by it.
+    class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [ -n "$class" ] || fail "no StartupWMClass="
+    grep -q "setApplicationName(QStringLiteral(\"$class\"))" app/main.cpp \
+        || fail "StartupWMClass=$class is not the application name in app/main.cpp"
     echo "$entry is valid, with keywords in English and Russian"
     ;;
 metainfo)
@@ -27,6 +32,15 @@ metainfo)
     appstreamcli validate --no-net --pedantic data/$id.metainfo.xml
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" data/$id.metainfo.xml \
         || fail "the metainfo does not launch $id.desktop"
+    # One name in the software centre and in the menu, in English and in Russian.
+    for lang in "" ru; do
+        if [ -z "$lang" ]; then key=Name tag='<name>'; else key="Name\\[$lang\\]" tag="<name xml:lang=\"$lang\">"; fi
+        menu=$(sed -n "s/^$key=//p" app/resources/$id.desktop)
+        centre=$(grep -F "$tag" data/$id.metainfo.xml | sed 's/.*<name[^>]*>\(.*\)<\/name>.*/\1/')
+        [ -n "$menu" ] && [ "$menu" = "$centre" ] || fail "name ${lang:-C}: desktop entry '$menu', metainfo '$centre'"
+        echo "name ${lang:-C}: $menu"
+    done
+    grep -q '<lang[^>]*>ru</lang>' data/$id.metainfo.xml || fail "the metainfo does not declare the Russian interface"
     ;;
 icons)
     # Every hicolor size exists as a PNG of that size; the width and height

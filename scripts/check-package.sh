@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Checks a built Debian package: its contents, lintian (no errors), that apt
-# could install it here, and a dpkg -i / run / dpkg -r round trip in an empty
-# dpkg root.  Usage: check-package.sh PACKAGE.deb
+# Checks a built Debian package: its contents, how its binaries are linked
+# and hardened, lintian with every tag shown (no errors, warnings or hardening
+# tags), that apt could install it here, and a dpkg -i / run / dpkg -r round
+# trip in an empty dpkg root.  Usage: check-package.sh PACKAGE.deb [PACKAGE.changes]
 set -euo pipefail
 deb=$(realpath "$1")
+changes=()
+[ $# -ge 2 ] && changes=("$(realpath "$2")")
 id=org.cryptarithm.Cryptarithm
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -37,16 +40,28 @@ for bin in cryptarithm cryptarithm-solve; do
     file "$work/tree/usr/bin/$bin" | grep -q ', stripped' || fail "$bin is not stripped"
 done
 echo "contents: ${#expect[@]} expected files present, binaries stripped"
+for bin in cryptarithm cryptarithm-solve; do
+    sections=$(readelf -S -W "$work/tree/usr/bin/$bin")
+    ! grep -q '[.]comment' <<<"$sections" || fail "$bin keeps a .comment section"
+    readelf -d "$work/tree/usr/bin/$bin" | grep -q 'Flags:.*NOW.*PIE' || fail "$bin is not a PIE bound now"
+done
+# A distribution's solver uses the system's libraries, not copies of its own.
+needed=$(ldd "$work/tree/usr/bin/cryptarithm-solve")
+echo "$needed"
+grep -q 'libstdc++[.]so[.]6 => /' <<<"$needed" || fail "cryptarithm-solve does not link libstdc++.so.6"
+grep -q 'libutf8proc[.]so[.][0-9]* => /' <<<"$needed" || fail "cryptarithm-solve does not link libutf8proc"
+echo "binaries: no .comment section, PIE bound now, the solver linked dynamically"
 desktop-file-validate "$work/tree/usr/share/applications/$id.desktop"
 # The metadata as installed, with the desktop entry it names beside it.
 appstreamcli validate-tree --no-net "$work/tree"
 
-echo "--- lintian"
-# lintian's exit status marks errors only; its full output is kept in the log.
+echo "--- lintian -I -E --pedantic"
+# Every tag is printed; errors and warnings fail, and so does any hardening tag.
 status=0
-lintian --display-info --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian -I -E --pedantic --fail-on error,warning "$deb" "${changes[@]}" >"$work/lintian.log" 2>&1 || status=$?
 grep -v '^running with root privileges' "$work/lintian.log" || echo "(no tags)"
-[ "$status" -eq 0 ] || fail "lintian reports errors"
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+! grep -q 'hardening-' "$work/lintian.log" || fail "lintian reports hardening tags"
 
 echo "--- apt could install it on this machine"
 apt-get install --simulate "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot satisfy the dependencies"; }
@@ -63,6 +78,9 @@ version=$("$root/usr/bin/cryptarithm-solve" --version)
 echo "installed cryptarithm-solve --version: $version"
 case "$version" in *1.1*) ;; *) fail "the version text does not give 1.1: $version" ;; esac
 "$root/usr/bin/cryptarithm-solve" удар + удар драка | grep -qx ' 16252' || fail "the installed solver does not solve"
+window_version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/cryptarithm" --version) \
+    || fail "the installed cryptarithm --version fails with no display"
+echo "installed cryptarithm --version, with no display: $window_version"
 dpkg --root="$root" -r cryptarithm >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)
 [ -z "$left" ] || fail "dpkg -r left files behind: $left"

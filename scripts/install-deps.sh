@@ -13,13 +13,13 @@ start=(
 test=(
     "${start[@]}"
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip x11-apps imagemagick fonts-dejavu-core
+    xvfb xauth xdotool xclip x11-apps x11-utils imagemagick fonts-dejavu-core
     desktop-file-utils appstream groff-base
 )
 ci=(
     "${test[@]}"
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    dpkg-dev fakeroot file lintian librsvg2-bin
+    dpkg-dev debhelper pkgconf fakeroot file lintian librsvg2-bin
 )
 
 case "${1:-}" in

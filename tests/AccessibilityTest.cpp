@@ -22,12 +22,23 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void windowIsFrame();
     void controlNames_data();
     void controlNames();
     void everyChildNamed();
     void operatorSignSpoken();
     void statusTextsDescribed();
 };
+
+// The top-level object is a window (a frame to AT-SPI), not a filler, with the window's title.
+void AccessibilityTest::windowIsFrame() {
+    TForm1 form;
+    form.show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), form.windowTitle());
+}
 
 void AccessibilityTest::controlNames_data() {
     QTest::addColumn<QString>("name");

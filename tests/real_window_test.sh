@@ -5,6 +5,9 @@
 set -euo pipefail
 
 app=$1
+# The window's title and the transcript are matched as UTF-8 whatever the
+# caller's locale, and the program gets a locale that can encode them.
+export LC_ALL=C.UTF-8
 if [ -z "${CRYPTARITHM_UNDER_XVFB:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" env CRYPTARITHM_UNDER_XVFB=1 "$0" "$@"
 fi
@@ -28,6 +31,31 @@ wait_for() {
 pid=$!
 wait_for 'wid=$(xdotool search --onlyvisible --name "Решение вычислительной головоломки" 2>/dev/null | head -n1); [ -n "$wid" ]'
 xdotool windowfocus --sync "$wid"
+
+# On a screen where it fits, the window keeps its designed place.
+position=$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ "$position" = "320,240" ] || fail "the window is at $position, not at 320,240"
+
+# The window's X11 class is the one its desktop entry names, so docks pair them.
+entry=$(dirname "$0")/../app/resources/org.cryptarithm.Cryptarithm.desktop
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+wm_class=$(xprop -id "$wid" WM_CLASS)
+[ "$wm_class" = "WM_CLASS(STRING) = \"cryptarithm\", \"$class\"" ] || fail "$wm_class, the desktop entry says $class"
+echo "window class $class, as the desktop entry says"
+
+# The window offers its icon at 32 x 32 pixels, the 16-colour image, and at the
+# theme's larger sizes. _NET_WM_ICON holds width, height and the ARGB pixels of each.
+icons=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' | awk '
+    left == 0 { if (width) { printf "%dx%d:%d ", width, width, colours; delete seen }
+                width = $1; getline; left = width * $1; colours = 0; next }
+    { if (!($1 in seen)) { seen[$1]; colours++ } left-- }
+    END { if (width) printf "%dx%d:%d", width, width, colours }')
+echo "icons (size:colours): $icons"
+for size in 32 48 64 128 256; do
+    [[ " $icons" == *" ${size}x$size:"* ]] || fail "no ${size}x$size icon in _NET_WM_ICON"
+done
+colours=$(sed 's/.*32x32:\([0-9]*\).*/\1/' <<<"$icons")
+[ "$colours" -le 16 ] || fail "the 32 x 32 icon has $colours colours, not the 16-colour image"
 
 # Enter, Enter, Enter: from the first field to the third, which starts the run.
 xdotool key --delay 50 Return Return Return

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTime>
@@ -26,6 +28,7 @@
 #include <limits>
 #include <optional>
 
+#include "ScreenFit.h"
 #include "StatusLayer.h"
 #include "StatusTexts.h"
 #include "TranscriptBox.h"
@@ -38,6 +41,13 @@ const QColor kNavy(0, 0, 128);
 // The edits' designed cl3DLight, and the grey of a disabled text.
 const QColor kLight3D(227, 227, 227);
 const QColor kDisabledText(109, 109, 109);
+
+// The window is a frame to screen readers, as other programs' main windows are,
+// not the filler a plain widget would be.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    auto* form = qobject_cast<TForm1*>(object);
+    return className == QLatin1String("TForm1") && form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
 
 QString FromU32(std::u32string_view s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -121,6 +131,11 @@ TForm1::TForm1(QWidget* parent)
       run_(*this),
       statusFonts_{makeStatusFont(status::kDefaultFont), makeStatusFont(status::kCounterFont),
                    makeStatusFont(status::kStartTimeFont), makeStatusFont(status::kClockFont)} {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&FormAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Решение вычислительной головоломки.."));
     setLayoutDirection(Qt::LeftToRight);
@@ -129,7 +144,10 @@ TForm1::TForm1(QWidget* parent)
     palette.setColor(QPalette::Window, kSkyBlue);
     setPalette(palette);
     setAutoFillBackground(true);
-    move(320, 240);
+    // Moved in where the designed place would put part of the window off its
+    // screen (a small screen, a large scale factor).
+    const QScreen* target = QGuiApplication::screenAt(kDesignedFrame.topLeft());
+    move(ScreenFit::Position(kDesignedFrame, (target ? target : screen())->availableGeometry()));
     resize(500, 389);
 
     createControls();

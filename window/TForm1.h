@@ -37,6 +37,8 @@ class TForm1 : public QWidget, public RunWindow {
 
 public:
     static inline const QColor kSkyBlue{166, 202, 240};
+    // The window's designed place on the screen, frame included.
+    static inline const QRect kDesignedFrame{320, 240, 516, 427};
 
     explicit TForm1(QWidget* parent = nullptr);
 
