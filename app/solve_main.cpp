@@ -3,6 +3,7 @@
 // transcript to standard output.
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,7 +25,8 @@ namespace {
 constexpr const char* kProgram = "cryptarithm-solve";
 
 constexpr int kExitSolved = 0;
-constexpr int kExitWriteError = 1;
+// The output could not be written or the input could not be read.
+constexpr int kExitFailed = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitUsage = 64;
 
@@ -41,13 +43,15 @@ constexpr const char* kHelpBody =
     "                 absent or -, one a line: WORD1 OP WORD2 [=] WORD3, fields\n"
     "                 separated by spaces or tabs; empty lines and lines starting\n"
     "                 with # are skipped; each transcript is followed by an empty\n"
-    "                 line; a refused or malformed line is reported on standard\n"
-    "                 error as \"line N: ...\" and the batch goes on\n"
+    "                 line; a refused or malformed line, or one longer than\n"
+    "                 1048576 bytes, is reported on standard error as\n"
+    "                 \"line N: ...\" and the batch goes on\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the name and version and exit\n"
     "      --         end of the options, so a word may start with -\n"
     "\n"
-    "Exit status: 0 every puzzle solved; 1 the output could not be written;\n"
+    "Exit status: 0 every puzzle solved; 1 the output could not be written or\n"
+    "the input could not be read (its file and line on standard error);\n"
     "2 a puzzle was refused (its message on standard error); 64 a usage error or,\n"
     "with --batch, a malformed line.\n";
 
@@ -60,7 +64,7 @@ std::string Help() { return std::string(kUsage) + kHelpBody; }
 
 int WriteError(int error) {
     std::fprintf(stderr, "%s: cannot write the transcript: %s\n", kProgram, std::strerror(error));
-    return kExitWriteError;
+    return kExitFailed;
 }
 
 // Prints a text of its own to standard output, for --help and --version.
@@ -127,6 +131,12 @@ int SolveBatch(char** operands, int count, bool down) {
     const char* name = fromStdin ? "standard input" : operands[0];
     const int input = fromStdin ? STDIN_FILENO : open(operands[0], O_RDONLY | O_CLOEXEC);
     if (input < 0) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
+    // A directory opens, but reads fail: say so before anything else.
+    struct stat status {};
+    if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (!fromStdin) close(input);
+        return UsageError(std::string("cannot read ") + name + ": " + std::strerror(EISDIR));
+    }
 
     Solver solver(down, isatty(STDOUT_FILENO) == 1 || isatty(input) == 1);
     BatchReader reader(input);
@@ -151,7 +161,12 @@ int SolveBatch(char** operands, int count, bool down) {
     const int readError = reader.Error();
     if (!fromStdin) close(input);
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
-    if (readError != 0) return UsageError(std::string("cannot read ") + name + ": " + std::strerror(readError));
+    if (readError != 0) {
+        // What was read is answered; what could not be read is not taken for the end.
+        std::fprintf(stderr, "%s: %s:%ld: cannot read: %s\n", kProgram, fromStdin ? "-" : name, reader.FailedLine(),
+                     std::strerror(readError));
+        return kExitFailed;
+    }
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
 }
 

@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <termios.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -155,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         SolverCase{{"  ", "+", "a", "b"}, 2, "", "Есть пустые поля!\n"},
         SolverCase{{"a\x1b[2Jb", "+", "a", "b"}, 2, "", "Недопустимый символ в слове!\n"},
+        // Separators and direction marks are refused like control characters.
+        SolverCase{{"a\u2028b", "+", "a", "b"}, 2, "", "Недопустимый символ в слове!\n"},
+        SolverCase{{"ab", "+", "\u202eab", "ba"}, 2, "", "Недопустимый символ в слове!\n"},
+        SolverCase{{"ab", "+", "ab", "\u2067ba"}, 2, "", "Недопустимый символ в слове!\n"},
         SolverCase{{"abcde", "+", "fghij", "a"}, 2, "", "Больше 9 символов!\n"},
         SolverCase{{"aaaaaaaaaaa", "+", "a", "a"}, 2, "", "Слово длиннее 10 символов!\n"},
         SolverCase{{"$", "/", "$$", "$"}, 2, "", "Нет символов для замены!\n"},
@@ -246,6 +253,12 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{{}, "a x a a\nabcde + fghij a\nab\t-\tab\tab\n", 2, kAxA + "\n" + kNone + "\n",
                   "line 2: Больше 9 символов!\n"},
         BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n", "line 2: Недопустимый символ в слове!\n"},
+        // A byte-order mark at the start is not part of the first word, nor does it hide a comment.
+        BatchCase{{}, "\xEF\xBB\xBF" "ab - ab ab\n", 0, kNone + "\n", ""},
+        BatchCase{{}, "\xEF\xBB\xBF# drafts\r\na x a a\r\n", 0, kAxA + "\n", ""},
+        // A line too long is refused and skipped; the lines around it are solved.
+        BatchCase{{}, "a x a a\n" + std::string(3 << 20, 'a') + "\nab - ab ab\n", 64, kAxA + "\n" + kNone + "\n",
+                  "line 2: longer than 1048576 bytes\n"},
         // A malformed line outweighs a refused one: the status is 64.
         BatchCase{{}, "a + b\nabcde + fghij a\na x a a\nab = ab - ab\na % b c\n\xff + a b\na + b = c d\n", 64,
                   kAxA + "\n",
@@ -276,44 +289,99 @@ TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
     EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
 }
 
+// A solver started on its own, reading `input`; its stdout and stderr are pipes.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+
+// `others` are descriptors of the test that the solver must not hold open.
+Child Spawn(const std::vector<std::string>& args, int input, std::initializer_list<int> others) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : others) posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<char*> argv{const_cast<char*>(CRYPTARITHM_SOLVE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Child child;
+    if (posix_spawn(&child.pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    child.out = out[0];
+    child.err = err[0];
+    return child;
+}
+
+// Reads from `fd` until `size` bytes have come, or 20 s pass without any.
+std::string ReadBytes(int fd, std::size_t size) {
+    std::string got;
+    while (got.size() < size) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 20000) != 1) break;
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, size - got.size()));
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// The solver's exit status; one still running after 20 s is killed and gives -1.
+int ExitStatus(pid_t pid) {
+    int raw = 0;
+    for (int tries = 0; waitpid(pid, &raw, WNOHANG) == 0; ++tries) {
+        if (tries == 2000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        usleep(10000);
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 // Typed at a terminal, each puzzle's transcript shows before the next line is read.
 TEST(ConsoleBatchTerminalTest, AnswersEachLineAsTyped) {
     int master = -1, terminal = -1;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    for (int fd : {master, terminal, out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-    char* argv[] = {const_cast<char*>(CRYPTARITHM_SOLVE), const_cast<char*>("--batch"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const Child child = Spawn({"--batch"}, terminal, {master, terminal});
+    ASSERT_GT(child.pid, 0);
     close(terminal);
-    close(out[1]);
 
-    for (const std::string& expected : {kAxA + "\n", kNone + "\n"}) {
-        const std::string line = expected == kAxA + "\n" ? "a x a a\n" : "ab - ab ab\n";
-        ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        std::string got;
-        while (got.size() < expected.size()) {
-            pollfd ready{out[0], POLLIN, 0};
-            ASSERT_EQ(poll(&ready, 1, 20000), 1) << "no answer to " << line << "after " << got;
-            char buffer[4096];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
-            ASSERT_GT(n, 0);
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        EXPECT_EQ(got, expected);
+    for (const auto& [line, expected] : {std::pair{"a x a a\n", kAxA + "\n"}, {"ab - ab ab\n", kNone + "\n"}}) {
+        ASSERT_EQ(write(master, line, std::strlen(line)), static_cast<ssize_t>(std::strlen(line)));
+        EXPECT_EQ(ReadBytes(child.out, expected.size()), expected) << "no answer to " << line;
     }
     ASSERT_EQ(write(master, "\x04", 1), 1);  // end of input, as Ctrl+D
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_EQ(ExitStatus(child.pid), 0);
+    for (int fd : {master, child.out, child.err}) close(fd);
+}
+
+// A read that fails after the first line (a terminal hung up) is reported with
+// the line it failed in and exit 1, after the answer to what was read.
+TEST(ConsoleBatchReadErrorTest, FailedReadIsNotTheEnd) {
+    int master = -1, terminal = -1;
+    termios raw{};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, &raw, nullptr), 0);
+    // The solver reads the terminal's other side, which fails once the terminal closes.
+    const Child child = Spawn({"--batch"}, master, {master, terminal});
+    ASSERT_GT(child.pid, 0);
     close(master);
-    close(out[0]);
+    ASSERT_EQ(write(terminal, "a x a a\n", 8), 8);
+    EXPECT_EQ(ReadBytes(child.out, kAxA.size() + 1), kAxA + "\n");
+    close(terminal);
+    EXPECT_EQ(ExitStatus(child.pid), 1);
+    EXPECT_EQ(ReadAll(child.out), "");
+    EXPECT_EQ(ReadAll(child.err), "cryptarithm-solve: -:2: cannot read: Input/output error\n");
 }
 
 // Memory stays flat however many puzzles a batch holds: nothing of a finished one is kept.
