@@ -3,13 +3,18 @@
 // transcript to standard output.
 #include <fcntl.h>
 #include <getopt.h>
+#include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +22,17 @@
 #include "BatchReader.h"
 #include "ConsolePuzzleReader.h"
 #include "ConsoleWindow.h"
+#include "LineReader.h"
 #include "Text.h"
 #include "Utf8StreamWriter.h"
 
 namespace {
 
 constexpr const char* kProgram = "cryptarithm-solve";
+// Every line on standard error starts with it.
+constexpr std::u32string_view kPrefix = U"cryptarithm-solve: ";
+// The name of standard input in messages, as the batch operand that means it.
+constexpr const char* kStdinName = "-";
 
 constexpr int kExitSolved = 0;
 // The output could not be written or the input could not be read.
@@ -30,40 +40,107 @@ constexpr int kExitFailed = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitUsage = 64;
 
-constexpr const char* kUsage =
-    "usage: cryptarithm-solve [-d] [--] WORD1 OP WORD2 WORD3\n"
-    "       cryptarithm-solve [-d] --batch [FILE]\n";
+// The tool's own messages follow the locale. The locale is set up only when
+// the first of them is needed: a solver that only prints transcripts never
+// pays for it.
+void UseLocale() {
+    static const bool ready = [] {
+        std::setlocale(LC_MESSAGES, "");
+        std::setlocale(LC_CTYPE, "");
+        // The catalogues sit where they are installed relative to the program,
+        // so an installation under any prefix, and the build tree, finds its own.
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        const std::string dir = error ? std::string(CRYPTARITHM_LOCALEDIR)
+                                      : (self.parent_path() / CRYPTARITHM_LOCALEDIR_FROM_BINDIR).string();
+        bindtextdomain(kProgram, dir.c_str());
+        // Transcripts are UTF-8 whatever the locale, and so are the messages.
+        bind_textdomain_codeset(kProgram, "UTF-8");
+        return true;
+    }();
+    (void)ready;
+}
 
-constexpr const char* kHelpBody =
-    "Solves WORD1 OP WORD2 = WORD3, each letter standing for a different digit,\n"
-    "and prints the transcript of the run. OP is one of + - * / (x also means *).\n"
-    "\n"
-    "  -d, --down     search downwards, from the largest candidate\n"
-    "      --batch    read puzzles from FILE, or from standard input when FILE is\n"
-    "                 absent or -, one a line: WORD1 OP WORD2 [=] WORD3, fields\n"
-    "                 separated by spaces or tabs; empty lines and lines starting\n"
-    "                 with # are skipped; each transcript is followed by an empty\n"
-    "                 line; a refused or malformed line, or one longer than\n"
-    "                 1048576 bytes, is reported on standard error as\n"
-    "                 \"line N: ...\" and the batch goes on\n"
-    "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the name and version and exit\n"
-    "      --         end of the options, so a word may start with -\n"
-    "\n"
-    "Exit status: 0 every puzzle solved; 1 the output could not be written or\n"
-    "the input could not be read (its file and line on standard error);\n"
-    "2 a puzzle was refused (its message on standard error); 64 a usage error or,\n"
-    "with --batch, a malformed line.\n";
+const char* Tr(const char* english) {
+    UseLocale();
+    return dgettext(kProgram, english);
+}
+
+const char* TrPlural(const char* one, const char* many, unsigned long n) {
+    UseLocale();
+    return dngettext(kProgram, one, many, n);
+}
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+// A line of the tool's own on standard error.
+void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
+
+// The two ways to call the program, a line each after `linePrefix`.
+std::string Usage(const std::string& linePrefix) {
+    return linePrefix + Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s [-d] --batch [FILE]"), kProgram) + "\n";
+}
+
+std::string Help() {
+    return Usage("") +
+           Format(Tr("Solves WORD1 OP WORD2 = WORD3, each letter standing for a different digit,\n"
+                     "and prints the transcript of the run. OP is one of + - * / (x also means *).\n"
+                     "\n"
+                     "  -d, --down     search downwards, from the largest candidate\n"
+                     "      --batch[=FILE]\n"
+                     "                 read puzzles from FILE, or from standard input when FILE\n"
+                     "                 is absent or -, one a line: WORD1 OP WORD2 [=] WORD3,\n"
+                     "                 fields separated by spaces or tabs; empty lines and lines\n"
+                     "                 starting with # are skipped; each transcript is followed\n"
+                     "                 by an empty line; a refused or malformed line, or one\n"
+                     "                 longer than %zu bytes, is reported on standard error\n"
+                     "                 as \"FILE:N: ...\" (\"-:N: ...\" for standard input) and\n"
+                     "                 the batch goes on\n"
+                     "  -h, --help     print this help and exit\n"
+                     "  -V, --version  print the name and version and exit\n"
+                     "      --         end of the options, so a word may start with -\n"
+                     "\n"
+                     "Every line on standard error starts with \"%s: \".\n"
+                     "Exit status: 0 every puzzle solved; 1 the output could not be written or the\n"
+                     "input could not be read; 2 a puzzle was refused; 64 a usage error or, with\n"
+                     "--batch, a malformed line. A closed pipe on standard output ends the program\n"
+                     "as the signal SIGPIPE does.\n"),
+                  LineReader::kMostLineBytes, kProgram);
+}
 
 int UsageError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgram, what.c_str(), kUsage);
+    Complain(what);
+    std::fputs(Usage(std::string(kProgram) + ": ").c_str(), stderr);
     return kExitUsage;
 }
 
-std::string Help() { return std::string(kUsage) + kHelpBody; }
+// A reader that went away is no failure to talk about: the program ends as a
+// shell expects of one whose pipe was closed, killed by SIGPIPE.
+[[noreturn]] void EndOfPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+    std::raise(SIGPIPE);
+    std::_Exit(kExitFailed);
+}
 
 int WriteError(int error) {
-    std::fprintf(stderr, "%s: cannot write the transcript: %s\n", kProgram, std::strerror(error));
+    if (error == EPIPE) EndOfPipe();
+    Complain(Format(Tr("cannot write the transcript: %s"), std::strerror(error)));
     return kExitFailed;
 }
 
@@ -81,7 +158,7 @@ public:
     Solver(bool down, bool interactive) : down_(down), interactive_(interactive), window_(out_) {}
 
     // Solves one puzzle. A refusal is reported on standard error, after `where`
-    // ("line 3: " in a batch).
+    // ("FILE:3: " in a batch).
     bool Solve(const ConsolePuzzle& puzzle, std::u32string_view where) {
         const std::optional<std::u32string> refusal = window_.Solve(puzzle, down_);
         if (!refusal) return true;
@@ -92,8 +169,13 @@ public:
     // A message on standard error; on a terminal the transcript so far comes first.
     void Report(std::u32string_view message) {
         if (interactive_) out_.Flush();
-        messages_.WriteLine(message);
+        messages_.WriteLine(std::u32string(kPrefix) + std::u32string(message));
         messages_.Flush();
+    }
+
+    // Writes out what is buffered; a failure ends the program as a write error.
+    void FlushOrExit() {
+        if (!out_.Flush()) std::exit(WriteError(out_.Error()));
     }
 
     Utf8StreamWriter& Out() { return out_; }
@@ -111,8 +193,10 @@ std::u32string Ascii(std::string_view s) { return std::u32string(s.begin(), s.en
 
 int SolveOne(char** operands, int count, bool down) {
     if (count != 4) {
-        return UsageError("expected WORD1 OP WORD2 WORD3, got " + std::to_string(count) +
-                          (count == 1 ? " argument" : " arguments"));
+        return UsageError(Format(TrPlural("expected WORD1 OP WORD2 WORD3, got %d argument",
+                                          "expected WORD1 OP WORD2 WORD3, got %d arguments",
+                                          static_cast<unsigned long>(count)),
+                                 count));
     }
     ConsolePuzzle puzzle;
     std::string error;
@@ -125,32 +209,40 @@ int SolveOne(char** operands, int count, bool down) {
     return kExitSolved;
 }
 
-int SolveBatch(char** operands, int count, bool down) {
-    if (count > 1) return UsageError("--batch takes one FILE at most, got " + std::to_string(count));
-    const bool fromStdin = count == 0 || std::strcmp(operands[0], "-") == 0;
-    const char* name = fromStdin ? "standard input" : operands[0];
-    const int input = fromStdin ? STDIN_FILENO : open(operands[0], O_RDONLY | O_CLOEXEC);
-    if (input < 0) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
+// `file` is the FILE of --batch=FILE, or null; an operand may name it instead.
+int SolveBatch(const char* file, char** operands, int count, bool down) {
+    if (file) ++count;
+    if (count > 1) return UsageError(Format(Tr("--batch takes one FILE at most, got %d"), count));
+    if (!file && count == 1) file = operands[0];
+    const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
+    const char* name = fromStdin ? kStdinName : file;
+    const int input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
+    if (input < 0) return UsageError(Format(Tr("cannot open %s: %s"), name, std::strerror(errno)));
     // A directory opens, but reads fail: say so before anything else.
     struct stat status {};
     if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
         if (!fromStdin) close(input);
-        return UsageError(std::string("cannot read ") + name + ": " + std::strerror(EISDIR));
+        return UsageError(Format(Tr("cannot read %s: %s"), name, std::strerror(EISDIR)));
     }
 
-    Solver solver(down, isatty(STDOUT_FILENO) == 1 || isatty(input) == 1);
+    Solver solver(down, isatty(STDOUT_FILENO) == 1);
     BatchReader reader(input);
+    // A puzzle fed through a pipe or typed gets its answer before the solver
+    // waits for the next; a file or a pipe with more lines ready is answered in
+    // full buffers.
+    reader.BeforeWaiting([&solver] { solver.FlushOrExit(); });
+    const std::u32string where = Ascii(name) + U":";
     BatchReader::Entry entry;
     bool refused = false;
     bool malformed = false;
     while (reader.Next(entry)) {
-        const std::u32string where = U"line " + text::Decimal(entry.line) + U": ";
+        const std::u32string line = where + text::Decimal(entry.line) + U": ";
         if (!entry.wellFormed) {
-            solver.Report(where + Ascii(entry.error));
+            solver.Report(line + Ascii(entry.error));
             malformed = true;
             continue;
         }
-        if (!solver.Solve(entry.puzzle, where)) {
+        if (!solver.Solve(entry.puzzle, line)) {
             refused = true;
             continue;
         }
@@ -163,42 +255,54 @@ int SolveBatch(char** operands, int count, bool down) {
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
     if (readError != 0) {
         // What was read is answered; what could not be read is not taken for the end.
-        std::fprintf(stderr, "%s: %s:%ld: cannot read: %s\n", kProgram, fromStdin ? "-" : name, reader.FailedLine(),
-                     std::strerror(readError));
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), std::strerror(readError)));
         return kExitFailed;
     }
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
 }
 
+// What getopt_long found wrong: `option` is its optopt, `argument` the last
+// argument it took. A short option it does not know comes with its character;
+// a long option with 0 when unknown, and with its own value when it was given
+// an argument it does not take.
+std::string OptionError(int option, const char* argument, const char* longValues) {
+    if (option != 0 && !std::strchr(longValues, option)) return Format(Tr("invalid option -- '%c'"), option);
+    const std::string name(argument, std::strcspn(argument, "="));
+    if (option == 0) return Format(Tr("unrecognized option '%s'"), name.c_str());
+    return Format(Tr("option '%s' doesn't allow an argument"), name.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A closed pipe is a write error to report, not a signal to die of.
+    // A failed write is seen as such, and a closed pipe ends the program once
+    // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
-    // getopt_long names the program by argv[0] in its messages.
-    argv[0] = const_cast<char*>(kProgram);
+    // The options' messages are the program's own, in its language.
+    opterr = 0;
 
     constexpr int kBatch = 256;
     static const option kOptions[] = {{"down", no_argument, nullptr, 'd'},
-                                      {"batch", no_argument, nullptr, kBatch},
+                                      {"batch", optional_argument, nullptr, kBatch},
                                       {"help", no_argument, nullptr, 'h'},
                                       {"version", no_argument, nullptr, 'V'},
                                       {nullptr, 0, nullptr, 0}};
     bool down = false;
     bool batch = false;
+    const char* batchFile = nullptr;
     for (int option; (option = getopt_long(argc, argv, "dhV", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'd': down = true; break;
-            case kBatch: batch = true; break;
+            case kBatch:
+                batch = true;
+                batchFile = optarg;
+                break;
             case 'h': return PrintAndExit(Help());
             case 'V': return PrintAndExit(std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n");
-            default:
-                // getopt_long has said what is wrong.
-                std::fputs(kUsage, stderr);
-                return kExitUsage;
+            default: return UsageError(OptionError(optopt, argv[optind - 1], "dhV"));
         }
     }
     char** operands = argv + optind;
     const int count = argc - optind;
-    return batch ? SolveBatch(operands, count, down) : SolveOne(operands, count, down);
+    return batch ? SolveBatch(batchFile, operands, count, down) : SolveOne(operands, count, down);
 }
