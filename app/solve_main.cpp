@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,10 +49,13 @@ void UseLocale() {
         std::setlocale(LC_CTYPE, "");
         // The catalogues sit where they are installed relative to the program,
         // so an installation under any prefix, and the build tree, finds its own.
-        std::error_code error;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-        const std::string dir = error ? std::string(CRYPTARITHM_LOCALEDIR)
-                                      : (self.parent_path() / CRYPTARITHM_LOCALEDIR_FROM_BINDIR).string();
+        std::string dir = CRYPTARITHM_LOCALEDIR;
+        char self[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof self) {
+            const std::string_view path(self, static_cast<std::size_t>(length));
+            dir = std::string(path.substr(0, path.rfind('/') + 1)) + CRYPTARITHM_LOCALEDIR_FROM_BINDIR;
+        }
         bindtextdomain(kProgram, dir.c_str());
         // Transcripts are UTF-8 whatever the locale, and so are the messages.
         bind_textdomain_codeset(kProgram, "UTF-8");
