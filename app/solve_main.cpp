@@ -29,8 +29,6 @@
 namespace {
 
 constexpr const char* kProgram = "cryptarithm-solve";
-// Every line on standard error starts with it.
-constexpr std::u32string_view kPrefix = U"cryptarithm-solve: ";
 // The name of standard input in messages, as the batch operand that means it.
 constexpr const char* kStdinName = "-";
 
@@ -162,17 +160,20 @@ public:
 
     // Solves one puzzle. A refusal is reported on standard error, after `where`
     // ("FILE:3: " in a batch).
-    bool Solve(const ConsolePuzzle& puzzle, std::u32string_view where) {
+    bool Solve(const ConsolePuzzle& puzzle, const std::string& where) {
         const std::optional<std::u32string> refusal = window_.Solve(puzzle, down_);
         if (!refusal) return true;
-        Report(std::u32string(where) + text::Trim(*refusal));
+        Report(where, text::Trim(*refusal));
         return false;
     }
 
-    // A message on standard error; on a terminal the transcript so far comes first.
-    void Report(std::u32string_view message) {
+    // A message on standard error after the program's name and `where`, which
+    // goes out as the bytes it is (a file name need not be UTF-8); on a
+    // terminal the transcript so far comes first.
+    void Report(const std::string& where, std::u32string_view message) {
         if (interactive_) out_.Flush();
-        messages_.WriteLine(std::u32string(kPrefix) + std::u32string(message));
+        std::fprintf(stderr, "%s: %s", kProgram, where.c_str());
+        messages_.WriteLine(message);
         messages_.Flush();
     }
 
@@ -192,8 +193,6 @@ private:
     ConsoleWindow window_;
 };
 
-std::u32string Ascii(std::string_view s) { return std::u32string(s.begin(), s.end()); }
-
 int SolveOne(char** operands, int count, bool down) {
     if (count != 4) {
         return UsageError(Format(TrPlural("expected WORD1 OP WORD2 WORD3, got %d argument",
@@ -207,7 +206,7 @@ int SolveOne(char** operands, int count, bool down) {
     if (!reader.Read(operands[0], operands[1], operands[2], operands[3], puzzle, error)) return UsageError(error);
 
     Solver solver(down, isatty(STDOUT_FILENO) == 1);
-    if (!solver.Solve(puzzle, U"")) return kExitRefused;
+    if (!solver.Solve(puzzle, "")) return kExitRefused;
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
     return kExitSolved;
 }
@@ -234,14 +233,14 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     // waits for the next; a file or a pipe with more lines ready is answered in
     // full buffers.
     reader.BeforeWaiting([&solver] { solver.FlushOrExit(); });
-    const std::u32string where = Ascii(name) + U":";
+    const std::string where = std::string(name) + ":";
     BatchReader::Entry entry;
     bool refused = false;
     bool malformed = false;
     while (reader.Next(entry)) {
-        const std::u32string line = where + text::Decimal(entry.line) + U": ";
+        const std::string line = where + std::to_string(entry.line) + ": ";
         if (!entry.wellFormed) {
-            solver.Report(line + Ascii(entry.error));
+            solver.Report(line, std::u32string(entry.error.begin(), entry.error.end()));
             malformed = true;
             continue;
         }

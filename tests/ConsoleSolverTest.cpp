@@ -353,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A batch FILE is read like standard input; one that cannot be read is a usage error.
 TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
-    const std::string path = testing::TempDir() + "console_batch_puzzles.txt";
+    // A file name that is not ASCII comes out as it was given.
+    const std::string path = testing::TempDir() + "console_batch_задачи.txt";
     std::ofstream(path) << "# two\nab - ab ab\na x a a\nabcde + fghij a\n";
     // The file's lines are named by the file, and --batch=FILE is --batch FILE.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--batch", path}, {"--batch=" + path}}) {
