@@ -72,6 +72,12 @@ const char* TrPlural(const char* one, const char* many, unsigned long n) {
     return dngettext(kProgram, one, many, n);
 }
 
+// The system's text for an errno value, in the language of the messages.
+std::string ErrorText(int error) {
+    UseLocale();
+    return std::strerror(error);
+}
+
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
@@ -141,7 +147,7 @@ int UsageError(const std::string& what) {
 
 int WriteError(int error) {
     if (error == EPIPE) EndOfPipe();
-    Complain(Format(Tr("cannot write the transcript: %s"), std::strerror(error)));
+    Complain(Format(Tr("cannot write the transcript: %s"), ErrorText(error).c_str()));
     return kExitFailed;
 }
 
@@ -219,12 +225,15 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
     const char* name = fromStdin ? kStdinName : file;
     const int input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
-    if (input < 0) return UsageError(Format(Tr("cannot open %s: %s"), name, std::strerror(errno)));
+    if (input < 0) {
+        const std::string error = ErrorText(errno);
+        return UsageError(Format(Tr("cannot open %s: %s"), name, error.c_str()));
+    }
     // A directory opens, but reads fail: say so before anything else.
     struct stat status {};
     if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
         if (!fromStdin) close(input);
-        return UsageError(Format(Tr("cannot read %s: %s"), name, std::strerror(EISDIR)));
+        return UsageError(Format(Tr("cannot read %s: %s"), name, ErrorText(EISDIR).c_str()));
     }
 
     Solver solver(down, isatty(STDOUT_FILENO) == 1);
@@ -257,7 +266,7 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
     if (readError != 0) {
         // What was read is answered; what could not be read is not taken for the end.
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), std::strerror(readError)));
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), ErrorText(readError).c_str()));
         return kExitFailed;
     }
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;

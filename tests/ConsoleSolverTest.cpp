@@ -242,6 +242,9 @@ TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
     o = RunSolver({"--batch", "-"}, "a x a a\nab\n", Output::Captured, russian);
     EXPECT_EQ(o.out, kAxA + "\n");
     EXPECT_EQ(o.err.rfind("cryptarithm-solve: -:2: ", 0), 0u) << o.err;
+    // The system's error text is libc's, in Russian where its translations are installed.
+    o = RunSolver({"--batch", "/nonexistent/batch"}, "", Output::Captured, russian);
+    EXPECT_EQ(o.err.rfind("cryptarithm-solve: не удалось открыть /nonexistent/batch: ", 0), 0u) << o.err;
     o = RunSolver({"a", "+", "b"}, "", Output::Captured, Environment({"LC_ALL=C.UTF-8", "LANGUAGE=de"}));
     EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n");
 }
