@@ -337,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused line in the middle: the batch goes on, the status is 2.
         BatchCase{{}, "a x a a\nabcde + fghij a\nab\t-\tab\tab\n", 2, kAxA + "\n" + kNone + "\n",
                   "cryptarithm-solve: -:2: Больше 9 символов!\n"},
-        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n", "cryptarithm-solve: -:2: Недопустимый символ в слове!\n"},
+        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n",
+                  "cryptarithm-solve: -:2: Недопустимый символ в слове!\n"},
         // A byte-order mark at the start is not part of the first word, nor does it hide a comment.
         BatchCase{{}, "\xEF\xBB\xBF" "ab - ab ab\n", 0, kNone + "\n", ""},
         BatchCase{{}, "\xEF\xBB\xBF# drafts\r\na x a a\r\n", 0, kAxA + "\n", ""},
