@@ -35,6 +35,93 @@ QByteArray ConsoleTranscript(const QStringList& args) {
 
 QStringList LinesOf(const TranscriptBox& box) { return box.toPlainText().split(QLatin1Char('\n')); }
 
+// Texts for the boxes compared with Qt's own.
+const QString kTranscript = QStringLiteral("   удар\n+ удар\n= драка\n++++++\n 8126\n 8126\n 16252\n++++++");
+QString ManyLines() {
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines << QStringLiteral("строка %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+// One line far taller than the box between two short ones.
+QString TallLine() {
+    QString words;
+    while (words.size() < 4800) words += QStringLiteral("удар драка ");
+    return QStringLiteral("начало\n") + words.trimmed() + QStringLiteral("\nконец");
+}
+
+// Memo1's class and Qt's own plain-text edit, of the same size, font and text.
+struct TwinBoxes {
+    TranscriptBox ours;
+    QPlainTextEdit qts;
+
+    explicit TwinBoxes(const QString& text) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(16);
+        font.setBold(true);
+        for (QAbstractScrollArea* box : {static_cast<QAbstractScrollArea*>(&ours), static_cast<QAbstractScrollArea*>(&qts)}) {
+            box->setFont(font);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            box->resize(169, 313);
+            box->show();
+        }
+        for (const QString& line : text.split(QLatin1Char('\n'))) ours.appendLine(line);
+        ours.syncView();
+        ours.verticalScrollBar()->setValue(0);
+        qts.setPlainText(text);
+    }
+    void placeAt(int position) {
+        ours.setCursorPosition(position);
+        QTextCursor cursor = qts.textCursor();
+        cursor.setPosition(position);
+        qts.setTextCursor(cursor);
+    }
+    // Where Qt's box shows a text position, a little inside the character after it.
+    QPoint pointOf(int position) const {
+        QTextCursor cursor = qts.textCursor();
+        cursor.setPosition(position);
+        return qts.cursorRect(cursor).center() + QPoint(2, 0);
+    }
+};
+
+void Wheel(QWidget* viewport, int notches) {
+    const QPoint at = viewport->rect().center();
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+// Runs one step of a script on a box: a key ("Ctrl+Right"), "type:text",
+// "click:P", "dclick:P", "tclick:P" (P a text position), "drag:P-Q",
+// "clickbelow" (under the last line) or "wheel:N" (notches down).
+void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& step) {
+    QWidget* view = box->viewport();
+    const QString argument = step.section(QLatin1Char(':'), 1);
+    if (step.startsWith(QLatin1String("type:"))) {
+        QTest::keyClicks(box, argument);
+    } else if (step.startsWith(QLatin1String("click:"))) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+    } else if (step.startsWith(QLatin1String("dclick:"))) {
+        QTest::mouseDClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+    } else if (step.startsWith(QLatin1String("tclick:"))) {
+        QTest::mouseDClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+        QTest::mouseClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+    } else if (step.startsWith(QLatin1String("drag:"))) {
+        const QPoint from = twins.pointOf(argument.section(QLatin1Char('-'), 0, 0).toInt());
+        const QPoint to = twins.pointOf(argument.section(QLatin1Char('-'), 1, 1).toInt());
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, (from + to) / 2);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    } else if (step == QLatin1String("clickbelow")) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, view->height() - 5));
+    } else if (step.startsWith(QLatin1String("wheel:"))) {
+        Wheel(view, argument.toInt());
+    } else {
+        const QKeyCombination key = QKeySequence(step)[0];
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    }
+}
+
 }  // namespace
 
 class TranscriptTest : public QObject {
@@ -52,6 +139,10 @@ private slots:
     void tabLeavesTranscript();
     void contextMenuIsQtsInRussian();
     void screenReadersReadTheText();
+    void behavesLikeQtEdit_data();
+    void behavesLikeQtEdit();
+    void scrollsThroughTallLine();
+    void dragHeldBelowKeepsScrolling();
 };
 
 void TranscriptTest::copyGivesConsoleTranscript_data() {
@@ -167,7 +258,7 @@ void TranscriptTest::programLinesAreNeverUndone() {
     QCOMPARE(form.Memo1->toPlainText(), before);
 }
 
-// A double click selects a word, a third click the whole line.
+// A double click selects a word, a third click the whole line with its line break.
 void TranscriptTest::mouseSelectsWordThenLine() {
     TranscriptBox box;
     box.resize(169, 313);
@@ -179,7 +270,7 @@ void TranscriptTest::mouseSelectsWordThenLine() {
     QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, inWord);
     QCOMPARE(box.selectedText(), QStringLiteral("удар"));
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, inWord);
-    QCOMPARE(box.selectedText(), QStringLiteral("+ удар"));
+    QCOMPARE(box.selectedText(), QStringLiteral("+ удар\n"));
 }
 
 void TranscriptTest::wrapsLikeQtEditAtBoxWidth_data() {
@@ -298,6 +389,103 @@ void TranscriptTest::screenReadersReadTheText() {
     QVERIFY(second.isValid());
     QCOMPARE(text->offsetAtPoint(second.center() + QPoint(1, 0)), 8);
     QVERIFY(text->characterRect(0).bottom() < second.top() + 1);
+}
+
+void TranscriptTest::behavesLikeQtEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("script");  // steps, separated by spaces
+    const QString many = ManyLines();
+    const QString tall = TallLine();
+    QTest::newRow("word moves stop at signs and line ends") << kTranscript << 0 << "Ctrl+Right Ctrl+Right Ctrl+Right Ctrl+Right";
+    QTest::newRow("word moves back") << kTranscript << 21 << "Ctrl+Left Ctrl+Left Ctrl+Left Ctrl+Left Ctrl+Left";
+    QTest::newRow("selecting by words") << kTranscript << 3 << "Ctrl+Shift+Right Ctrl+Shift+Right Ctrl+Shift+Left";
+    QTest::newRow("Ctrl+Backspace deletes the word before") << "hello world" << 11 << "Ctrl+Backspace";
+    QTest::newRow("Ctrl+Backspace twice") << "hello world" << 11 << "Ctrl+Backspace Ctrl+Backspace";
+    QTest::newRow("Ctrl+Delete stops at the line end") << kTranscript << 10 << "Ctrl+Delete";
+    QTest::newRow("Ctrl+Delete at a line end joins") << kTranscript << 14 << "Ctrl+Delete";
+    QTest::newRow("Ctrl+K to the line end") << kTranscript << 9 << "Ctrl+K";
+    QTest::newRow("Ctrl+K before the last character") << kTranscript << 13 << "Ctrl+K";
+    QTest::newRow("Ctrl+K at the line end") << kTranscript << 14 << "Ctrl+K";
+    QTest::newRow("Up on the first line stays") << kTranscript << 2 << "Up";
+    QTest::newRow("Down on the last line stays") << kTranscript << 52 << "Down";
+    QTest::newRow("shift-arrows and undo of typing") << kTranscript << 8 << "Shift+Right Shift+Down type:xy Ctrl+Z";
+    QTest::newRow("click below the last line") << QStringLiteral("hello\nworld") << 0 << "clickbelow";
+    QTest::newRow("page down scrolls a page") << many << 0 << "PgDown PgDown";
+    QTest::newRow("page down then up") << many << 0 << "PgDown PgDown PgDown PgUp";
+    QTest::newRow("page down at the end") << many << 0 << "Ctrl+End PgUp PgDown PgDown";
+    QTest::newRow("shift+page down") << many << 3 << "Shift+PgDown";
+    QTest::newRow("Ctrl+End then Ctrl+Home") << many << 0 << "Ctrl+End Ctrl+Home";
+    QTest::newRow("double click selects a word") << kTranscript << 0 << "dclick:11";
+    QTest::newRow("double click on a sign") << kTranscript << 0 << "dclick:8";
+    QTest::newRow("triple click selects the line break too") << kTranscript << 0 << "tclick:11";
+    QTest::newRow("shift+click extends") << kTranscript << 3 << "Shift+Right click:20";
+    QTest::newRow("drag selects") << kTranscript << 0 << "drag:4-18";
+    QTest::newRow("tall line: Down x40 and typing stay in view")
+        << tall << 0 << "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
+                        "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
+                        "Down Down type:X";
+    QTest::newRow("tall line: wheel passes every row") << tall << 0 << "wheel:1 wheel:1 wheel:2";
+    QTest::newRow("tall line: to the end and back a page") << tall << 0 << "Ctrl+End PgUp PgUp Up Up";
+    QTest::newRow("tall line: End and Home by rows") << tall << 7 << "End Down End Home Shift+End";
+}
+
+// Key and mouse sequences leave Memo1's class where they leave Qt's own
+// plain-text edit: position, anchor, text and first row in view.
+void TranscriptTest::behavesLikeQtEdit() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QString, script);
+    TwinBoxes twins(text);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.qts));
+    twins.placeAt(start);
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        RunStep(&twins.ours, twins, step);
+        RunStep(&twins.qts, twins, step);
+        const QTextCursor qt = twins.qts.textCursor();
+        const QString where = QStringLiteral("after %1").arg(step);
+        QVERIFY2(twins.ours.cursorPosition() == qt.position(),
+                 qPrintable(where + QStringLiteral(": position %1, Qt %2").arg(twins.ours.cursorPosition()).arg(qt.position())));
+        QVERIFY2(twins.ours.selectionStart() == qt.selectionStart() && twins.ours.selectionEnd() == qt.selectionEnd(),
+                 qPrintable(where + QStringLiteral(": selection %1-%2, Qt %3-%4")
+                                        .arg(twins.ours.selectionStart()).arg(twins.ours.selectionEnd())
+                                        .arg(qt.selectionStart()).arg(qt.selectionEnd())));
+        QVERIFY2(twins.ours.toPlainText() == twins.qts.toPlainText(), qPrintable(where + QStringLiteral(": text")));
+        QVERIFY2(twins.ours.firstVisibleRow() == twins.qts.verticalScrollBar()->value(),
+                 qPrintable(where + QStringLiteral(": first row %1, Qt %2")
+                                        .arg(twins.ours.firstVisibleRow()).arg(twins.qts.verticalScrollBar()->value())));
+    }
+}
+
+// A line taller than the box scrolls by its rows: the range is Qt's, and
+// each value of the scroll bar shows a row of its own.
+void TranscriptTest::scrollsThroughTallLine() {
+    TwinBoxes twins(TallLine());
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QScrollBar* bar = twins.ours.verticalScrollBar();
+    QCOMPARE(bar->maximum(), twins.qts.verticalScrollBar()->maximum());
+    QVERIFY2(bar->maximum() > 100, qPrintable(QString::number(bar->maximum())));
+    qsizetype previous = -1;
+    for (int value = 0; value <= bar->maximum(); ++value) {
+        bar->setValue(value);
+        const qsizetype top = twins.ours.positionAt(QPoint(6, 6));
+        QVERIFY2(top > previous, qPrintable(QStringLiteral("row %1").arg(value)));
+        previous = top;
+    }
+}
+
+// A drag held below the box keeps scrolling and selecting.
+void TranscriptTest::dragHeldBelowKeepsScrolling() {
+    TwinBoxes twins(ManyLines());
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QWidget* view = twins.ours.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(2, 10));
+    QTest::mouseMove(view, QPoint(10, view->height() + 30));
+    QTRY_VERIFY_WITH_TIMEOUT(twins.ours.firstVisibleRow() >= 30, 5000);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, view->height() + 30));
+    QCOMPARE(twins.ours.selectionStart(), 0);
+    QVERIFY(twins.ours.selectionEnd() > twins.ours.toPlainText().indexOf(QStringLiteral("строка 30")));
 }
 
 QTEST_MAIN(TranscriptTest)
