@@ -51,6 +51,13 @@ xdotool key ctrl+End ctrl+z ctrl+z ctrl+z
 wait_for '[ "$(copy_transcript)" = "$expected" ]'
 echo "typing kept and undone alone"
 
+# Selecting with the keyboard sets the primary selection, as a mouse selection does.
+xdotool mousemove --window "$wid" 380 200 click 1 key ctrl+Home shift+End
+wait_for '[ "$(xclip -o -selection primary 2>/dev/null)" = "   удар" ]'
+xdotool key ctrl+a
+wait_for '[ "$(xclip -o -selection primary 2>/dev/null)" = "$expected" ]'
+echo "keyboard selection is the primary selection"
+
 pixel=$(xwd -id "$wid" -silent | convert xwd:- -format '%[pixel:p{490,385}]' info:)
 case "$pixel" in
     "srgb(166,202,240)" | "rgb(166,202,240)" | "#A6CAF0") echo "background is sky blue" ;;
