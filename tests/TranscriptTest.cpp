@@ -143,6 +143,8 @@ private slots:
     void behavesLikeQtEdit();
     void scrollsThroughTallLine();
     void dragHeldBelowKeepsScrolling();
+    void menuKeyOpensAtCursor();
+    void dropInsertsText();
 };
 
 void TranscriptTest::copyGivesConsoleTranscript_data() {
@@ -486,6 +488,36 @@ void TranscriptTest::dragHeldBelowKeepsScrolling() {
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, view->height() + 30));
     QCOMPARE(twins.ours.selectionStart(), 0);
     QVERIFY(twins.ours.selectionEnd() > twins.ours.toPlainText().indexOf(QStringLiteral("строка 30")));
+}
+
+// The Menu key opens the context menu where Qt opens it: at the cursor,
+// which the box tells through its input-method rectangle.
+void TranscriptTest::menuKeyOpensAtCursor() {
+    TwinBoxes twins(kTranscript);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    twins.placeAt(20);
+    const QRect ours = static_cast<QWidget&>(twins.ours).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect qts = twins.qts.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2((ours.center() - qts.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 Qt %3,%4").arg(ours.center().x()).arg(ours.center().y())
+                            .arg(qts.center().x()).arg(qts.center().y())));
+}
+
+// Text dropped on the box goes in where it is dropped, selected.
+void TranscriptTest::dropInsertsText() {
+    TwinBoxes twins(kTranscript);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QMimeData data;
+    data.setText(QStringLiteral("ab"));
+    const QPoint at = twins.pointOf(10);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(twins.ours.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(twins.ours.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(twins.ours.line(1), QStringLiteral("+ abудар"));
+    QCOMPARE(twins.ours.selectedText(), QStringLiteral("ab"));
 }
 
 QTEST_MAIN(TranscriptTest)
