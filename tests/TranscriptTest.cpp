@@ -112,6 +112,16 @@ void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& st
         QTest::mouseMove(view, (from + to) / 2);
         QTest::mouseMove(view, to);
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    } else if (step.startsWith(QLatin1String("dclickdrag:"))) {
+        const QPoint from = twins.pointOf(argument.section(QLatin1Char('-'), 0, 0).toInt());
+        const QPoint to = twins.pointOf(argument.section(QLatin1Char('-'), 1, 1).toInt());
+        QTest::mouseClick(view, Qt::LeftButton, {}, from);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &twice);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     } else if (step == QLatin1String("clickbelow")) {
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, view->height() - 5));
     } else if (step.startsWith(QLatin1String("wheel:"))) {
@@ -423,6 +433,8 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("triple click selects the line break too") << kTranscript << 0 << "tclick:11";
     QTest::newRow("shift+click extends") << kTranscript << 3 << "Shift+Right click:20";
     QTest::newRow("drag selects") << kTranscript << 0 << "drag:4-18";
+    QTest::newRow("drag after a double click selects by words") << kTranscript << 0 << "dclickdrag:11-24";
+    QTest::newRow("by words backwards") << kTranscript << 0 << "dclickdrag:25-11";
     QTest::newRow("tall line: Down x40 and typing stay in view")
         << tall << 0 << "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
                         "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -650,21 +649,29 @@ qsizetype TranscriptBox::wordEdgeOf(qsizetype position, bool forward) const {
                             : layout.previousCursorPosition(column, QTextLayout::SkipWords));
 }
 
-// The word under a position, or the run of spaces or signs there, as a
-// double click selects it.
+// The word under a position, or the run of signs there, as a double click
+// in Qt's edits selects it: from the word boundary before the character at
+// the position to the end of its word or of its run of signs.
 std::pair<qsizetype, qsizetype> TranscriptBox::wordAt(qsizetype position) const {
     const qsizetype index = lineOf(position);
     const qsizetype start = lineStart(index);
     const QString text = line(index);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    const qsizetype column = position - start;
-    if (text.isEmpty()) return {position, position};
-    words.setPosition(std::min(column, text.size() - (column == text.size() ? 1 : 0)));
-    qsizetype from = words.isAtBoundary() ? words.position() : words.toPreviousBoundary();
-    if (column == text.size() && from == text.size()) from = words.toPreviousBoundary();
-    words.setPosition(from);
-    const qsizetype to = words.toNextBoundary();
-    return {start + from, start + (to < 0 ? text.size() : to)};
+    const auto size = static_cast<int>(text.size());
+    const auto column = static_cast<int>(position - start);
+    const auto isSign = [&](int i) { return !text.at(i).isLetterOrNumber() && !text.at(i).isSpace() && text.at(i) != u'_'; };
+    int from = column;
+    if (column > 0) {
+        if (column == size && (text.at(column - 1).isSpace() || isSign(column - 1))) return {position, position};
+        from = QTextLayout(text, font()).previousCursorPosition(column < size ? column + 1 : column,
+                                                                QTextLayout::SkipWords);
+    }
+    int to = from;
+    if (to < size && isSign(to)) {
+        while (to < size && isSign(to)) ++to;
+    } else {
+        while (to < size && !text.at(to).isSpace() && !isSign(to)) ++to;
+    }
+    return {start + from, start + to};
 }
 
 std::pair<qsizetype, qsizetype> TranscriptBox::unitAt(qsizetype position, Unit unit) const {
@@ -677,9 +684,23 @@ std::pair<qsizetype, qsizetype> TranscriptBox::unitAt(qsizetype position, Unit u
 }
 
 // A drag after a double or triple click selects whole words or lines from
-// the one first clicked.
+// the one first clicked; by words it goes to the nearer end of the word
+// under the mouse, as in Qt's edits.
 void TranscriptBox::selectByUnitTo(qsizetype position) {
-    const auto [from, to] = unitAt(position, unit_);
+    auto [from, to] = unitAt(position, unit_);
+    if (unit_ == Unit::Word) {
+        if (position >= unitAnchor_.first && position <= unitAnchor_.second) {
+            placeCursor(unitAnchor_.second, unitAnchor_.first);
+            return;
+        }
+        const qreal x = dragPoint_.x();
+        const QRect start = cursorRect(from);
+        const QRect end = cursorRect(to);
+        if (start.isValid() && end.isValid() && start.top() == end.top()) {
+            if (x - start.left() < end.left() - x) to = from;
+            else from = to;
+        }
+    }
     if (from < unitAnchor_.first) {
         placeCursor(from, unitAnchor_.second);
     } else {
