@@ -92,7 +92,8 @@ void Wheel(QWidget* viewport, int notches) {
 
 // Runs one step of a script on a box: a key ("Ctrl+Right"), "type:text",
 // "click:P", "dclick:P", "tclick:P" (P a text position), "drag:P-Q",
-// "clickbelow" (under the last line) or "wheel:N" (notches down).
+// "dclickdrag:P-Q", "clickbelow" (under the last line), "wheel:N" (notches
+// down) or "bar:N" (the scroll bar set to N).
 void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& step) {
     QWidget* view = box->viewport();
     const QString argument = step.section(QLatin1Char(':'), 1);
@@ -126,6 +127,8 @@ void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& st
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, view->height() - 5));
     } else if (step.startsWith(QLatin1String("wheel:"))) {
         Wheel(view, argument.toInt());
+    } else if (step.startsWith(QLatin1String("bar:"))) {
+        box->verticalScrollBar()->setValue(argument.toInt());
     } else {
         const QKeyCombination key = QKeySequence(step)[0];
         QTest::keyClick(box, key.key(), key.keyboardModifiers());
@@ -442,6 +445,9 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("tall line: wheel passes every row") << tall << 0 << "wheel:1 wheel:1 wheel:2";
     QTest::newRow("tall line: to the end and back a page") << tall << 0 << "Ctrl+End PgUp PgUp Up Up";
     QTest::newRow("tall line: End and Home by rows") << tall << 7 << "End Down End Home Shift+End";
+    QTest::newRow("tall line: scroll bar to a row, click there") << tall << 0 << "bar:120 click:2200 Down";
+    QTest::newRow("tall line: scroll bar past it, then Up") << tall << 0 << "bar:300 Ctrl+End Up Up Up";
+    QTest::newRow("wheel on short lines") << many << 0 << "wheel:2 wheel:-1 Down";
 }
 
 // Key and mouse sequences leave Memo1's class where they leave Qt's own

@@ -973,21 +973,26 @@ void TranscriptBox::dragMoveEvent(QDragMoveEvent* event) {
 
 void TranscriptBox::dropEvent(QDropEvent* event) {
     if (!event->mimeData()->hasText()) return;
+    event->acceptProposedAction();
     const QString text = WithPlainLineBreaks(event->mimeData()->text());
-    qsizetype at = positionAt(event->position().toPoint());
-    const bool fromHere = event->source() == this;
-    if (fromHere && event->dropAction() == Qt::MoveAction) {
-        const qsizetype from = selectionStart();
-        const qsizetype to = selectionEnd();
-        event->acceptProposedAction();
-        if (at >= from && at <= to) return;  // onto itself: nothing moves
-        userEdit(from, to - from, QString(), false);
-        if (at > to) at -= to - from;
-    } else {
-        event->acceptProposedAction();
+    const qsizetype at = positionAt(event->position().toPoint());
+    if (event->source() != this || event->dropAction() != Qt::MoveAction) {
+        userEdit(at, 0, text, false);
+        placeCursor(at + text.size(), at);
+        return;
     }
-    userEdit(at, 0, text, false);
-    placeCursor(at + text.size(), at);
+    // A move within the box is one step of the undo history: the stretch
+    // from the selection to the drop point is written anew.
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    if (at >= from && at <= to) return;  // onto itself: nothing moves
+    const QString moved = text_.mid(from, to - from);
+    const qsizetype low = std::min(from, at);
+    const qsizetype high = std::max(to, at);
+    const QString between = at < from ? text_.mid(at, from - at) : text_.mid(to, at - to);
+    userEdit(low, high - low, at < from ? moved + between : between + moved, false);
+    const qsizetype start = at < from ? at : at - moved.size();
+    placeCursor(start + moved.size(), start);
 }
 
 QMenu* TranscriptBox::createStandardContextMenu(QWidget* parent) {
