@@ -157,6 +157,7 @@ private slots:
     void scrollsThroughTallLine();
     void dragHeldBelowKeepsScrolling();
     void menuKeyOpensAtCursor();
+    void selectionShownPastLineEnd();
     void dropInsertsText();
 };
 
@@ -536,6 +537,30 @@ void TranscriptTest::dropInsertsText() {
     QVERIFY(drop.isAccepted());
     QCOMPARE(twins.ours.line(1), QStringLiteral("+ abудар"));
     QCOMPARE(twins.ours.selectedText(), QStringLiteral("ab"));
+}
+
+// A selection that takes in a line break is highlighted past the line's end
+// as in Qt's edit: the rows of both boxes show the highlight in the same columns.
+void TranscriptTest::selectionShownPastLineEnd() {
+    TwinBoxes twins(QStringLiteral("ab\ncd\nef"));
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    twins.ours.setSelection(1, 4);
+    QTextCursor cursor = twins.qts.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    twins.qts.setTextCursor(cursor);
+    const auto highlighted = [](QAbstractScrollArea* box, int y) {
+        const QImage image = box->viewport()->grab().toImage();
+        const QColor highlight = box->palette().color(QPalette::Highlight);
+        QString columns;
+        for (int x = 0; x < image.width(); ++x) columns += image.pixelColor(x, y) == highlight ? u'#' : u'.';
+        return columns;
+    };
+    for (int y : {12, 31}) {
+        const QString ours = highlighted(&twins.ours, y);
+        QCOMPARE(ours, highlighted(&twins.qts, y));
+        QVERIFY(ours.contains(u'#'));
+    }
 }
 
 QTEST_MAIN(TranscriptTest)
