@@ -425,6 +425,12 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("Ctrl+K at the line end") << kTranscript << 14 << "Ctrl+K";
     QTest::newRow("Up on the first line stays") << kTranscript << 2 << "Up";
     QTest::newRow("Down on the last line stays") << kTranscript << 52 << "Down";
+    QTest::newRow("Shift+Up on the first line") << kTranscript << 4 << "Shift+Up";
+    QTest::newRow("Shift+Down on the last line") << kTranscript << 50 << "Shift+Down";
+    QTest::newRow("Ctrl+Down and Ctrl+Up") << ManyLines() << 0 << "Ctrl+Down Ctrl+Down Ctrl+Up";
+    QTest::newRow("Shift+Home, Ctrl+Shift+End, Ctrl+Shift+Home") << kTranscript << 11 << "Shift+Home Ctrl+Shift+End Ctrl+Shift+Home";
+    QTest::newRow("Left and Right end a selection at its side") << kTranscript << 3 << "Shift+Right Shift+Right Left Shift+Left Right";
+    QTest::newRow("Delete at a line end, Backspace at a start") << kTranscript << 7 << "Delete Backspace Return";
     QTest::newRow("shift-arrows and undo of typing") << kTranscript << 8 << "Shift+Right Shift+Down type:xy Ctrl+Z";
     QTest::newRow("click below the last line") << QStringLiteral("hello\nworld") << 0 << "clickbelow";
     QTest::newRow("page down scrolls a page") << many << 0 << "PgDown PgDown";

@@ -760,6 +760,9 @@ bool TranscriptBox::handleMoveKey(QKeyEvent* event) {
         const bool vertical = move == Move::NextRow || move == Move::PreviousRow || move == Move::NextPage ||
                               move == Move::PreviousPage;
         qsizetype to = target(move);
+        // Selecting up from the first row or down from the last goes on to the text's end, as in Qt's edits.
+        if (entry.select && to == position_ && move == Move::PreviousRow) to = 0;
+        if (entry.select && to == position_ && move == Move::NextRow) to = text_.size();
         // Left and Right without Shift first collapse a selection to its side.
         if (!entry.select && hasSelection() && move == Move::NextChar) to = selectionEnd();
         if (!entry.select && hasSelection() && move == Move::PreviousChar) to = selectionStart();
@@ -839,7 +842,8 @@ void TranscriptBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    // Other keys, Ctrl+Up and Ctrl+Down too, neither move nor scroll, as in Qt's edit.
+    event->ignore();
 }
 
 void TranscriptBox::inputMethodEvent(QInputMethodEvent* event) {
