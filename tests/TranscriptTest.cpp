@@ -411,6 +411,9 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("script");  // steps, separated by spaces
+    // Every row expects Qt's result: where the box means to differ, in
+    // keeping the program's lines out of the undo history, no key or mouse
+    // sequence on a box of the same text tells them apart.
     const QString many = ManyLines();
     const QString tall = TallLine();
     QTest::newRow("word moves stop at signs and line ends") << kTranscript << 0 << "Ctrl+Right Ctrl+Right Ctrl+Right Ctrl+Right";

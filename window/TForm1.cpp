@@ -1,12 +1,12 @@
 #include "TForm1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QAccessible>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
@@ -100,7 +100,7 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height, 
     return widget;
 }
 
-template <class L = QLabel>
+template <class L>
 L* PlaceLabel(L* label, const char* name, int left, int top, int width, int height, int pixels, bool bold) {
     const QString text = label->text();
     const QFont font = text.isEmpty() ? PixelFont(pixels, bold) : FittedFont(PixelFont(pixels, bold), text, width);

@@ -165,8 +165,6 @@ QString TranscriptBox::line(qsizetype index) const {
 
 qsizetype TranscriptBox::firstVisibleRow() const { return verticalScrollBar()->value(); }
 
-qsizetype TranscriptBox::firstVisibleLine() const { return lineAtRow(firstVisibleRow()).first; }
-
 qsizetype TranscriptBox::lineOf(qsizetype position) const {
     return std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position) - lineStarts_.begin() - 1;
 }

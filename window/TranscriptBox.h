@@ -46,7 +46,6 @@ public:
     qsizetype lineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
     QString line(qsizetype index) const;
     QString lastLine() const { return line(lineCount() - 1); }
-    qsizetype firstVisibleLine() const;
     // The first row in view, counting the rows of wrapped lines.
     qsizetype firstVisibleRow() const;
 
