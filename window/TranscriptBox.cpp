@@ -31,6 +31,10 @@ namespace {
 
 // Space between the frame and the text, as in Qt's plain-text edit.
 constexpr int kMargin = 4;
+// A drag held outside the view scrolls a row every 100 ms at 7 px out or
+// nearer, and faster with the square of the distance, as Qt's edits do.
+constexpr int kAutoScrollSlowestMs = 100;
+constexpr int kAutoScrollNearestPx = 7;
 // Characters whose widths are kept for the quick test of a row: Latin, Greek and Cyrillic.
 constexpr char16_t kMeasuredCharacters = 0x0530;
 
@@ -914,9 +918,13 @@ void TranscriptBox::mouseMoveEvent(QMouseEvent* event) {
     if (viewport()->rect().contains(point)) {
         autoScroll_.stop();
     } else if (!autoScroll_.isActive()) {
-        autoScroll_.start(100, this);
+        autoScroll_.start(kAutoScrollSlowestMs, this);
     }
-    const qsizetype at = positionAt(point);
+    selectToDragPoint();
+}
+
+void TranscriptBox::selectToDragPoint() {
+    const qsizetype at = positionAt(dragPoint_);
     if (unit_ == Unit::Character) {
         placeCursor(at, anchor_);
     } else {
@@ -1055,26 +1063,21 @@ void TranscriptBox::restartBlink() {
 
 void TranscriptBox::timerEvent(QTimerEvent* event) {
     if (event->timerId() == autoScroll_.timerId()) {
-        // As Qt's edits: a step every 4900 / d² ms, d being how far outside the view (at least 7 px).
         const QRect view = viewport()->rect();
         const int outside = std::max(dragPoint_.y() - view.top(), view.bottom() - dragPoint_.y()) - view.height();
         if (outside < 0) {
             autoScroll_.stop();
             return;
         }
-        const int distance = std::max(outside, 7);
-        autoScroll_.start(4900 / (distance * distance), this);
+        const int distance = std::max(outside, kAutoScrollNearestPx);
+        autoScroll_.start(kAutoScrollSlowestMs * kAutoScrollNearestPx * kAutoScrollNearestPx / (distance * distance),
+                          this);
         if (outside > 0) {
             verticalScrollBar()->triggerAction(dragPoint_.y() < view.center().y()
                                                    ? QAbstractSlider::SliderSingleStepSub
                                                    : QAbstractSlider::SliderSingleStepAdd);
         }
-        const qsizetype at = positionAt(dragPoint_);
-        if (unit_ == Unit::Character) {
-            placeCursor(at, anchor_);
-        } else {
-            selectByUnitTo(at);
-        }
+        selectToDragPoint();
         return;
     }
     if (event->timerId() != blink_.timerId()) {

@@ -165,6 +165,7 @@ private:
     std::pair<qsizetype, qsizetype> wordAt(qsizetype position) const;
     std::pair<qsizetype, qsizetype> unitAt(qsizetype position, Unit unit) const;
     void selectByUnitTo(qsizetype position);
+    void selectToDragPoint();
     void ensureCursorVisible();
     void updateScrollRange();
     void scheduleSync();
