@@ -440,6 +440,7 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("page down then up") << many << 0 << "PgDown PgDown PgDown PgUp";
     QTest::newRow("page down at the end") << many << 0 << "Ctrl+End PgUp PgDown PgDown";
     QTest::newRow("shift+page down") << many << 3 << "Shift+PgDown";
+    QTest::newRow("page down with the cursor scrolled away") << many << 20 << "wheel:10 PgDown wheel:-10 PgUp";
     QTest::newRow("Ctrl+End then Ctrl+Home") << many << 0 << "Ctrl+End Ctrl+Home";
     QTest::newRow("double click selects a word") << kTranscript << 0 << "dclick:11";
     QTest::newRow("double click on a sign") << kTranscript << 0 << "dclick:8";

@@ -585,6 +585,8 @@ qsizetype TranscriptBox::verticalMove(qsizetype position, qsizetype rows) {
 // screen where the run of page moves began, as Qt's plain-text edit does;
 // with no page left to scroll, it goes to the last or the first row.
 qsizetype TranscriptBox::pageMove(bool down) {
+    // A cursor scrolled out of view is brought back first, so the move starts where it shows.
+    ensureCursorVisible();
     if (pageY_ < 0) pageY_ = cursorRect(position_).top();
     QScrollBar* bar = verticalScrollBar();
     const qreal height = viewport()->height();
