@@ -158,6 +158,8 @@ private slots:
     void dragHeldBelowKeepsScrolling();
     void menuKeyOpensAtCursor();
     void selectionShownPastLineEnd();
+    void cursorChangesReachScreenReaders_data();
+    void cursorChangesReachScreenReaders();
     void dropInsertsText();
 };
 
@@ -571,6 +573,67 @@ void TranscriptTest::selectionShownPastLineEnd() {
         QCOMPARE(ours, highlighted(&twins.qts, y));
         QVERIFY(ours.contains(u'#'));
     }
+}
+
+namespace {
+
+// What screen readers are told of a box's cursor: "caret P" or "selection S-E", in order.
+QStringList* gHeard = nullptr;
+QObject* gHeardFrom = nullptr;
+void HearCursor(QAccessibleEvent* event) {
+    if (!gHeard || event->object() != gHeardFrom) return;
+    if (event->type() == QAccessible::TextCaretMoved) {
+        *gHeard << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto* selected = static_cast<QAccessibleTextSelectionEvent*>(event);
+        *gHeard << QStringLiteral("selection %1-%2").arg(selected->selectionStart()).arg(selected->selectionEnd());
+    }
+}
+
+}  // namespace
+
+void TranscriptTest::cursorChangesReachScreenReaders_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("told");  // the last event after each step
+    const QString many = ManyLines();
+    QTest::newRow("arrows") << kTranscript << "Right Down" << QStringList{"caret 1", "caret 8"};
+    QTest::newRow("select all") << kTranscript << "Ctrl+A" << QStringList{"selection 0-55"};
+    QTest::newRow("selecting and ending it") << kTranscript << "Shift+Right Shift+Right Right"
+                                             << QStringList{"selection 0-1", "selection 0-2", "selection 2-2"};
+    QTest::newRow("mouse drag") << kTranscript << "drag:4-18" << QStringList{"selection 4-18"};
+    QTest::newRow("double and triple click") << kTranscript << "dclick:11 tclick:11"
+                                             << QStringList{"selection 10-14", "selection 8-15"};
+    QTest::newRow("typing, undo, redo") << kTranscript << "type:ab Ctrl+Z Ctrl+Shift+Z"
+                                        << QStringList{"caret 2", "caret 0", "caret 2"};
+    QTest::newRow("page down") << many << "PgDown" << QStringList{"caret 160"};
+}
+
+// Every change of the cursor or the selection, by keys, mouse or edits, is
+// told to screen readers. Needs an accessibility bus: offscreen it is skipped,
+// and CTest runs it under Xvfb with one.
+void TranscriptTest::cursorChangesReachScreenReaders() {
+    QFETCH(QString, text);
+    QFETCH(QString, script);
+    QFETCH(QStringList, told);
+    TwinBoxes twins(text);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QSKIP("no accessibility bus offscreen");
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    twins.placeAt(0);
+    QStringList heard;
+    gHeard = &heard;
+    gHeardFrom = &twins.ours;
+    const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(&HearCursor);
+    QStringList last;
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        heard.clear();
+        RunStep(&twins.ours, twins, step);
+        last << (heard.isEmpty() ? QStringLiteral("nothing after ") + step : heard.last());
+    }
+    QAccessible::installUpdateHandler(bridge);
+    gHeard = nullptr;
+    QCOMPARE(last, told);
 }
 
 QTEST_MAIN(TranscriptTest)
