@@ -3,6 +3,9 @@
 // The transcript box: a multi-line plain-text edit made for a program that
 // appends very many short lines. The text lives in one string with a table of
 // line starts; only the lines in view are laid out, wrapped at the box's width.
+// The view scrolls by rows as shown: the few lines that wrap are kept in a
+// short table with their row counts, and every other line is one row, found
+// without a layout. Keys, mouse and scrolling behave as in Qt's plain-text edit.
 // The program's lines go in outside the undo history, so Ctrl+Z takes back the
 // user's own typing only, and the history does not grow with the transcript.
 
@@ -17,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-class QMenu;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QMenu;
 class QMimeData;
 class QTextLayout;
 
