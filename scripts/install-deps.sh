@@ -14,6 +14,7 @@ test=(
     "${start[@]}"
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-apps x11-utils imagemagick fonts-dejavu-core
+    dbus-daemon at-spi2-core
     desktop-file-utils appstream groff-base
 )
 ci=(

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,6 +29,8 @@ private slots:
     void everyChildNamed();
     void operatorSignSpoken();
     void statusTextsDescribed();
+    void countReadAsValue();
+    void candidateLabelReadsShown();
 };
 
 // The top-level object is a window (a frame to AT-SPI), not a filler, with the window's title.
@@ -111,6 +114,34 @@ void AccessibilityTest::statusTextsDescribed() {
     layer->flushUpdates();
     QCOMPARE(AccessibleText(layer, QAccessible::Description),
              QStringLiteral("решений 1, начало 9:05:07, время 9:05:10"));
+}
+
+// Label8 is read as what it counts, with the count as its value and text.
+void AccessibilityTest::countReadAsValue() {
+    TForm1 form;
+    form.show();
+    form.Button1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label8->text(), QStringLiteral("1"), 30000);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(form.Label8);
+    QVERIFY(label);
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("число решений"));
+    QCOMPARE(label->text(QAccessible::Value), QStringLiteral("1"));
+    QVERIFY(label->valueInterface());
+    QCOMPARE(label->valueInterface()->currentValue().toInt(), 1);
+}
+
+// Label7 reads as the candidate shown over it, not the last finished one.
+void AccessibilityTest::candidateLabelReadsShown() {
+    TForm1 form;
+    form.show();
+    form.Label7->setText(QStringLiteral(">98765<"));
+    form.DrawText(180, 105, U">10234<", status::kDefaultFont);
+    form.Button2->click();  // any handler: what it painted is shown once it is done
+    QCOMPARE(AccessibleText(form.Label7, QAccessible::Name), QStringLiteral(">10234<"));
+    form.DrawText(177, 105, std::u32string(30, U' '), status::kDefaultFont);
+    form.Button2->click();
+    QCOMPARE(AccessibleText(form.Label7, QAccessible::Name), QStringLiteral(">98765<"));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -35,6 +35,106 @@ QByteArray ConsoleTranscript(const QStringList& args) {
 
 QStringList LinesOf(const TranscriptBox& box) { return box.toPlainText().split(QLatin1Char('\n')); }
 
+// Texts for the boxes compared with Qt's own.
+const QString kTranscript = QStringLiteral("   удар\n+ удар\n= драка\n++++++\n 8126\n 8126\n 16252\n++++++");
+QString ManyLines() {
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines << QStringLiteral("строка %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+// One line far taller than the box between two short ones.
+QString TallLine() {
+    QString words;
+    while (words.size() < 4800) words += QStringLiteral("удар драка ");
+    return QStringLiteral("начало\n") + words.trimmed() + QStringLiteral("\nконец");
+}
+
+// Memo1's class and Qt's own plain-text edit, of the same size, font and text.
+struct TwinBoxes {
+    TranscriptBox ours;
+    QPlainTextEdit qts;
+
+    explicit TwinBoxes(const QString& text) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(16);
+        font.setBold(true);
+        for (QAbstractScrollArea* box : {static_cast<QAbstractScrollArea*>(&ours), static_cast<QAbstractScrollArea*>(&qts)}) {
+            box->setFont(font);
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            box->resize(169, 313);
+            box->show();
+        }
+        for (const QString& line : text.split(QLatin1Char('\n'))) ours.appendLine(line);
+        ours.syncView();
+        ours.verticalScrollBar()->setValue(0);
+        qts.setPlainText(text);
+    }
+    void placeAt(int position) {
+        ours.setCursorPosition(position);
+        QTextCursor cursor = qts.textCursor();
+        cursor.setPosition(position);
+        qts.setTextCursor(cursor);
+    }
+    // Where Qt's box shows a text position, a little inside the character after it.
+    QPoint pointOf(int position) const {
+        QTextCursor cursor = qts.textCursor();
+        cursor.setPosition(position);
+        return qts.cursorRect(cursor).center() + QPoint(2, 0);
+    }
+};
+
+void Wheel(QWidget* viewport, int notches) {
+    const QPoint at = viewport->rect().center();
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+// Runs one step of a script on a box: a key ("Ctrl+Right"), "type:text",
+// "click:P", "dclick:P", "tclick:P" (P a text position), "drag:P-Q",
+// "dclickdrag:P-Q", "clickbelow" (under the last line), "wheel:N" (notches
+// down) or "bar:N" (the scroll bar set to N).
+void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& step) {
+    QWidget* view = box->viewport();
+    const QString argument = step.section(QLatin1Char(':'), 1);
+    if (step.startsWith(QLatin1String("type:"))) {
+        QTest::keyClicks(box, argument);
+    } else if (step.startsWith(QLatin1String("click:"))) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+    } else if (step.startsWith(QLatin1String("dclick:"))) {
+        QTest::mouseDClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+    } else if (step.startsWith(QLatin1String("tclick:"))) {
+        QTest::mouseDClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+        QTest::mouseClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
+    } else if (step.startsWith(QLatin1String("drag:"))) {
+        const QPoint from = twins.pointOf(argument.section(QLatin1Char('-'), 0, 0).toInt());
+        const QPoint to = twins.pointOf(argument.section(QLatin1Char('-'), 1, 1).toInt());
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, (from + to) / 2);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    } else if (step.startsWith(QLatin1String("dclickdrag:"))) {
+        const QPoint from = twins.pointOf(argument.section(QLatin1Char('-'), 0, 0).toInt());
+        const QPoint to = twins.pointOf(argument.section(QLatin1Char('-'), 1, 1).toInt());
+        QTest::mouseClick(view, Qt::LeftButton, {}, from);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &twice);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    } else if (step == QLatin1String("clickbelow")) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, view->height() - 5));
+    } else if (step.startsWith(QLatin1String("wheel:"))) {
+        Wheel(view, argument.toInt());
+    } else if (step.startsWith(QLatin1String("bar:"))) {
+        box->verticalScrollBar()->setValue(argument.toInt());
+    } else {
+        const QKeyCombination key = QKeySequence(step)[0];
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    }
+}
+
 }  // namespace
 
 class TranscriptTest : public QObject {
@@ -52,6 +152,15 @@ private slots:
     void tabLeavesTranscript();
     void contextMenuIsQtsInRussian();
     void screenReadersReadTheText();
+    void behavesLikeQtEdit_data();
+    void behavesLikeQtEdit();
+    void scrollsThroughTallLine();
+    void dragHeldBelowKeepsScrolling();
+    void menuKeyOpensAtCursor();
+    void selectionShownPastLineEnd();
+    void cursorChangesReachScreenReaders_data();
+    void cursorChangesReachScreenReaders();
+    void dropInsertsText();
 };
 
 void TranscriptTest::copyGivesConsoleTranscript_data() {
@@ -167,7 +276,7 @@ void TranscriptTest::programLinesAreNeverUndone() {
     QCOMPARE(form.Memo1->toPlainText(), before);
 }
 
-// A double click selects a word, a third click the whole line.
+// A double click selects a word, a third click the whole line with its line break.
 void TranscriptTest::mouseSelectsWordThenLine() {
     TranscriptBox box;
     box.resize(169, 313);
@@ -179,7 +288,7 @@ void TranscriptTest::mouseSelectsWordThenLine() {
     QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, inWord);
     QCOMPARE(box.selectedText(), QStringLiteral("удар"));
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, inWord);
-    QCOMPARE(box.selectedText(), QStringLiteral("+ удар"));
+    QCOMPARE(box.selectedText(), QStringLiteral("+ удар\n"));
 }
 
 void TranscriptTest::wrapsLikeQtEditAtBoxWidth_data() {
@@ -298,6 +407,233 @@ void TranscriptTest::screenReadersReadTheText() {
     QVERIFY(second.isValid());
     QCOMPARE(text->offsetAtPoint(second.center() + QPoint(1, 0)), 8);
     QVERIFY(text->characterRect(0).bottom() < second.top() + 1);
+}
+
+void TranscriptTest::behavesLikeQtEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("script");  // steps, separated by spaces
+    // Every row expects Qt's result: where the box means to differ, in
+    // keeping the program's lines out of the undo history, no key or mouse
+    // sequence on a box of the same text tells them apart.
+    const QString many = ManyLines();
+    const QString tall = TallLine();
+    QTest::newRow("word moves stop at signs and line ends") << kTranscript << 0 << "Ctrl+Right Ctrl+Right Ctrl+Right Ctrl+Right";
+    QTest::newRow("word moves back") << kTranscript << 21 << "Ctrl+Left Ctrl+Left Ctrl+Left Ctrl+Left Ctrl+Left";
+    QTest::newRow("selecting by words") << kTranscript << 3 << "Ctrl+Shift+Right Ctrl+Shift+Right Ctrl+Shift+Left";
+    QTest::newRow("Ctrl+Backspace deletes the word before") << "hello world" << 11 << "Ctrl+Backspace";
+    QTest::newRow("Ctrl+Backspace twice") << "hello world" << 11 << "Ctrl+Backspace Ctrl+Backspace";
+    QTest::newRow("Ctrl+Delete stops at the line end") << kTranscript << 10 << "Ctrl+Delete";
+    QTest::newRow("Ctrl+Delete at a line end joins") << kTranscript << 14 << "Ctrl+Delete";
+    QTest::newRow("Ctrl+K to the line end") << kTranscript << 9 << "Ctrl+K";
+    QTest::newRow("Ctrl+K before the last character") << kTranscript << 13 << "Ctrl+K";
+    QTest::newRow("Ctrl+K at the line end") << kTranscript << 14 << "Ctrl+K";
+    QTest::newRow("Up on the first line stays") << kTranscript << 2 << "Up";
+    QTest::newRow("Down on the last line stays") << kTranscript << 52 << "Down";
+    QTest::newRow("Shift+Up on the first line") << kTranscript << 4 << "Shift+Up";
+    QTest::newRow("Shift+Down on the last line") << kTranscript << 50 << "Shift+Down";
+    QTest::newRow("Ctrl+Down and Ctrl+Up") << ManyLines() << 0 << "Ctrl+Down Ctrl+Down Ctrl+Up";
+    QTest::newRow("Shift+Home, Ctrl+Shift+End, Ctrl+Shift+Home") << kTranscript << 11 << "Shift+Home Ctrl+Shift+End Ctrl+Shift+Home";
+    QTest::newRow("Left and Right end a selection at its side") << kTranscript << 3 << "Shift+Right Shift+Right Left Shift+Left Right";
+    QTest::newRow("Delete at a line end, Backspace at a start") << kTranscript << 7 << "Delete Backspace Return";
+    QTest::newRow("shift-arrows and undo of typing") << kTranscript << 8 << "Shift+Right Shift+Down type:xy Ctrl+Z";
+    QTest::newRow("click below the last line") << QStringLiteral("hello\nworld") << 0 << "clickbelow";
+    QTest::newRow("page down scrolls a page") << many << 0 << "PgDown PgDown";
+    QTest::newRow("page down then up") << many << 0 << "PgDown PgDown PgDown PgUp";
+    QTest::newRow("page down at the end") << many << 0 << "Ctrl+End PgUp PgDown PgDown";
+    QTest::newRow("shift+page down") << many << 3 << "Shift+PgDown";
+    QTest::newRow("page down with the cursor scrolled away") << many << 20 << "wheel:10 PgDown wheel:-10 PgUp";
+    QTest::newRow("Ctrl+End then Ctrl+Home") << many << 0 << "Ctrl+End Ctrl+Home";
+    QTest::newRow("double click selects a word") << kTranscript << 0 << "dclick:11";
+    QTest::newRow("double click on a sign") << kTranscript << 0 << "dclick:8";
+    QTest::newRow("triple click selects the line break too") << kTranscript << 0 << "tclick:11";
+    QTest::newRow("shift+click extends") << kTranscript << 3 << "Shift+Right click:20";
+    QTest::newRow("drag selects") << kTranscript << 0 << "drag:4-18";
+    QTest::newRow("drag after a double click selects by words") << kTranscript << 0 << "dclickdrag:11-24";
+    QTest::newRow("by words backwards") << kTranscript << 0 << "dclickdrag:25-11";
+    QTest::newRow("tall line: Down x40 and typing stay in view")
+        << tall << 0 << "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
+                        "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
+                        "Down Down type:X";
+    QTest::newRow("tall line: wheel passes every row") << tall << 0 << "wheel:1 wheel:1 wheel:2";
+    QTest::newRow("tall line: to the end and back a page") << tall << 0 << "Ctrl+End PgUp PgUp Up Up";
+    QTest::newRow("tall line: End and Home by rows") << tall << 7 << "End Down End Home Shift+End";
+    QTest::newRow("tall line: scroll bar to a row, click there") << tall << 0 << "bar:120 click:2200 Down";
+    QTest::newRow("tall line: scroll bar past it, then Up") << tall << 0 << "bar:300 Ctrl+End Up Up Up";
+    QTest::newRow("wheel on short lines") << many << 0 << "wheel:2 wheel:-1 Down";
+}
+
+// Key and mouse sequences leave Memo1's class where they leave Qt's own
+// plain-text edit: position, anchor, text and first row in view.
+void TranscriptTest::behavesLikeQtEdit() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QString, script);
+    TwinBoxes twins(text);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.qts));
+    twins.placeAt(start);
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        RunStep(&twins.ours, twins, step);
+        RunStep(&twins.qts, twins, step);
+        const QTextCursor qt = twins.qts.textCursor();
+        const QString where = QStringLiteral("after %1").arg(step);
+        QVERIFY2(twins.ours.cursorPosition() == qt.position(),
+                 qPrintable(where + QStringLiteral(": position %1, Qt %2").arg(twins.ours.cursorPosition()).arg(qt.position())));
+        QVERIFY2(twins.ours.selectionStart() == qt.selectionStart() && twins.ours.selectionEnd() == qt.selectionEnd(),
+                 qPrintable(where + QStringLiteral(": selection %1-%2, Qt %3-%4")
+                                        .arg(twins.ours.selectionStart()).arg(twins.ours.selectionEnd())
+                                        .arg(qt.selectionStart()).arg(qt.selectionEnd())));
+        QVERIFY2(twins.ours.toPlainText() == twins.qts.toPlainText(), qPrintable(where + QStringLiteral(": text")));
+        QVERIFY2(twins.ours.firstVisibleRow() == twins.qts.verticalScrollBar()->value(),
+                 qPrintable(where + QStringLiteral(": first row %1, Qt %2")
+                                        .arg(twins.ours.firstVisibleRow()).arg(twins.qts.verticalScrollBar()->value())));
+    }
+}
+
+// A line taller than the box scrolls by its rows: the range is Qt's, and
+// each value of the scroll bar shows a row of its own.
+void TranscriptTest::scrollsThroughTallLine() {
+    TwinBoxes twins(TallLine());
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QScrollBar* bar = twins.ours.verticalScrollBar();
+    QCOMPARE(bar->maximum(), twins.qts.verticalScrollBar()->maximum());
+    QVERIFY2(bar->maximum() > 100, qPrintable(QString::number(bar->maximum())));
+    qsizetype previous = -1;
+    for (int value = 0; value <= bar->maximum(); ++value) {
+        bar->setValue(value);
+        const qsizetype top = twins.ours.positionAt(QPoint(6, 6));
+        QVERIFY2(top > previous, qPrintable(QStringLiteral("row %1").arg(value)));
+        previous = top;
+    }
+}
+
+// A drag held below the box keeps scrolling and selecting.
+void TranscriptTest::dragHeldBelowKeepsScrolling() {
+    TwinBoxes twins(ManyLines());
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QWidget* view = twins.ours.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(2, 10));
+    QTest::mouseMove(view, QPoint(10, view->height() + 30));
+    QTRY_VERIFY_WITH_TIMEOUT(twins.ours.firstVisibleRow() >= 30, 5000);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, view->height() + 30));
+    QCOMPARE(twins.ours.selectionStart(), 0);
+    QVERIFY(twins.ours.selectionEnd() > twins.ours.toPlainText().indexOf(QStringLiteral("строка 30")));
+}
+
+// The Menu key opens the context menu where Qt opens it: at the cursor,
+// which the box tells through its input-method rectangle.
+void TranscriptTest::menuKeyOpensAtCursor() {
+    TwinBoxes twins(kTranscript);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    twins.placeAt(20);
+    const QRect ours = static_cast<QWidget&>(twins.ours).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect qts = twins.qts.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2((ours.center() - qts.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 Qt %3,%4").arg(ours.center().x()).arg(ours.center().y())
+                            .arg(qts.center().x()).arg(qts.center().y())));
+}
+
+// Text dropped on the box goes in where it is dropped, selected.
+void TranscriptTest::dropInsertsText() {
+    TwinBoxes twins(kTranscript);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    QMimeData data;
+    data.setText(QStringLiteral("ab"));
+    const QPoint at = twins.pointOf(10);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(twins.ours.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(twins.ours.viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(twins.ours.line(1), QStringLiteral("+ abудар"));
+    QCOMPARE(twins.ours.selectedText(), QStringLiteral("ab"));
+}
+
+// A selection that takes in a line break is highlighted past the line's end
+// as in Qt's edit: the rows of both boxes show the highlight in the same columns.
+void TranscriptTest::selectionShownPastLineEnd() {
+    TwinBoxes twins(QStringLiteral("ab\ncd\nef"));
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    twins.ours.setSelection(1, 4);
+    QTextCursor cursor = twins.qts.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    twins.qts.setTextCursor(cursor);
+    const auto highlighted = [](QAbstractScrollArea* box, int y) {
+        const QImage image = box->viewport()->grab().toImage();
+        const QColor highlight = box->palette().color(QPalette::Highlight);
+        QString columns;
+        for (int x = 0; x < image.width(); ++x) columns += image.pixelColor(x, y) == highlight ? u'#' : u'.';
+        return columns;
+    };
+    for (int y : {12, 31}) {
+        const QString ours = highlighted(&twins.ours, y);
+        QCOMPARE(ours, highlighted(&twins.qts, y));
+        QVERIFY(ours.contains(u'#'));
+    }
+}
+
+namespace {
+
+// What screen readers are told of a box's cursor: "caret P" or "selection S-E", in order.
+QStringList* gHeard = nullptr;
+QObject* gHeardFrom = nullptr;
+void HearCursor(QAccessibleEvent* event) {
+    if (!gHeard || event->object() != gHeardFrom) return;
+    if (event->type() == QAccessible::TextCaretMoved) {
+        *gHeard << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto* selected = static_cast<QAccessibleTextSelectionEvent*>(event);
+        *gHeard << QStringLiteral("selection %1-%2").arg(selected->selectionStart()).arg(selected->selectionEnd());
+    }
+}
+
+}  // namespace
+
+void TranscriptTest::cursorChangesReachScreenReaders_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("told");  // the last event after each step
+    const QString many = ManyLines();
+    QTest::newRow("arrows") << kTranscript << "Right Down" << QStringList{"caret 1", "caret 8"};
+    QTest::newRow("select all") << kTranscript << "Ctrl+A" << QStringList{"selection 0-55"};
+    QTest::newRow("selecting and ending it") << kTranscript << "Shift+Right Shift+Right Right"
+                                             << QStringList{"selection 0-1", "selection 0-2", "selection 2-2"};
+    QTest::newRow("mouse drag") << kTranscript << "drag:4-18" << QStringList{"selection 4-18"};
+    QTest::newRow("double and triple click") << kTranscript << "dclick:11 tclick:11"
+                                             << QStringList{"selection 10-14", "selection 8-15"};
+    QTest::newRow("typing, undo, redo") << kTranscript << "type:ab Ctrl+Z Ctrl+Shift+Z"
+                                        << QStringList{"caret 2", "caret 0", "caret 2"};
+    QTest::newRow("page down") << many << "PgDown" << QStringList{"caret 160"};
+}
+
+// Every change of the cursor or the selection, by keys, mouse or edits, is
+// told to screen readers. Needs an accessibility bus: offscreen it is skipped,
+// and CTest runs it under Xvfb with one.
+void TranscriptTest::cursorChangesReachScreenReaders() {
+    QFETCH(QString, text);
+    QFETCH(QString, script);
+    QFETCH(QStringList, told);
+    TwinBoxes twins(text);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QSKIP("no accessibility bus offscreen");
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    twins.placeAt(0);
+    QStringList heard;
+    gHeard = &heard;
+    gHeardFrom = &twins.ours;
+    const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(&HearCursor);
+    QStringList last;
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        heard.clear();
+        RunStep(&twins.ours, twins, step);
+        last << (heard.isEmpty() ? QStringLiteral("nothing after ") + step : heard.last());
+    }
+    QAccessible::installUpdateHandler(bridge);
+    gHeard = nullptr;
+    QCOMPARE(last, told);
 }
 
 QTEST_MAIN(TranscriptTest)

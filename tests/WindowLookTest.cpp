@@ -135,6 +135,9 @@ private slots:
     void darkPaletteKeepsDesignedColours();
     void qtTextsInRussian();
     void messageBoxWithoutPictures();
+    void blanksCoverWidestTexts_data();
+    void blanksCoverWidestTexts();
+    void messageBoxFitsCaption();
 };
 
 // A face of the designed widths is chosen, never the wide last resort.
@@ -315,6 +318,63 @@ void WindowLookTest::messageBoxWithoutPictures() {
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttonPictures, QList<bool>{false});
     QApplication::setStyle(QStyleFactory::create(styleName));
+}
+
+void WindowLookTest::blanksCoverWidestTexts_data() {
+    QTest::addColumn<QString>("widest");  // painted first, at the place it has in a run
+    QTest::addColumn<int>("font");
+    QTest::addColumn<int>("blankWidth");
+    QTest::newRow("candidate blank, nine digits") << ">999999999<" << 0 << status::kCandidateBlankWidth;
+    QTest::newRow("candidate blank, ten digits") << ">9999999999<" << 0 << status::kCandidateBlankWidth;
+    QTest::newRow("finish blank, ten digits") << ">9999999999<" << 0 << status::kFinishBlankWidth;
+    QTest::newRow("counter blank, seven digits") << "3628800    " << 1 << status::kCounterBlankWidth;
+}
+
+// A blank covers the widest text it is there to erase, as measured in the
+// face used, and on the counter's row Label8's widest caption too.
+void WindowLookTest::blanksCoverWidestTexts() {
+    QFETCH(QString, widest);
+    QFETCH(int, font);
+    QFETCH(int, blankWidth);
+    const status::Place& text = font == 0 ? status::kCandidate : status::kCounter;
+    const status::Place& blank = font == 0 ? status::kCandidateBlank : status::kCounterBlank;
+    constexpr int kXOffset = -63;
+    TForm1 form;
+    form.DrawText(text.baseX + kXOffset, text.y, widest.toStdU32String(), text.font);
+    const QRect widestArea = form.statusLayer()->items().last().area;
+    form.DrawText(blank.baseX + kXOffset, blank.y, std::u32string(static_cast<size_t>(blankWidth), U' '), blank.font);
+    const QRect blankArea = form.statusLayer()->items().last().area;
+    QVERIFY2(blankArea.contains(widestArea), qPrintable(QStringLiteral("blank %1..%2, text %3..%4")
+                                                            .arg(blankArea.left()).arg(blankArea.right())
+                                                            .arg(widestArea.left()).arg(widestArea.right())));
+    QCOMPARE(form.statusLayer()->items().size(), 1);  // the text is gone under it
+    if (font == 1) {
+        const QFontMetrics label(form.Label8->font());
+        const QRect caption(form.Label8->pos(), QSize(label.horizontalAdvance(QStringLiteral("3628800")), label.height()));
+        QVERIFY(blankArea.contains(caption));
+    }
+}
+
+// The refusal's box is wide enough for its caption and the title bar's buttons.
+void WindowLookTest::messageBoxFitsCaption() {
+    TForm1 form;
+    form.show();
+    form.Edit2->clear();
+    int width = 0;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            width = box->width();
+            caption = box->windowTitle();
+            box->accept();
+        }
+    });
+    form.Button1->click();
+    QCOMPARE(caption, QStringLiteral("Повторите ввод.."));
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const int buttons = 3 * form.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &form);
+    QVERIFY2(width >= QFontMetrics(title).horizontalAdvance(caption) + buttons, qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(WindowLookTest)

@@ -11,9 +11,8 @@ StatusLayer::StatusLayer(const QColor& background, QWidget* parent) : QWidget(pa
     setFocusPolicy(Qt::NoFocus);
 }
 
-void StatusLayer::drawText(const QPoint& position, const QString& text, const QFont& font, int ascent, int width,
-                           int height, const QColor& colour) {
-    const QRect area(position, QSize(width, height));
+void StatusLayer::drawText(const QPoint& position, const QString& text, const QFont& font, int ascent,
+                           const QRect& area, const QColor& colour) {
     for (qsizetype i = items_.size() - 1; i >= 0; --i) {
         if (area.contains(items_[i].area)) items_.removeAt(i);
     }
@@ -50,16 +49,19 @@ void StatusLayer::nameRow(int y, const QString& name) {
     describe();
 }
 
+QString StatusLayer::shownAt(int y) const {
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        if (items_[i].position.y() == y) return items_[i].text.trimmed();
+    }
+    return QString();
+}
+
 // The topmost text of each named row, unless it is a blank.
 void StatusLayer::describe() {
     QStringList parts;
     for (const auto& [y, name] : rowNames_) {
-        for (qsizetype i = items_.size() - 1; i >= 0; --i) {
-            if (items_[i].position.y() != y) continue;
-            const QString shown = items_[i].text.trimmed();
-            if (!shown.isEmpty()) parts << name + QLatin1Char(' ') + shown;
-            break;
-        }
+        const QString shown = shownAt(y);
+        if (!shown.isEmpty()) parts << name + QLatin1Char(' ') + shown;
     }
     const QString description = parts.join(QStringLiteral(", "));
     if (description != accessibleDescription()) setAccessibleDescription(description);

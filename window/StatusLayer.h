@@ -32,8 +32,9 @@ public:
 
     explicit StatusLayer(const QColor& background, QWidget* parent = nullptr);
 
-    void drawText(const QPoint& position, const QString& text, const QFont& font, int ascent, int width,
-                  int height, const QColor& colour);
+    // Paints `text` at `position` over `area`, filled with the window colour first.
+    void drawText(const QPoint& position, const QString& text, const QFont& font, int ascent, const QRect& area,
+                  const QColor& colour);
     // Repaints what changed since the last call; drawing only collects the area.
     void flushUpdates();
     // Removes every text that reaches into `area`.
@@ -41,6 +42,9 @@ public:
     void clearAll();
     // Names the texts painted with their top at `y` in the accessible description.
     void nameRow(int y, const QString& name);
+
+    // The text on top of the row at `y`, trimmed: empty for a blank, null where nothing is painted.
+    QString shownAt(int y) const;
 
     // What the layer holds, in painting order.
     const QList<Item>& items() const { return items_; }

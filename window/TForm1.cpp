@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <limits>
 #include <optional>
 
+#include "CountLabel.h"
 #include "ScreenFit.h"
 #include "StatusLayer.h"
 #include "StatusTexts.h"
@@ -37,7 +40,12 @@ namespace {
 
 constexpr int kTimerIntervalMs = 2;
 constexpr int kProgressMaximum = 20;
-const QColor kNavy(0, 0, 128);
+constexpr double kMsPerDay = 86400000.0;
+// The widest decimal text of a count or a candidate: an int's ten digits.
+constexpr int kWidestNumberDigits = 10;
+// Room in a title bar beside its caption, in title-bar heights: the window
+// menu's icon and the buttons to minimise, maximise and close.
+constexpr int kTitleBarButtonRoom = 5;
 // The edits' designed cl3DLight, and the grey of a disabled text.
 const QColor kLight3D(227, 227, 227);
 const QColor kDisabledText(109, 109, 109);
@@ -51,6 +59,21 @@ QAccessibleInterface* FormAccessible(const QString& className, QObject* object) 
 
 QString FromU32(std::u32string_view s) { return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())); }
 
+QColor ColourOf(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+bool IsBlank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+// The widest number of kWidestNumberDigits digits in `metrics`, between `before` and `after`.
+QString WidestNumber(const QFontMetrics& metrics, const QString& before, const QString& after) {
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest)) widest = QChar(digit);
+    }
+    return before + QString(kWidestNumberDigits, widest) + after;
+}
+
 // The designed face first, so that a machine with it or a fontconfig alias for
 // it gets it; then Liberation Sans, which has Arial's widths and Cyrillic and so
 // keeps the designed layout; DejaVu Sans, a quarter wider, only as a last resort.
@@ -61,7 +84,7 @@ QStringList FontFamilies(const QString& designed) {
 // A font of the given character height in pixels.
 QFont PixelFont(int pixels, bool bold) {
     QFont font;
-    font.setFamilies(FontFamilies(QStringLiteral("MS Sans Serif")));
+    font.setFamilies(FontFamilies(FromU32(status::kFace)));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -87,13 +110,18 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height, 
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
-                  int pixels, bool bold) {
+template <class L>
+L* PlaceLabel(L* label, const char* name, int left, int top, int width, int height, int pixels, bool bold) {
+    const QString text = label->text();
     const QFont font = text.isEmpty() ? PixelFont(pixels, bold) : FittedFont(PixelFont(pixels, bold), text, width);
-    auto* label = Place(new QLabel(text, parent), name, left, top, width,
-                        std::max(height, QFontMetrics(font).height()), font);
+    Place(label, name, left, top, width, std::max(height, QFontMetrics(font).height()), font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
+                  int pixels, bool bold) {
+    return PlaceLabel(new QLabel(text, parent), name, left, top, width, height, pixels, bold);
 }
 
 // Sets one colour role of a widget for every state, so that the desktop's
@@ -169,7 +197,8 @@ void TForm1::createControls() {
     Label5 = MakeLabel(this, "Label5", QStringLiteral("="), 17, 218, 13, 24, 21, true);
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Решение числовых ребусов перебором цифр"), 16, 341, 272, 16, 13, true);
     Label7 = MakeLabel(this, "Label7", QString(), 180, 105, 6, 20, 17, true);
-    Label8 = MakeLabel(this, "Label8", QStringLiteral("0"), 226, 71, 12, 24, 21, true);
+    Label8 = PlaceLabel(new CountLabel(QStringLiteral("число решений"), QStringLiteral("0"), this), "Label8", 226, 71,
+                        12, 24, 21, true);
     Label9 = MakeLabel(this, "Label9", QStringLiteral("Свободная программа, 2026 г., ver 1.1"), 16, 362, 274, 16, 13, true);
 
     layer_ = new StatusLayer(kSkyBlue, this);
@@ -224,7 +253,7 @@ void TForm1::fixTextColours() {
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label9}) {
         FixColour(label, QPalette::WindowText, Qt::black, Qt::black);
     }
-    FixColour(Label8, QPalette::WindowText, kNavy, kNavy);
+    FixColour(Label8, QPalette::WindowText, ColourOf(status::kNavy), ColourOf(status::kNavy));
     for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
         FixColour(edit, QPalette::Base, kLight3D, kLight3D);
         FixColour(edit, QPalette::Text, Qt::black, kDisabledText);
@@ -245,7 +274,6 @@ void TForm1::nameControls() {
     Button5->setAccessibleName(QStringLiteral("разделить"));
     Label4->setAccessibleName(Button2->accessibleName());
     Label7->setAccessibleDescription(QStringLiteral("последний проверенный вариант"));
-    Label8->setAccessibleDescription(QStringLiteral("число решений"));
     Memo1->setAccessibleName(QStringLiteral("протокол решения"));
     ProgressBar1->setAccessibleName(QStringLiteral("ход перебора"));
     layer_->setAccessibleName(QStringLiteral("состояние перебора"));
@@ -261,9 +289,21 @@ void TForm1::nameControls() {
 template <class Handler>
 void TForm1::handle(Handler handler) {
     handler();
-    flushTranscriptChunk();
+    finishHandler();
+}
+
+void TForm1::finishHandler() {
+    flushTranscript();
     applyPendingCaptions();
     layer_->flushUpdates();
+    nameShownCandidate();
+}
+
+// Label7 reads as the candidate shown, painted over it or its own caption.
+void TForm1::nameShownCandidate() {
+    const QString shown = layer_->shownAt(status::kCandidate.y);
+    const QString name = shown.isEmpty() ? Label7->text() : shown;
+    if (Label7->accessibleName() != name) Label7->setAccessibleName(name);
 }
 
 void TForm1::connectControls() {
@@ -339,10 +379,14 @@ std::u32string TForm1::FieldText(Control edit) const {
 bool TForm1::CountdownTicked() const { return CheckBox1->isChecked(); }
 
 void TForm1::ShowMessage(std::u32string_view text, std::u32string_view caption) {
-    flushTranscript();
-    applyPendingCaptions();
-    layer_->flushUpdates();
+    finishHandler();
     QMessageBox box(QMessageBox::NoIcon, FromU32(caption), FromU32(text), QMessageBox::Ok, this);
+    // A window manager puts the caption in a title bar beside its buttons:
+    // the box is made wide enough to show it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(captionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.setObjectName(QStringLiteral("MessageBox"));
     // Some desktop styles put a pictogram on dialog buttons; the designed box has none.
     box.button(QMessageBox::Ok)->setIcon(QIcon());
@@ -357,9 +401,15 @@ void TForm1::ClearTranscript() { Memo1->clear(); }
 // handler is done.
 void TForm1::AppendTranscript(std::u32string_view line) { Memo1->appendLine(line); }
 
-void TForm1::flushTranscript() { flushTranscriptChunk(); }
+void TForm1::flushTranscript() { Memo1->syncView(); }
 
-void TForm1::flushTranscriptChunk() { Memo1->syncView(); }
+// A title bar's caption in a bold face, as title bars commonly show it, with the room for its buttons.
+int TForm1::captionWidth(const QString& caption) const {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) +
+           kTitleBarButtonRoom * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+}
 
 // The key keeps the run control's own font: its face views static text.
 TForm1::StatusFont TForm1::makeStatusFont(const TextFont& font) {
@@ -413,8 +463,31 @@ void TForm1::DrawText(int x, int y, std::u32string_view text, const TextFont& fo
     const StatusFont& f = known ? *known : *made;
     const QString qtext = FromU32(text);
     // The whole text is measured, kerning included, so its cell is its real width.
-    layer_->drawText(QPoint(x, y), qtext, f.font, f.metrics.ascent(), f.widthOf(qtext),
-                     f.metrics.height(), QColor(font.colour.red, font.colour.green, font.colour.blue));
+    QRect area(x, y, f.widthOf(qtext), f.metrics.height());
+    if (IsBlank(qtext)) area = area.united(blankCover(x, y));
+    layer_->drawText(QPoint(x, y), qtext, f.font, f.metrics.ascent(), area, ColourOf(font.colour));
+}
+
+// What a blank at (x, y) is there to erase, measured in the faces used: on
+// the candidate's row the widest candidate; on the counter's row the widest
+// count painted there and Label8's widest caption.
+QRect TForm1::blankCover(int x, int y) const {
+    const auto widest = [this](const TextFont& font, const QString& before, const QString& after, QPoint at) {
+        const QFontMetrics& metrics = knownStatusFont(font)->metrics;
+        return QRect(at, QSize(metrics.horizontalAdvance(WidestNumber(metrics, before, after)), metrics.height()));
+    };
+    static const QString kCounterTail(4, u' ');
+    if (y == status::kCandidateBlank.y) {
+        return widest(status::kCandidate.font, QStringLiteral(">"), QStringLiteral("<"),
+                      QPoint(x + status::kCandidate.baseX - status::kCandidateBlank.baseX, y));
+    }
+    if (y == status::kCounterBlank.y) {
+        const QFontMetrics label(Label8->font());
+        const QRect caption(Label8->pos(), QSize(label.horizontalAdvance(WidestNumber(label, {}, {})), label.height()));
+        return caption.united(widest(status::kCounter.font, QString(), kCounterTail,
+                                     QPoint(x + status::kCounter.baseX - status::kCounterBlank.baseX, y)));
+    }
+    return QRect();
 }
 
 // The spoken name of an operator sign, as its button carries it.
@@ -444,6 +517,10 @@ void TForm1::applyPendingCaptions() {
         target->setText(it.value());
         target->adjustSize();
         if (target == Label4) Label4->setAccessibleName(operatorName(it.value()));
+        if (target == Label8 && QAccessible::isActive()) {
+            QAccessibleValueChangeEvent changed(Label8, Label8->text().toLongLong());
+            QAccessible::updateAccessibility(&changed);
+        }
         layer_->clearArea(before.united(target->geometry()));
     }
     pendingCaptions_.clear();
@@ -493,7 +570,7 @@ void TForm1::Quit() {
     QCoreApplication::exit(0);
 }
 
-double TForm1::TimeOfDay() const { return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0; }
+double TForm1::TimeOfDay() const { return QTime::currentTime().msecsSinceStartOfDay() / kMsPerDay; }
 
 // The locale's long time format without a time-zone name, and with hours
 // written without a leading zero (9:05:07).
@@ -504,6 +581,6 @@ std::u32string TForm1::TimeText(double timeOfDay) const {
         f.replace(QStringLiteral("HH"), QStringLiteral("H")).replace(QStringLiteral("hh"), QStringLiteral("h"));
         return f.trimmed();
     }();
-    const auto ms = static_cast<int>(std::llround(timeOfDay * 86400000.0) % 86400000);
+    const auto ms = static_cast<int>(std::llround(timeOfDay * kMsPerDay) % static_cast<long long>(kMsPerDay));
     return QLocale::system().toString(QTime::fromMSecsSinceStartOfDay(ms), format).toStdU32String();
 }

@@ -103,8 +103,11 @@ private:
     void connectControls();
     template <class Handler>
     void handle(Handler handler);
+    void finishHandler();
+    void nameShownCandidate();
     void flushTranscript();
-    void flushTranscriptChunk();
+    int captionWidth(const QString& caption) const;
+    QRect blankCover(int x, int y) const;
     void applyPendingCaptions();
     QLabel* labelOf(Label label) const;
     QString operatorName(const QString& sign) const;

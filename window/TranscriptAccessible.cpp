@@ -43,8 +43,7 @@ void TranscriptAccessible::removeSelection(int selectionIndex) {
 
 void TranscriptAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
-    box()->setCursorPosition(startOffset);
-    box()->setCursorPosition(endOffset, true);
+    box()->setSelection(startOffset, endOffset);
 }
 
 int TranscriptAccessible::cursorPosition() const { return static_cast<int>(box()->cursorPosition()); }
@@ -73,8 +72,7 @@ int TranscriptAccessible::offsetAtPoint(const QPoint& point) const {
 }
 
 void TranscriptAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    box()->setCursorPosition(endIndex);
-    box()->setCursorPosition(startIndex, true);
+    box()->setSelection(endIndex, startIndex);
 }
 
 QString TranscriptAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

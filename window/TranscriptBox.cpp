@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
 #include <algorithm>
 #include <utility>
@@ -28,8 +31,12 @@ namespace {
 
 // Space between the frame and the text, as in Qt's plain-text edit.
 constexpr int kMargin = 4;
-
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+// A drag held outside the view scrolls a row every 100 ms at 7 px out or
+// nearer, and faster with the square of the distance, as Qt's edits do.
+constexpr int kAutoScrollSlowestMs = 100;
+constexpr int kAutoScrollNearestPx = 7;
+// Characters whose widths are kept for the quick test of a row: Latin, Greek and Cyrillic.
+constexpr char16_t kMeasuredCharacters = 0x0530;
 
 // Line breaks of every kind a pasted text may carry become the box's '\n'.
 QString WithPlainLineBreaks(QString text) {
@@ -60,6 +67,8 @@ TranscriptBox::TranscriptBox(QWidget* parent) : QAbstractScrollArea(parent), lin
     Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -102,8 +111,18 @@ qsizetype TranscriptBox::startAppend() {
 }
 
 void TranscriptBox::finishAppend(qsizetype start) {
+    const qsizetype first = lineCount() - 1;
     for (qsizetype i = text_.indexOf(u'\n', start); i >= 0; i = text_.indexOf(u'\n', i + 1)) {
         lineStarts_.push_back(i + 1);
+    }
+    // Appended lines come after every wrapped one, so the table only grows at its end.
+    for (qsizetype index = first; index < lineCount(); ++index) {
+        if (fitsOneRow(index)) continue;
+        const qsizetype rows = measureRows(index);
+        if (rows > 1) {
+            tallLines_.push_back({index, rows, extraRows_});
+            extraRows_ += rows - 1;
+        }
     }
     followEnd_ = true;
     scheduleSync();
@@ -112,11 +131,12 @@ void TranscriptBox::finishAppend(qsizetype start) {
 void TranscriptBox::clear() {
     text_ = QString();
     std::vector<qsizetype>{0}.swap(lineStarts_);
-    position_ = anchor_ = 0;
-    desiredX_ = -1;
+    std::vector<TallLine>().swap(tallLines_);
+    extraRows_ = 0;
     undo_.clear();
     redo_.clear();
     followEnd_ = false;
+    placeCursor(0, 0);
     updateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
@@ -143,11 +163,11 @@ void TranscriptBox::scheduleSync() {
 }
 
 QString TranscriptBox::line(qsizetype index) const {
-    const qsizetype start = lineStarts_[static_cast<size_t>(index)];
+    const qsizetype start = lineStart(index);
     return text_.mid(start, lineEnd(index) - start);
 }
 
-qsizetype TranscriptBox::firstVisibleLine() const { return verticalScrollBar()->value(); }
+qsizetype TranscriptBox::firstVisibleRow() const { return verticalScrollBar()->value(); }
 
 qsizetype TranscriptBox::lineOf(qsizetype position) const {
     return std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position) - lineStarts_.begin() - 1;
@@ -159,7 +179,12 @@ qsizetype TranscriptBox::lineEnd(qsizetype index) const {
 }
 
 void TranscriptBox::setCursorPosition(qsizetype position, bool keepAnchor) {
-    moveCursor(std::clamp<qsizetype>(position, 0, text_.size()), keepAnchor);
+    const qsizetype at = std::clamp<qsizetype>(position, 0, text_.size());
+    placeCursor(at, keepAnchor ? anchor_ : at);
+}
+
+void TranscriptBox::setSelection(qsizetype anchor, qsizetype position) {
+    placeCursor(std::clamp<qsizetype>(position, 0, text_.size()), std::clamp<qsizetype>(anchor, 0, text_.size()));
 }
 
 QString TranscriptBox::selectedText() const {
@@ -167,17 +192,49 @@ QString TranscriptBox::selectedText() const {
     return text_.mid(from, std::max(anchor_, position_) - from);
 }
 
-// Replaces `count` characters at `position` and keeps the line starts in step.
+// Every change of the cursor or the selection comes here.
+void TranscriptBox::placeCursor(qsizetype position, qsizetype anchor, Placement how) {
+    const bool moved = position != position_;
+    const bool reselected = std::minmax(anchor, position) != std::minmax(anchor_, position_) &&
+                            (anchor != position || anchor_ != position_);
+    position_ = position;
+    anchor_ = anchor;
+    atRowEnd_ = how.atRowEnd;
+    if (!how.paging) pageY_ = -1;
+    if (!how.keepColumn) desiredX_ = -1;
+    // Typing after a move is a new step of the undo history.
+    if (!how.typing && !undo_.empty()) undo_.back().typing = false;
+    ensureCursorVisible();
+    restartBlink();
+    viewport()->update();
+    if (how.primary) setPrimarySelection();
+    if (!QAccessible::isActive()) return;
+    if (reselected) {
+        QAccessibleTextSelectionEvent selected(this, static_cast<int>(selectionStart()),
+                                               static_cast<int>(selectionEnd()));
+        selected.setCursorPosition(static_cast<int>(position_));
+        QAccessible::updateAccessibility(&selected);
+    } else if (moved) {
+        QAccessibleTextCursorEvent cursor(this, static_cast<int>(position_));
+        QAccessible::updateAccessibility(&cursor);
+    }
+}
+
+// Replaces `count` characters at `position` and keeps the line starts and the
+// row counts in step.
 void TranscriptBox::replace(qsizetype position, qsizetype count, const QString& text) {
+    const qsizetype first = lineOf(position);
+    const qsizetype oldLast = lineOf(position + count);
     text_.replace(position, count, text);
-    auto first = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
-    auto last = std::upper_bound(first, lineStarts_.end(), position + count);
-    first = lineStarts_.erase(first, last);
+    auto from = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
+    auto to = std::upper_bound(from, lineStarts_.end(), position + count);
+    from = lineStarts_.erase(from, to);
     const qsizetype shift = text.size() - count;
-    for (auto it = first; it != lineStarts_.end(); ++it) *it += shift;
+    for (auto it = from; it != lineStarts_.end(); ++it) *it += shift;
     std::vector<qsizetype> added;
     for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) added.push_back(position + i + 1);
-    lineStarts_.insert(first, added.begin(), added.end());
+    lineStarts_.insert(from, added.begin(), added.end());
+    remeasure(first, oldLast, first + static_cast<qsizetype>(added.size()));
 }
 
 // An edit by the user: it goes on the undo history, typed characters in a
@@ -198,12 +255,9 @@ void TranscriptBox::userEdit(qsizetype position, qsizetype count, const QString&
         QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, text);
         QAccessible::updateAccessibility(&changed);
     }
-    anchor_ = position_ = position + text.size();
-    desiredX_ = -1;
     updateScrollRange();
-    ensureCursorVisible();
-    restartBlink();
-    viewport()->update();
+    const qsizetype at = position + text.size();
+    placeCursor(at, at, {.typing = typing});
 }
 
 void TranscriptBox::undo() {
@@ -211,12 +265,11 @@ void TranscriptBox::undo() {
     Edit edit = std::move(undo_.back());
     undo_.pop_back();
     replace(edit.position, edit.inserted.size(), edit.removed);
-    anchor_ = position_ = edit.position + edit.removed.size();
+    const qsizetype at = edit.position + edit.removed.size();
     edit.typing = false;
     redo_.push_back(std::move(edit));
     updateScrollRange();
-    ensureCursorVisible();
-    viewport()->update();
+    placeCursor(at, at);
 }
 
 void TranscriptBox::redo() {
@@ -224,28 +277,21 @@ void TranscriptBox::redo() {
     Edit edit = std::move(redo_.back());
     redo_.pop_back();
     replace(edit.position, edit.removed.size(), edit.inserted);
-    anchor_ = position_ = edit.position + edit.inserted.size();
+    const qsizetype at = edit.position + edit.inserted.size();
     undo_.push_back(std::move(edit));
     updateScrollRange();
-    ensureCursorVisible();
-    viewport()->update();
+    placeCursor(at, at);
 }
 
 void TranscriptBox::insertText(const QString& text) {
-    const qsizetype from = std::min(anchor_, position_);
-    userEdit(from, std::max(anchor_, position_) - from, WithPlainLineBreaks(text), false);
+    userEdit(selectionStart(), selectionEnd() - selectionStart(), WithPlainLineBreaks(text), false);
 }
 
 void TranscriptBox::deleteSelection() {
     if (hasSelection()) insertText(QString());
 }
 
-void TranscriptBox::selectAll() {
-    anchor_ = 0;
-    position_ = text_.size();
-    desiredX_ = -1;
-    viewport()->update();
-}
+void TranscriptBox::selectAll() { placeCursor(text_.size(), 0, {.primary = true}); }
 
 // Plain text only: a rich-text form of a million lines costs seconds and
 // hundreds of megabytes. The text is shared with the box, not copied.
@@ -253,6 +299,12 @@ QMimeData* TranscriptBox::mimeDataOfSelection() const {
     auto* data = new QMimeData;
     data->setText(selectedText());
     return data;
+}
+
+void TranscriptBox::setPrimarySelection() const {
+    if (hasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setMimeData(mimeDataOfSelection(), QClipboard::Selection);
+    }
 }
 
 void TranscriptBox::copy() {
@@ -288,133 +340,295 @@ void TranscriptBox::layOut(QTextLayout& layout, qsizetype index) const {
     layout.endLayout();
 }
 
-qreal TranscriptBox::lineHeight(qsizetype index) const {
-    QTextLayout layout;
-    layOut(layout, index);
-    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-    return last.y() + last.height();
-}
-
 int TranscriptBox::textWidth() const { return std::max(1, viewport()->width() - 2 * kMargin); }
 
-// The first line of the view that has line `index` at its bottom.
-qsizetype TranscriptBox::topLineShowingAtBottom(qsizetype index) const {
-    const qreal room = viewport()->height() - 2 * kMargin;
-    qreal used = 0;
-    qsizetype top = index;
-    while (top >= 0) {
-        used += lineHeight(top);
-        if (used > room) break;
-        --top;
+// A quick test that most lines pass without a layout: the widths of their
+// characters, each measured once, add up to well within a row. Characters
+// past the table (other scripts, surrogates) and controls such as tabs are
+// laid out to be sure.
+bool TranscriptBox::fitsOneRow(qsizetype index) const {
+    const qsizetype start = lineStart(index);
+    const qsizetype end = lineEnd(index);
+    // Kerning and rounding can make a row a little wider than its characters' sum.
+    constexpr float kSlack = 2;
+    float room = static_cast<float>(textWidth()) - kSlack;
+    if (static_cast<float>(end - start) > room) return false;  // no character is narrower than a pixel
+    if (advances_.empty()) advances_.assign(kMeasuredCharacters, -1);
+    const QChar* chars = text_.constData();
+    for (qsizetype i = start; i < end; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= kMeasuredCharacters || c < u' ') return false;
+        float& advance = advances_[c];
+        if (advance < 0) advance = static_cast<float>(QFontMetricsF(font()).horizontalAdvance(QChar(c)));
+        room -= advance;
+        if (room < 0) return false;
     }
-    return std::min(index, top + 1);
+    return true;
+}
+
+qsizetype TranscriptBox::measureRows(qsizetype index) const {
+    if (fitsOneRow(index)) return 1;
+    QTextLayout layout;
+    layOut(layout, index);
+    return std::max(1, layout.lineCount());
+}
+
+// Lines first..oldLast became first..newLast: their rows are measured anew and
+// the wrapped lines after them move along.
+void TranscriptBox::remeasure(qsizetype first, qsizetype oldLast, qsizetype newLast) {
+    const auto byLine = [](const TallLine& tall, qsizetype line) { return tall.line < line; };
+    auto from = std::lower_bound(tallLines_.begin(), tallLines_.end(), first, byLine);
+    auto to = std::lower_bound(from, tallLines_.end(), oldLast + 1, byLine);
+    const size_t at = static_cast<size_t>(from - tallLines_.begin());
+    from = tallLines_.erase(from, to);
+    for (auto it = from; it != tallLines_.end(); ++it) it->line += newLast - oldLast;
+    std::vector<TallLine> measured;
+    for (qsizetype index = first; index <= newLast; ++index) {
+        const qsizetype rows = measureRows(index);
+        if (rows > 1) measured.push_back({index, rows, 0});
+    }
+    tallLines_.insert(from, measured.begin(), measured.end());
+    sumExtraRows(at);
+}
+
+void TranscriptBox::remeasureAll() {
+    measuredWidth_ = textWidth();
+    advances_.clear();
+    tallLines_.clear();
+    extraRows_ = 0;
+    for (qsizetype index = 0; index < lineCount(); ++index) {
+        const qsizetype rows = measureRows(index);
+        if (rows > 1) tallLines_.push_back({index, rows, 0});
+    }
+    sumExtraRows(0);
+}
+
+void TranscriptBox::sumExtraRows(size_t from) {
+    qsizetype extra = from == 0 ? 0 : tallLines_[from - 1].extraBefore + tallLines_[from - 1].rows - 1;
+    for (size_t i = from; i < tallLines_.size(); ++i) {
+        tallLines_[i].extraBefore = extra;
+        extra += tallLines_[i].rows - 1;
+    }
+    extraRows_ = extra;
+}
+
+qsizetype TranscriptBox::rowsOf(qsizetype index) const {
+    const auto it = std::lower_bound(tallLines_.begin(), tallLines_.end(), index,
+                                     [](const TallLine& tall, qsizetype line) { return tall.line < line; });
+    return it != tallLines_.end() && it->line == index ? it->rows : 1;
+}
+
+qsizetype TranscriptBox::firstRowOf(qsizetype index) const {
+    const auto it = std::lower_bound(tallLines_.begin(), tallLines_.end(), index,
+                                     [](const TallLine& tall, qsizetype line) { return tall.line < line; });
+    return index + (it == tallLines_.end() ? extraRows_ : it->extraBefore);
+}
+
+// The line that shows `row`, and which of its rows that is.
+std::pair<qsizetype, qsizetype> TranscriptBox::lineAtRow(qsizetype row) const {
+    const auto it = std::upper_bound(tallLines_.begin(), tallLines_.end(), row, [](qsizetype r, const TallLine& tall) {
+        return r < tall.line + tall.extraBefore;
+    });
+    if (it == tallLines_.begin()) return {std::min(row, lineCount() - 1), 0};
+    const TallLine& tall = *(it - 1);
+    const qsizetype start = tall.line + tall.extraBefore;
+    if (row < start + tall.rows) return {tall.line, row - start};
+    return {std::min(row - tall.extraBefore - tall.rows + 1, lineCount() - 1), 0};
+}
+
+// The height of a row: Qt's layout rounds each row up to whole pixels.
+qreal TranscriptBox::rowHeight() const {
+    if (rowHeight_ <= 0) {
+        QTextLayout layout(QStringLiteral("x"), font());
+        layout.beginLayout();
+        QTextLine row = layout.createLine();
+        row.setLeadingIncluded(true);
+        layout.endLayout();
+        rowHeight_ = std::max<qreal>(1, row.height());
+    }
+    return rowHeight_;
+}
+
+// The rows that fit whole at the end of the text, as Qt's plain-text edit
+// counts them for its scroll range: the last line also carries the margin.
+qsizetype TranscriptBox::visibleRows() const {
+    const qreal room = viewport()->height() - 2 * kMargin - 1 - rowHeight();
+    return 1 + std::max<qsizetype>(0, static_cast<qsizetype>(room / rowHeight()));
+}
+
+qsizetype TranscriptBox::rowOfCursor() const {
+    const qsizetype index = lineOf(position_);
+    if (rowsOf(index) == 1) return firstRowOf(index);
+    QTextLayout layout;
+    layOut(layout, index);
+    const int column = static_cast<int>(position_ - lineStart(index));
+    int row = layout.lineForTextPosition(column).lineNumber();
+    if (atRowEnd_ && row > 0 && layout.lineAt(row).textStart() == column) --row;
+    return firstRowOf(index) + row;
 }
 
 void TranscriptBox::updateScrollRange() {
+    if (textWidth() != measuredWidth_) remeasureAll();
     QScrollBar* bar = verticalScrollBar();
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    bar->setPageStep(std::max(1, static_cast<int>((viewport()->height() - 2 * kMargin) / spacing)));
-    bar->setRange(0, static_cast<int>(topLineShowingAtBottom(lineCount() - 1)));
+    const qsizetype rows = visibleRows();
+    bar->setPageStep(static_cast<int>(rows));
+    bar->setRange(0, static_cast<int>(std::max<qsizetype>(0, totalRows() - rows)));
 }
 
 void TranscriptBox::ensureCursorVisible() {
     QScrollBar* bar = verticalScrollBar();
-    const qsizetype index = lineOf(position_);
-    if (index < bar->value()) {
-        bar->setValue(static_cast<int>(index));
-        return;
-    }
-    const qsizetype top = topLineShowingAtBottom(index);
-    if (top > bar->value()) bar->setValue(static_cast<int>(top));
-}
-
-void TranscriptBox::moveCursor(qsizetype position, bool keepAnchor, bool keepColumn) {
-    position_ = position;
-    atRowEnd_ = false;
-    if (!keepAnchor) anchor_ = position;
-    if (!keepColumn) desiredX_ = -1;
-    // Typing after a move is a new step of the undo history.
-    if (!undo_.empty()) undo_.back().typing = false;
-    ensureCursorVisible();
-    restartBlink();
-    viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent moved(this, static_cast<int>(position_));
-        QAccessible::updateAccessibility(&moved);
+    const qsizetype row = rowOfCursor();
+    if (row < bar->value()) {
+        bar->setValue(static_cast<int>(row));
+    } else {
+        // Scrolled down, the view starts with a row, not with the margin.
+        const auto shown = static_cast<qsizetype>(viewport()->height() / rowHeight());
+        if (row >= bar->value() + shown) bar->setValue(static_cast<int>(row - shown + 1));
     }
 }
 
-qsizetype TranscriptBox::positionAt(const QPoint& point) const {
-    const qreal bottom = viewport()->height() - 1;
-    const qreal y = std::clamp<qreal>(point.y(), 0, bottom);
-    qreal top = kMargin;
-    for (qsizetype index = firstVisibleLine(); index < lineCount(); ++index) {
+template <class Visit>
+void TranscriptBox::forEachVisibleLine(Visit visit, qreal below) const {
+    const auto [first, offset] = lineAtRow(firstVisibleRow());
+    const qreal bottom = std::max<qreal>(viewport()->height(), below);
+    // The margin is above the text, so only a view at the top shows it.
+    qreal top = firstVisibleRow() == 0 ? kMargin : 0;
+    for (qsizetype index = first; index < lineCount() && top < bottom; ++index) {
         QTextLayout layout;
         layOut(layout, index);
-        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-        const qreal height = last.y() + last.height();
-        if (y < top + height || index == lineCount() - 1 || top + height > bottom) {
-            for (int row = 0; row < layout.lineCount(); ++row) {
-                const QTextLine line = layout.lineAt(row);
-                if (y < top + line.y() + line.height() || row == layout.lineCount() - 1) {
-                    return lineStarts_[static_cast<size_t>(index)] + line.xToCursor(point.x() - kMargin);
-                }
-            }
-        }
-        top += height;
-    }
-    return text_.size();
-}
-
-QRect TranscriptBox::cursorRect(qsizetype position) const {
-    const qsizetype index = lineOf(std::clamp<qsizetype>(position, 0, text_.size()));
-    qreal top = kMargin;
-    for (qsizetype i = firstVisibleLine(); i <= index && top < viewport()->height(); ++i) {
-        QTextLayout layout;
-        layOut(layout, i);
-        if (i == index) {
-            const int column = static_cast<int>(position - lineStarts_[static_cast<size_t>(index)]);
-            const QTextLine row = layout.lineForTextPosition(column);
-            return QRectF(kMargin + row.cursorToX(column), top + row.y(), 1, row.height()).toAlignedRect();
-        }
+        if (index == first) top -= layout.lineAt(static_cast<int>(std::min<qsizetype>(offset, layout.lineCount() - 1))).y();
+        if (visit(index, layout, QPointF(kMargin, top))) return;
         const QTextLine last = layout.lineAt(layout.lineCount() - 1);
         top += last.y() + last.height();
     }
-    return QRect();
 }
 
-// Moves by rows as shown, wrapped rows included, keeping the column in pixels.
-qsizetype TranscriptBox::verticalMove(qsizetype position, int rows) {
-    for (int step = 0; step < std::abs(rows); ++step) {
+// As Qt's plain-text edit finds it: the row under the point, the end of a
+// line whose rows all lie above it, and the end of the text below the last line.
+qsizetype TranscriptBox::positionAt(const QPoint& point) const {
+    qsizetype found = -1;
+    forEachVisibleLine(
+        [&](qsizetype index, const QTextLayout& layout, QPointF origin) {
+            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+            const bool lastLine = index == lineCount() - 1;
+            if (point.y() >= origin.y() + last.y() + last.height() && !lastLine) return false;
+            int column = 0;
+            for (int r = 0; r < layout.lineCount(); ++r) {
+                const QTextLine row = layout.lineAt(r);
+                const qreal rowTop = origin.y() + row.y();
+                if (rowTop > point.y()) {
+                    column = std::min(column, row.textStart());
+                } else if (rowTop + row.height() <= point.y()) {
+                    column = std::max(column, row.textStart() + row.textLength());
+                } else {
+                    column = row.xToCursor(point.x() - origin.x());
+                    break;
+                }
+            }
+            found = lineStart(index) + column;
+            return true;
+        },
+        point.y() + 1);
+    return found < 0 ? text_.size() : found;
+}
+
+QRect TranscriptBox::cursorRect(qsizetype position) const {
+    const qsizetype at = std::clamp<qsizetype>(position, 0, text_.size());
+    const qsizetype index = lineOf(at);
+    QRect rect;
+    forEachVisibleLine([&](qsizetype i, const QTextLayout& layout, QPointF origin) {
+        if (i < index) return false;
+        if (i == index) {
+            const int column = static_cast<int>(at - lineStart(index));
+            QTextLine row = layout.lineForTextPosition(column);
+            if (at == position_ && atRowEnd_ && row.lineNumber() > 0 && row.textStart() == column) {
+                row = layout.lineAt(row.lineNumber() - 1);
+            }
+            rect = QRectF(origin.x() + row.cursorToX(column), origin.y() + row.y(), 1, row.height()).toAlignedRect();
+        }
+        return true;
+    });
+    return rect;
+}
+
+// Moves by rows as shown, wrapped rows included, keeping the column in pixels;
+// on the first or the last row the cursor stays, as in Qt's edits.
+qsizetype TranscriptBox::verticalMove(qsizetype position, qsizetype rows) {
+    bool rowEnd = atRowEnd_;
+    for (qsizetype step = 0; step < std::abs(rows); ++step) {
         const qsizetype index = lineOf(position);
         QTextLayout layout;
         layOut(layout, index);
-        const int column = static_cast<int>(position - lineStarts_[static_cast<size_t>(index)]);
+        const int column = static_cast<int>(position - lineStart(index));
         QTextLine row = layout.lineForTextPosition(column);
-        if (atRowEnd_ && row.lineNumber() > 0 && row.textStart() == column) row = layout.lineAt(row.lineNumber() - 1);
-        atRowEnd_ = false;
+        if (rowEnd && row.lineNumber() > 0 && row.textStart() == column) row = layout.lineAt(row.lineNumber() - 1);
+        rowEnd = false;
         if (desiredX_ < 0) desiredX_ = row.cursorToX(column);
         const bool up = rows < 0;
         const int target = row.lineNumber() + (up ? -1 : 1);
         if (target >= 0 && target < layout.lineCount()) {
-            position = lineStarts_[static_cast<size_t>(index)] + layout.lineAt(target).xToCursor(desiredX_);
+            position = lineStart(index) + layout.lineAt(target).xToCursor(desiredX_);
             continue;
         }
         const qsizetype next = index + (up ? -1 : 1);
-        if (next < 0) return 0;
-        if (next >= lineCount()) return text_.size();
+        if (next < 0 || next >= lineCount()) break;
         QTextLayout neighbour;
         layOut(neighbour, next);
         const QTextLine edge = neighbour.lineAt(up ? neighbour.lineCount() - 1 : 0);
-        position = lineStarts_[static_cast<size_t>(next)] + edge.xToCursor(desiredX_);
+        position = lineStart(next) + edge.xToCursor(desiredX_);
     }
     return position;
+}
+
+// A page down or up scrolls the view by the rows that fit whole and moves the
+// cursor to the first row at or past (up: at or before) the place on the
+// screen where the run of page moves began, as Qt's plain-text edit does;
+// with no page left to scroll, it goes to the last or the first row.
+qsizetype TranscriptBox::pageMove(bool down) {
+    // A cursor scrolled out of view is brought back first, so the move starts where it shows.
+    ensureCursorVisible();
+    if (pageY_ < 0) pageY_ = cursorRect(position_).top();
+    QScrollBar* bar = verticalScrollBar();
+    const qreal height = viewport()->height();
+    qsizetype fitting = 0;
+    bool lastShown = false;
+    forEachVisibleLine([&](qsizetype index, const QTextLayout& layout, QPointF origin) {
+        for (int r = 0; r < layout.lineCount(); ++r) {
+            const QTextLine row = layout.lineAt(r);
+            if (origin.y() + row.y() < 0) continue;
+            if (origin.y() + row.y() + row.height() > height) return true;
+            ++fitting;
+        }
+        lastShown = index == lineCount() - 1;
+        return false;
+    });
+    qreal goal = pageY_;
+    if (down) {
+        if (lastShown) {
+            goal = height;
+        } else {
+            bar->setValue(static_cast<int>(bar->value() + fitting));
+        }
+    } else {
+        const qsizetype page = static_cast<qsizetype>(height / rowHeight());
+        if (bar->value() < page) goal = -1;
+        bar->setValue(static_cast<int>(std::max<qsizetype>(0, bar->value() - page)));
+    }
+    qsizetype at = position_;
+    for (;;) {
+        const qsizetype next = verticalMove(at, down ? 1 : -1);
+        if (next == at) break;
+        at = next;
+        const QRect rect = cursorRect(at);  // invalid while still out of view
+        if (rect.isValid() && (down ? rect.top() >= goal : rect.top() <= goal)) break;
+    }
+    return at;
 }
 
 // The start or the end of the row as shown that holds `position`.
 qsizetype TranscriptBox::lineEdgeOf(qsizetype position, bool end) const {
     const qsizetype index = lineOf(position);
-    const qsizetype start = lineStarts_[static_cast<size_t>(index)];
+    const qsizetype start = lineStart(index);
     QTextLayout layout;
     layOut(layout, index);
     const QTextLine row = layout.lineForTextPosition(static_cast<int>(position - start));
@@ -425,23 +639,80 @@ qsizetype TranscriptBox::lineEdgeOf(qsizetype position, bool end) const {
     return edge;
 }
 
+// Word moves stop where Qt's text layout puts word boundaries, and at the
+// ends of lines, as Qt's edits do.
 qsizetype TranscriptBox::wordEdgeOf(qsizetype position, bool forward) const {
-    const qsizetype size = text_.size();
-    if (forward) {
-        while (position < size && IsWordCharacter(text_.at(position))) ++position;
-        while (position < size && !IsWordCharacter(text_.at(position))) ++position;
-    } else {
-        while (position > 0 && !IsWordCharacter(text_.at(position - 1))) --position;
-        while (position > 0 && IsWordCharacter(text_.at(position - 1))) --position;
-    }
-    return position;
+    const qsizetype index = lineOf(position);
+    const qsizetype start = lineStart(index);
+    const qsizetype end = lineEnd(index);
+    if (forward && position == end) return std::min(end + 1, text_.size());
+    if (!forward && position == start) return std::max<qsizetype>(start - 1, 0);
+    QTextLayout layout(line(index), font());
+    const int column = static_cast<int>(position - start);
+    return start + (forward ? layout.nextCursorPosition(column, QTextLayout::SkipWords)
+                            : layout.previousCursorPosition(column, QTextLayout::SkipWords));
 }
 
-bool TranscriptBox::handleStandardKey(QKeyEvent* event) {
-    using Key = QKeySequence::StandardKey;
-    const auto is = [event](Key key) { return event->matches(key); };
-    const qsizetype from = std::min(anchor_, position_);
-    const qsizetype to = std::max(anchor_, position_);
+// The word under a position, or the run of signs there, as a double click
+// in Qt's edits selects it: from the word boundary before the character at
+// the position to the end of its word or of its run of signs.
+std::pair<qsizetype, qsizetype> TranscriptBox::wordAt(qsizetype position) const {
+    const qsizetype index = lineOf(position);
+    const qsizetype start = lineStart(index);
+    const QString text = line(index);
+    const auto size = static_cast<int>(text.size());
+    const auto column = static_cast<int>(position - start);
+    const auto isSign = [&](int i) { return !text.at(i).isLetterOrNumber() && !text.at(i).isSpace() && text.at(i) != u'_'; };
+    int from = column;
+    if (column > 0) {
+        if (column == size && (text.at(column - 1).isSpace() || isSign(column - 1))) return {position, position};
+        from = QTextLayout(text, font()).previousCursorPosition(column < size ? column + 1 : column,
+                                                                QTextLayout::SkipWords);
+    }
+    int to = from;
+    if (to < size && isSign(to)) {
+        while (to < size && isSign(to)) ++to;
+    } else {
+        while (to < size && !text.at(to).isSpace() && !isSign(to)) ++to;
+    }
+    return {start + from, start + to};
+}
+
+std::pair<qsizetype, qsizetype> TranscriptBox::unitAt(qsizetype position, Unit unit) const {
+    if (unit == Unit::Word) return wordAt(position);
+    if (unit == Unit::Line) {
+        const qsizetype index = lineOf(position);
+        return {lineStart(index), std::min(lineEnd(index) + 1, text_.size())};
+    }
+    return {position, position};
+}
+
+// A drag after a double or triple click selects whole words or lines from
+// the one first clicked; by words it goes to the nearer end of the word
+// under the mouse, as in Qt's edits.
+void TranscriptBox::selectByUnitTo(qsizetype position) {
+    auto [from, to] = unitAt(position, unit_);
+    if (unit_ == Unit::Word) {
+        if (position >= unitAnchor_.first && position <= unitAnchor_.second) {
+            placeCursor(unitAnchor_.second, unitAnchor_.first);
+            return;
+        }
+        const qreal x = dragPoint_.x();
+        const QRect start = cursorRect(from);
+        const QRect end = cursorRect(to);
+        if (start.isValid() && end.isValid() && start.top() == end.top()) {
+            if (x - start.left() < end.left() - x) to = from;
+            else from = to;
+        }
+    }
+    if (from < unitAnchor_.first) {
+        placeCursor(from, unitAnchor_.second);
+    } else {
+        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first);
+    }
+}
+
+qsizetype TranscriptBox::target(Move move) {
     const auto nextCharacter = [this](qsizetype p) {
         if (p >= text_.size()) return p;
         return p + (text_.at(p).isHighSurrogate() && p + 1 < text_.size() ? 2 : 1);
@@ -450,61 +721,95 @@ bool TranscriptBox::handleStandardKey(QKeyEvent* event) {
         if (p <= 0) return p;
         return p - (text_.at(p - 1).isLowSurrogate() && p >= 2 ? 2 : 1);
     };
-    const int page = verticalScrollBar()->pageStep();
+    switch (move) {
+        case Move::NextChar: return nextCharacter(position_);
+        case Move::PreviousChar: return previousCharacter(position_);
+        case Move::NextWord: return wordEdgeOf(position_, true);
+        case Move::PreviousWord: return wordEdgeOf(position_, false);
+        case Move::NextRow: return verticalMove(position_, 1);
+        case Move::PreviousRow: return verticalMove(position_, -1);
+        case Move::NextPage: return pageMove(true);
+        case Move::PreviousPage: return pageMove(false);
+        case Move::RowStart: return lineEdgeOf(position_, false);
+        case Move::RowEnd: return lineEdgeOf(position_, true);
+        case Move::DocumentStart: return 0;
+        case Move::DocumentEnd: return text_.size();
+    }
+    return position_;
+}
 
+bool TranscriptBox::handleMoveKey(QKeyEvent* event) {
+    using Key = QKeySequence::StandardKey;
+    static constexpr struct {
+        Key key;
+        Move move;
+        bool select;
+    } kMoveKeys[] = {
+        {Key::MoveToNextChar, Move::NextChar, false},          {Key::SelectNextChar, Move::NextChar, true},
+        {Key::MoveToPreviousChar, Move::PreviousChar, false},  {Key::SelectPreviousChar, Move::PreviousChar, true},
+        {Key::MoveToNextWord, Move::NextWord, false},          {Key::SelectNextWord, Move::NextWord, true},
+        {Key::MoveToPreviousWord, Move::PreviousWord, false},  {Key::SelectPreviousWord, Move::PreviousWord, true},
+        {Key::MoveToNextLine, Move::NextRow, false},           {Key::SelectNextLine, Move::NextRow, true},
+        {Key::MoveToPreviousLine, Move::PreviousRow, false},   {Key::SelectPreviousLine, Move::PreviousRow, true},
+        {Key::MoveToNextPage, Move::NextPage, false},          {Key::SelectNextPage, Move::NextPage, true},
+        {Key::MoveToPreviousPage, Move::PreviousPage, false},  {Key::SelectPreviousPage, Move::PreviousPage, true},
+        {Key::MoveToStartOfLine, Move::RowStart, false},       {Key::SelectStartOfLine, Move::RowStart, true},
+        {Key::MoveToEndOfLine, Move::RowEnd, false},           {Key::SelectEndOfLine, Move::RowEnd, true},
+        {Key::MoveToStartOfDocument, Move::DocumentStart, false}, {Key::SelectStartOfDocument, Move::DocumentStart, true},
+        {Key::MoveToEndOfDocument, Move::DocumentEnd, false},  {Key::SelectEndOfDocument, Move::DocumentEnd, true},
+    };
+    for (const auto& entry : kMoveKeys) {
+        if (!event->matches(entry.key)) continue;
+        const Move move = entry.move;
+        const bool vertical = move == Move::NextRow || move == Move::PreviousRow || move == Move::NextPage ||
+                              move == Move::PreviousPage;
+        qsizetype to = target(move);
+        // Selecting up from the first row or down from the last goes on to the text's end, as in Qt's edits.
+        if (entry.select && to == position_ && move == Move::PreviousRow) to = 0;
+        if (entry.select && to == position_ && move == Move::NextRow) to = text_.size();
+        // Left and Right without Shift first collapse a selection to its side.
+        if (!entry.select && hasSelection() && move == Move::NextChar) to = selectionEnd();
+        if (!entry.select && hasSelection() && move == Move::PreviousChar) to = selectionStart();
+        placeCursor(to, entry.select ? anchor_ : to,
+                    {.keepColumn = vertical,
+                     .atRowEnd = move == Move::RowEnd,
+                     .paging = move == Move::NextPage || move == Move::PreviousPage,
+                     .primary = entry.select});
+        return true;
+    }
+    return false;
+}
+
+bool TranscriptBox::handleStandardKey(QKeyEvent* event) {
+    using Key = QKeySequence::StandardKey;
+    const auto is = [event](Key key) { return event->matches(key); };
+    const auto deleteTo = [this](qsizetype to) {
+        if (hasSelection()) {
+            deleteSelection();
+        } else {
+            userEdit(std::min(position_, to), std::abs(to - position_), QString(), false);
+        }
+    };
+
+    if (handleMoveKey(event)) return true;
     if (is(Key::SelectAll)) selectAll();
     else if (is(Key::Copy)) copy();
     else if (is(Key::Cut)) cut();
     else if (is(Key::Paste)) paste();
     else if (is(Key::Undo)) undo();
     else if (is(Key::Redo)) redo();
-    else if (is(Key::MoveToNextChar)) moveCursor(hasSelection() ? to : nextCharacter(position_), false);
-    else if (is(Key::MoveToPreviousChar)) moveCursor(hasSelection() ? from : previousCharacter(position_), false);
-    else if (is(Key::SelectNextChar)) moveCursor(nextCharacter(position_), true);
-    else if (is(Key::SelectPreviousChar)) moveCursor(previousCharacter(position_), true);
-    else if (is(Key::MoveToNextWord)) moveCursor(wordEdgeOf(position_, true), false);
-    else if (is(Key::MoveToPreviousWord)) moveCursor(wordEdgeOf(position_, false), false);
-    else if (is(Key::SelectNextWord)) moveCursor(wordEdgeOf(position_, true), true);
-    else if (is(Key::SelectPreviousWord)) moveCursor(wordEdgeOf(position_, false), true);
-    else if (is(Key::MoveToNextLine)) moveCursor(verticalMove(position_, 1), false, true);
-    else if (is(Key::MoveToPreviousLine)) moveCursor(verticalMove(position_, -1), false, true);
-    else if (is(Key::SelectNextLine)) moveCursor(verticalMove(position_, 1), true, true);
-    else if (is(Key::SelectPreviousLine)) moveCursor(verticalMove(position_, -1), true, true);
-    else if (is(Key::MoveToNextPage)) moveCursor(verticalMove(position_, page), false, true);
-    else if (is(Key::MoveToPreviousPage)) moveCursor(verticalMove(position_, -page), false, true);
-    else if (is(Key::SelectNextPage)) moveCursor(verticalMove(position_, page), true, true);
-    else if (is(Key::SelectPreviousPage)) moveCursor(verticalMove(position_, -page), true, true);
-    else if (is(Key::MoveToStartOfLine)) moveCursor(lineEdgeOf(position_, false), false);
-    else if (is(Key::MoveToEndOfLine)) {
-        moveCursor(lineEdgeOf(position_, true), false);
-        atRowEnd_ = true;
+    else if (is(Key::DeleteStartOfWord)) deleteTo(wordEdgeOf(position_, false));
+    else if (is(Key::DeleteEndOfWord)) deleteTo(wordEdgeOf(position_, true));
+    else if (is(Key::DeleteEndOfLine)) {
+        // As Qt's edits: the last character of a line alone, else up to the line's end.
+        const qsizetype end = lineEnd(lineOf(position_));
+        deleteTo(position_ == end - 1 ? end : std::max(position_, end));
     }
-    else if (is(Key::SelectStartOfLine)) moveCursor(lineEdgeOf(position_, false), true);
-    else if (is(Key::SelectEndOfLine)) {
-        moveCursor(lineEdgeOf(position_, true), true);
-        atRowEnd_ = true;
-    }
-    else if (is(Key::MoveToStartOfDocument)) moveCursor(0, false);
-    else if (is(Key::MoveToEndOfDocument)) moveCursor(text_.size(), false);
-    else if (is(Key::SelectStartOfDocument)) moveCursor(0, true);
-    else if (is(Key::SelectEndOfDocument)) moveCursor(text_.size(), true);
-    else if (is(Key::Delete)) {
-        if (hasSelection()) deleteSelection();
-        else userEdit(position_, nextCharacter(position_) - position_, QString(), false);
-    } else if (is(Key::Backspace) || event->key() == Qt::Key_Backspace) {
-        if (hasSelection()) {
-            deleteSelection();
-        } else {
-            const qsizetype start = previousCharacter(position_);
-            userEdit(start, position_ - start, QString(), false);
-        }
-    } else if (is(Key::DeleteEndOfWord)) {
-        userEdit(position_, wordEdgeOf(position_, true) - position_, QString(), false);
-    } else if (is(Key::DeleteStartOfWord)) {
-        const qsizetype start = wordEdgeOf(position_, false);
-        userEdit(start, position_ - start, QString(), false);
+    else if (is(Key::Delete)) deleteTo(target(Move::NextChar));
+    else if (is(Key::Backspace) || (event->key() == Qt::Key_Backspace && !(event->modifiers() & Qt::ControlModifier))) {
+        deleteTo(target(Move::PreviousChar));
     } else if (is(Key::InsertParagraphSeparator) || is(Key::InsertLineSeparator)) {
-        userEdit(from, to - from, QStringLiteral("\n"), false);
+        userEdit(selectionStart(), selectionEnd() - selectionStart(), QStringLiteral("\n"), false);
     } else {
         return false;
     }
@@ -520,6 +825,7 @@ bool TranscriptBox::event(QEvent* event) {
         if (printable || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
             key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo) ||
             key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll) ||
+            key->matches(QKeySequence::DeleteEndOfLine) ||
             key->matches(QKeySequence::MoveToStartOfDocument) || key->matches(QKeySequence::MoveToEndOfDocument)) {
             event->accept();
             return true;
@@ -536,27 +842,31 @@ void TranscriptBox::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!command && !text.isEmpty() && (text.at(0).isPrint() || text.at(0).isSurrogate())) {
-        const qsizetype from = std::min(anchor_, position_);
-        userEdit(from, std::max(anchor_, position_) - from, text, true);
+        userEdit(selectionStart(), selectionEnd() - selectionStart(), text, true);
         event->accept();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    // Other keys, Ctrl+Up and Ctrl+Down too, neither move nor scroll, as in Qt's edit.
+    event->ignore();
 }
 
 void TranscriptBox::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty()) {
-        const qsizetype from = std::min(anchor_, position_);
-        userEdit(from, std::max(anchor_, position_) - from, event->commitString(), true);
+        userEdit(selectionStart(), selectionEnd() - selectionStart(), event->commitString(), true);
     }
     event->accept();
 }
 
 QVariant TranscriptBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     const qsizetype index = lineOf(position_);
-    const qsizetype start = lineStarts_[static_cast<size_t>(index)];
+    const qsizetype start = lineStart(index);
     switch (query) {
         case Qt::ImEnabled: return true;
+        // In the box's own coordinates: the Menu key opens the context menu there too.
+        case Qt::ImCursorRectangle: {
+            const QRect rect = cursorRect(position_);
+            return rect.isValid() ? rect.translated(viewport()->pos()) : QRect();
+        }
         case Qt::ImSurroundingText: return line(index);
         case Qt::ImCursorPosition: return static_cast<int>(position_ - start);
         case Qt::ImAnchorPosition: return static_cast<int>(std::clamp(anchor_ - start, qsizetype{0}, lineEnd(index) - start));
@@ -566,20 +876,31 @@ QVariant TranscriptBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TranscriptBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        // A third click soon after a double click selects the whole line.
+        const qsizetype at = positionAt(point);
+        pressPoint_ = dragPoint_ = point;
+        selectingWithMouse_ = true;
+        mayDrag_ = false;
+        // A third click soon after a double click selects the whole line, its line break too.
         if (tripleClick_.isValid() &&
             tripleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
             tripleClick_.invalidate();
-            const qsizetype index = lineOf(positionAt(event->position().toPoint()));
-            moveCursor(lineStarts_[static_cast<size_t>(index)], false);
-            moveCursor(lineEnd(index), true);
+            unit_ = Unit::Line;
+            unitAnchor_ = unitAt(at, unit_);
+            placeCursor(unitAnchor_.second, unitAnchor_.first);
             return;
         }
-        selectingWithMouse_ = true;
-        moveCursor(positionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+        unit_ = Unit::Character;
+        if (hasSelection() && at >= selectionStart() && at < selectionEnd() &&
+            !(event->modifiers() & Qt::ShiftModifier)) {
+            mayDrag_ = true;  // the click is decided on release, or the drag moves the text
+            return;
+        }
+        placeCursor(at, event->modifiers() & Qt::ShiftModifier ? anchor_ : at);
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        moveCursor(positionAt(event->position().toPoint()), false);
+        const qsizetype at = positionAt(point);
+        placeCursor(at, at);
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         if (!text.isEmpty()) insertText(text);
     }
@@ -587,37 +908,103 @@ void TranscriptBox::mousePressEvent(QMouseEvent* event) {
 
 void TranscriptBox::mouseMoveEvent(QMouseEvent* event) {
     if (!selectingWithMouse_ || !(event->buttons() & Qt::LeftButton)) return;
-    // Dragging past the edge scrolls a line at a time.
     const QPoint point = event->position().toPoint();
-    QScrollBar* bar = verticalScrollBar();
-    if (point.y() < 0) bar->setValue(bar->value() - 1);
-    if (point.y() >= viewport()->height()) bar->setValue(bar->value() + 1);
-    position_ = positionAt(point);
-    desiredX_ = -1;
-    restartBlink();
-    viewport()->update();
+    if (mayDrag_) {
+        if ((point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+            dragSelection();
+        }
+        return;
+    }
+    dragPoint_ = point;
+    // Held outside, the view goes on scrolling, faster the farther out.
+    if (viewport()->rect().contains(point)) {
+        autoScroll_.stop();
+    } else if (!autoScroll_.isActive()) {
+        autoScroll_.start(kAutoScrollSlowestMs, this);
+    }
+    selectToDragPoint();
+}
+
+void TranscriptBox::selectToDragPoint() {
+    const qsizetype at = positionAt(dragPoint_);
+    if (unit_ == Unit::Character) {
+        placeCursor(at, anchor_);
+    } else {
+        selectByUnitTo(at);
+    }
 }
 
 void TranscriptBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    selectingWithMouse_ = false;
-    if (hasSelection() && QGuiApplication::clipboard()->supportsSelection()) {
-        QGuiApplication::clipboard()->setMimeData(mimeDataOfSelection(), QClipboard::Selection);
+    autoScroll_.stop();
+    if (mayDrag_) {
+        // A click in the selection without a drag puts the cursor there.
+        const qsizetype at = positionAt(event->position().toPoint());
+        placeCursor(at, at);
     }
+    mayDrag_ = false;
+    selectingWithMouse_ = false;
+    setPrimarySelection();
 }
 
 void TranscriptBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const qsizetype at = positionAt(event->position().toPoint());
-    qsizetype start = at;
-    qsizetype end = at;
-    while (start > 0 && IsWordCharacter(text_.at(start - 1))) --start;
-    while (end < text_.size() && IsWordCharacter(text_.at(end))) ++end;
-    anchor_ = start;
-    position_ = end;
-    desiredX_ = -1;
+    mayDrag_ = false;
+    selectingWithMouse_ = true;
+    unit_ = Unit::Word;
+    unitAnchor_ = wordAt(positionAt(event->position().toPoint()));
+    placeCursor(unitAnchor_.second, unitAnchor_.first);
     tripleClick_.start();
-    viewport()->update();
+}
+
+// Drags the selection out as plain text; dropped elsewhere with a move, it
+// leaves the box.
+void TranscriptBox::dragSelection() {
+    mayDrag_ = false;
+    selectingWithMouse_ = false;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeDataOfSelection());
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    const QString dragged = selectedText();
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    // A drop into the box itself has moved the text already.
+    if (action == Qt::MoveAction && drag->target() != viewport() && text_.mid(from, to - from) == dragged) {
+        userEdit(from, to - from, QString(), false);
+    }
+}
+
+void TranscriptBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void TranscriptBox::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasText()) return;
+    event->acceptProposedAction();
+}
+
+void TranscriptBox::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) return;
+    event->acceptProposedAction();
+    const QString text = WithPlainLineBreaks(event->mimeData()->text());
+    const qsizetype at = positionAt(event->position().toPoint());
+    if (event->source() != this || event->dropAction() != Qt::MoveAction) {
+        userEdit(at, 0, text, false);
+        placeCursor(at + text.size(), at);
+        return;
+    }
+    // A move within the box is one step of the undo history: the stretch
+    // from the selection to the drop point is written anew.
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    if (at >= from && at <= to) return;  // onto itself: nothing moves
+    const QString moved = text_.mid(from, to - from);
+    const qsizetype low = std::min(from, at);
+    const qsizetype high = std::max(to, at);
+    const QString between = at < from ? text_.mid(at, from - at) : text_.mid(to, at - to);
+    userEdit(low, high - low, at < from ? moved + between : between + moved, false);
+    const qsizetype start = at < from ? at : at - moved.size();
+    placeCursor(start + moved.size(), start);
 }
 
 QMenu* TranscriptBox::createStandardContextMenu(QWidget* parent) {
@@ -677,6 +1064,24 @@ void TranscriptBox::restartBlink() {
 }
 
 void TranscriptBox::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == autoScroll_.timerId()) {
+        const QRect view = viewport()->rect();
+        const int outside = std::max(dragPoint_.y() - view.top(), view.bottom() - dragPoint_.y()) - view.height();
+        if (outside < 0) {
+            autoScroll_.stop();
+            return;
+        }
+        const int distance = std::max(outside, kAutoScrollNearestPx);
+        autoScroll_.start(kAutoScrollSlowestMs * kAutoScrollNearestPx * kAutoScrollNearestPx / (distance * distance),
+                          this);
+        if (outside > 0) {
+            verticalScrollBar()->triggerAction(dragPoint_.y() < view.center().y()
+                                                   ? QAbstractSlider::SliderSingleStepSub
+                                                   : QAbstractSlider::SliderSingleStepAdd);
+        }
+        selectToDragPoint();
+        return;
+    }
     if (event->timerId() != blink_.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -695,6 +1100,8 @@ void TranscriptBox::resizeEvent(QResizeEvent* event) {
 void TranscriptBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        measuredWidth_ = -1;
+        rowHeight_ = 0;
         updateScrollRange();
         viewport()->update();
     }
@@ -702,29 +1109,26 @@ void TranscriptBox::changeEvent(QEvent* event) {
 
 void TranscriptBox::scrollContentsBy(int, int) { viewport()->update(); }
 
-// Lays out and draws only the lines in view.
+// Lays out and draws only the lines in view. A selection that takes in a
+// line break is shown past the line's end, as Qt's edits show it.
 void TranscriptBox::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
-    const qsizetype from = std::min(anchor_, position_);
-    const qsizetype to = std::max(anchor_, position_);
-    const int bottom = viewport()->height();
-    qreal top = kMargin;
-    for (qsizetype index = firstVisibleLine(); index < lineCount() && top < bottom; ++index) {
-        QTextLayout layout;
-        layOut(layout, index);
-        const qsizetype start = lineStarts_[static_cast<size_t>(index)];
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    forEachVisibleLine([&](qsizetype index, const QTextLayout& layout, QPointF origin) {
+        const qsizetype start = lineStart(index);
         const qsizetype end = lineEnd(index);
+        const qsizetype selectedTo = std::min(to, end + 1);
         QList<QTextLayout::FormatRange> selection;
-        if (std::max(from, start) < std::min(to, end)) {
+        if (std::max(from, start) < selectedTo) {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(std::max(from, start) - start);
-            range.length = static_cast<int>(std::min(to, end) - std::max(from, start));
+            range.length = static_cast<int>(selectedTo - std::max(from, start));
             range.format.setBackground(palette().brush(QPalette::Highlight));
             range.format.setForeground(palette().brush(QPalette::HighlightedText));
             selection.append(range);
         }
-        const QPointF origin(kMargin, top);
         layout.draw(&painter, origin, selection);
         if (cursorShown_ && position_ >= start && position_ <= end) {
             const int column = static_cast<int>(position_ - start);
@@ -739,7 +1143,6 @@ void TranscriptBox::paintEvent(QPaintEvent*) {
                 layout.drawCursor(&painter, origin, column);
             }
         }
-        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-        top += last.y() + last.height();
-    }
+        return false;
+    });
 }
