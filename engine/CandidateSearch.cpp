@@ -220,7 +220,7 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     if (walk_) return walking_.Search(s, budget);
 
     std::int32_t from = 0;
-    const bool goingOn = GoingOn(s.Current);
+    const bool goingOn = !s.StartPending && GoingOn(s.Current);
     // A series going on from where the last one left, under the same end bound,
     // goes on as within one.
     if (goingOn && !settled && endRead_ && s.EndValue == endValue_) return Continue(s, budget);
@@ -229,6 +229,9 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
     } else if (!ReadCurrent(s.Current, from)) {
         Forget();
         return {SearchEnd::EndReached, 0};
+    } else if (s.StartPending) {
+        // The start bound is tested too: count from the position just before it.
+        from += s.Down ? 1 : -1;
     }
     if (!ReadEnd(s.EndValue)) {
         Forget();
@@ -245,7 +248,7 @@ SearchOutcome CandidateSearch::Begin(TSearchState& s, std::int32_t budget) { ret
 // What Continue leaves to the long way: no candidate to go on from, a
 // solution, a near miss or the end bound in reach, or a Current resized.
 SearchOutcome CandidateSearch::ContinueSlowly(TSearchState& s, std::int32_t budget) {
-    if (leftRank_ < 0 || walk_ || !searchable_) return Begin(s, budget);
+    if (leftRank_ < 0 || walk_ || !searchable_ || s.StartPending) return Begin(s, budget);
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
     return SearchFrom(s, budget, leftRank_, solutionsAtOrBelow_, false);
 }
@@ -313,6 +316,7 @@ SearchOutcome CandidateSearch::SearchFrom(TSearchState& s, std::int32_t budget, 
         }
     }
     const std::int32_t tested = s.Down ? from - to : to - from;
+    s.StartPending = false;
 
     bool nearMissPassed = false;
     if (!solution && !finder_.NearMisses().empty()) {

@@ -13,8 +13,9 @@
 #include "SolutionFinder.h"
 #include "WalkingSearch.h"
 
-// The resumable candidate search. A call tests up to `budget` candidates from
-// Current, in numeric order upwards or in countdown, stopping early after a
+// The resumable candidate search. A call tests up to `budget` candidates after
+// Current (from Current itself while StartPending says the run's start bound is
+// still to be tested), in numeric order upwards or in countdown, stopping early after a
 // solution or at the end bound, and leaves in TSearchState what testing the
 // candidates one by one leaves there: Current, Tested, Scratch, Number1..Number3
 // and Found of the last candidate tested.
@@ -123,7 +124,7 @@ inline SearchOutcome CandidateSearch::Continue(TSearchState& s, std::int32_t bud
     // Positions stay below 2^22 and budgets below 2^30: no overflow.
     const std::int32_t to = s.Down ? leftRank_ - budget : leftRank_ + budget;
     const std::int32_t room = s.Down ? leftRank_ - quietBelow_ : quietAbove_ - leftRank_;
-    if (budget <= 0 || budget >= room || s.Current.size() != n) return ContinueSlowly(s, budget);
+    if (budget <= 0 || budget >= room || s.Current.size() != n || s.StartPending) return ContinueSlowly(s, budget);
     rank_.UnrankChars(to, left_.data());
     text::CopyChars(s.Current.data(), left_.data(), n);
     unsettled_ = true;

@@ -117,4 +117,5 @@ void stro3(TSearchState& s, PreparationHost& host) {
     s.EndValue = text::ParseInt32(s.EndText).value_or(0);
     s.Solutions = 0;
     s.Tested = 0;
+    s.StartPending = true;
 }

@@ -129,6 +129,9 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     } else {
         left = DistinctAtOrBelow(end, n) - DistinctAtOrBelow(digit_.data(), n);
     }
+    // A start bound still to be tested is one candidate more, tested first.
+    const bool fromStart = s.StartPending;
+    if (fromStart) ++left;
     if (left <= 0) return {SearchEnd::EndReached, 0};
     const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, left));
 
@@ -136,15 +139,16 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     std::int32_t tested = 0;
     const bool down = s.Down;
     if (s.Op == U"+") {
-        tested = down ? Walk<true, OpKind::Plus>(s, limit, solution) : Walk<false, OpKind::Plus>(s, limit, solution);
+        tested = down ? Walk<true, OpKind::Plus>(s, limit, fromStart, solution) : Walk<false, OpKind::Plus>(s, limit, fromStart, solution);
     } else if (s.Op == U"-") {
-        tested = down ? Walk<true, OpKind::Minus>(s, limit, solution) : Walk<false, OpKind::Minus>(s, limit, solution);
+        tested = down ? Walk<true, OpKind::Minus>(s, limit, fromStart, solution) : Walk<false, OpKind::Minus>(s, limit, fromStart, solution);
     } else if (s.Op == U"*") {
-        tested = down ? Walk<true, OpKind::Times>(s, limit, solution) : Walk<false, OpKind::Times>(s, limit, solution);
+        tested = down ? Walk<true, OpKind::Times>(s, limit, fromStart, solution) : Walk<false, OpKind::Times>(s, limit, fromStart, solution);
     } else {
-        tested = down ? Walk<true, OpKind::Divide>(s, limit, solution) : Walk<false, OpKind::Divide>(s, limit, solution);
+        tested = down ? Walk<true, OpKind::Divide>(s, limit, fromStart, solution) : Walk<false, OpKind::Divide>(s, limit, fromStart, solution);
     }
     s.Tested += tested;
+    s.StartPending = false;
     if (!solution) TestCurrentAsText(s);  // leaves the last candidate's texts and Found
     if (solution) return {SearchEnd::SolutionFound, tested};
     return {tested == budget ? SearchEnd::BudgetSpent : SearchEnd::EndReached, tested};
@@ -202,7 +206,7 @@ int WalkingSearch::TailIndex(std::uint32_t freeDigits, const int* tail) const {
 // The levels above the tail keep partial sums of the words; the tail is a run
 // through its table, one addition and one comparison per candidate.
 template <bool Down, WalkingSearch::OpKind Op>
-std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool& solution) {
+std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool fromStart, bool& solution) {
     constexpr bool kLinear = Op == OpKind::Plus || Op == OpKind::Minus;
     constexpr int kSums = kLinear ? 1 : 3;
     const std::int64_t* w[3];
@@ -236,8 +240,9 @@ std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool& solu
 
     std::int32_t tested = 0;
     std::uint32_t freeDigits = ~used & kAllDigits;
-    // The first tail entry to test, counted in the walking direction.
-    int index = TailIndex(freeDigits, d + levels) + (Down ? -1 : 1);
+    // The first tail entry to test, counted in the walking direction: the one
+    // after Current, or Current itself at the start of a run.
+    int index = TailIndex(freeDigits, d + levels) + (fromStart ? 0 : Down ? -1 : 1);
     for (;;) {
         const std::int64_t* base = part[levels];
         const std::int32_t start = tailStart_[freeDigits];

@@ -11,8 +11,10 @@
 // The walking search: visits every candidate in order, one addition and one
 // comparison each. It is the candidate search for puzzles whose columns give the
 // solution finder no hold, and the reference the solution-first search is held to.
-// A call tests up to `budget` candidates from Current, stopping early after a
-// solution or at the end bound; everything between calls lives in TSearchState.
+// A call tests up to `budget` candidates after Current (from Current itself while
+// StartPending says the run's start bound is still to be tested), stopping early
+// after a solution or at the end bound; everything between calls lives in
+// TSearchState.
 // Current must be a candidate of the puzzle (as many distinct digits as Letters
 // has characters), as preparation and every call leave it; any other state has
 // no candidate left. The object only caches the per-letter place weights of the
@@ -33,7 +35,7 @@ private:
     SearchOutcome SearchFast(TSearchState& s, std::int32_t budget);
 
     template <bool Down, OpKind Op>
-    std::int32_t Walk(TSearchState& s, std::int32_t limit, bool& solution);
+    std::int32_t Walk(TSearchState& s, std::int32_t limit, bool fromStart, bool& solution);
 
     void BuildTailTable();
     int TailIndex(std::uint32_t freeDigits, const int* tail) const;

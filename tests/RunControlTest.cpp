@@ -41,7 +41,7 @@ TEST(RunControlTest, DefaultRunFinishes) {
     EXPECT_EQ(w.captions[Label::Label7], U">98765<");
     EXPECT_EQ(w.captions[Label::Label8], U"1");
     EXPECT_EQ(w.progress.back().second, 20);
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     ExpectFinished(w);
 }
 
@@ -58,7 +58,7 @@ TEST(RunControlTest, StopAndContinue) {
     FakeWindow w;
     w.run.Button1Click();
     w.Tick();
-    EXPECT_EQ(w.run.State().Current, U"75413");
+    EXPECT_EQ(w.run.State().Current, U"75412");
     const double startTime = w.run.State().StartTime;
     w.run.Edit1KeyDown(RunControl::kKeyEscape);
     w.Tick();
@@ -75,34 +75,41 @@ TEST(RunControlTest, StopAndContinue) {
     EXPECT_EQ(w.TickUntilOff(), 1);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   kDefaultSolution, kOneInTotal}));
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.run.State().StartTime, startTime) << "a continued run keeps its start time";
     ExpectFinished(w);
 }
 
-// Stop by button keeps the count and direction; the count continues after Continue.
+// ab + ab = cb has four solutions either way, 10 + 10 = 20 at a bound; a stop
+// before the first test keeps the start bound to be tested after Continue.
 TEST(RunControlTest, StopByButtonKeepsCount) {
-    FakeWindow w;
-    w.fields[0] = U"ab";
-    w.fields[1] = U"ab";
-    w.fields[2] = U"cb";
-    w.run.Button1Click();
-    EXPECT_EQ(w.TickUntilOff(), 1) << "647 candidates fit in one slice";
-    EXPECT_EQ(w.run.State().Solutions, 3);
-    EXPECT_EQ(w.transcript.back(), U"  3");
+    for (bool down : {false, true}) {
+        FakeWindow w;
+        w.fields[0] = U"ab";
+        w.fields[1] = U"ab";
+        w.fields[2] = U"cb";
+        w.countdown = down;
+        w.run.Button1Click();
+        EXPECT_EQ(w.TickUntilOff(), 1) << "648 candidates fit in one slice";
+        EXPECT_EQ(w.run.State().Solutions, 4);
+        EXPECT_EQ(w.transcript.back(), U"  4");
 
-    FakeWindow v;
-    v.fields[0] = U"ab";
-    v.fields[1] = U"ab";
-    v.fields[2] = U"cb";
-    v.countdown = true;
-    v.run.Button1Click();
-    v.run.Button6Click();
-    EXPECT_TRUE(v.run.State().SavedDown);
-    v.run.Button7Click();
-    v.TickUntilOff();
-    EXPECT_EQ(v.run.State().Solutions, 4);
-    EXPECT_EQ(v.transcript.back(), U"  4");
+        FakeWindow v;
+        v.fields[0] = U"ab";
+        v.fields[1] = U"ab";
+        v.fields[2] = U"cb";
+        v.countdown = down;
+        v.run.Button1Click();
+        v.run.Button6Click();
+        EXPECT_EQ(v.run.State().SavedDown, down);
+        v.run.Button7Click();
+        v.TickUntilOff();
+        EXPECT_EQ(v.run.State().Solutions, 4);
+        EXPECT_EQ(v.run.State().Tested, 648);
+        // Header, stop lines and header again, then what the run without a stop reports.
+        ASSERT_EQ(v.transcript.size(), w.transcript.size() + 6);
+        EXPECT_TRUE(std::equal(w.transcript.begin() + 4, w.transcript.end(), v.transcript.begin() + 10));
+    }
 }
 
 // Candidate texts drawn at the tests where they are due, for 5 and 3 letters.
@@ -114,7 +121,7 @@ TEST(RunControlTest, RedrawAndRefreshCadence) {
         if (d.y == 307) clock.push_back(d.tested);
         if (d.x == 180 && d.y == 105) candidate.push_back(d.tested);
     }
-    ASSERT_EQ(clock.size(), 27215u / 500);
+    ASSERT_EQ(clock.size(), 27216u / 500);
     for (std::size_t i = 0; i < clock.size(); ++i) EXPECT_EQ(clock[i], static_cast<std::int32_t>(500 * (i + 1)));
     const auto drawsAt = [&](std::int32_t t) { return std::count(candidate.begin(), candidate.end(), t); };
     EXPECT_EQ(drawsAt(1500), 1);
@@ -127,10 +134,10 @@ TEST(RunControlTest, RedrawAndRefreshCadence) {
         const auto& next = w.draws[i + 1];
         EXPECT_EQ(next.x, 180);
         if (d.tested == 500) {
-            EXPECT_EQ(next.text, U">12594<");
+            EXPECT_EQ(next.text, U">12593<");
         }
         if (d.tested == 2000) {
-            EXPECT_EQ(next.text, U">16953<");
+            EXPECT_EQ(next.text, U">16952<");
         }
     }
 
@@ -141,8 +148,8 @@ TEST(RunControlTest, RedrawAndRefreshCadence) {
         clocks += d.y == 307;
         candidates += d.x == 180;
     }
-    EXPECT_EQ(clocks, 647);
-    EXPECT_EQ(candidates, 2 * 647 + 1) << "redraw and refresh each candidate, then the finish";
+    EXPECT_EQ(clocks, 648);
+    EXPECT_EQ(candidates, 2 * 648 + 1) << "redraw and refresh each candidate, then the finish";
 }
 
 struct ProgressCase {
@@ -287,6 +294,7 @@ TEST(RunControlTest, EndValueAtFullSlice) {
         if (!probe.HasRepeat) ++found;
     }
     s.Current = text::Decimal(v);
+    s.StartPending = false;
     w.Tick();
     EXPECT_TRUE(w.timer);
     EXPECT_EQ(s.Tested, 20000);
@@ -311,7 +319,7 @@ TEST(RunControlTest, RestartDuringRun) {
     EXPECT_EQ(w.run.State().Current, U"10234");
     EXPECT_EQ(w.TickUntilOff(), 2);
     EXPECT_GT(w.run.State().StartTime, firstStart);
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, kDefaultSolution, kOneInTotal}));
 }
 
@@ -383,7 +391,7 @@ TEST(RunControlTest, ContinueRestoresDirection) {
     EXPECT_FALSE(w.countdown);
     EXPECT_FALSE(w.run.State().Down);
     w.TickUntilOff();
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
 
@@ -556,7 +564,7 @@ TEST(RunControlTest, WholeRunStopsOnRequestAndNeedsTimer) {
 
     w.run.Button7Click();
     w.run.RunToEnd();
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   kDefaultSolution, kOneInTotal}));
 }

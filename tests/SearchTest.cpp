@@ -8,8 +8,15 @@
 
 namespace {
 
-// Plain reference stepping: one number at a time, by text, with the repeat test.
+// Plain reference stepping: one number at a time, by text, with the repeat test;
+// the start bound of a run is its first candidate.
 void PlainAdvance(TSearchState& s) {
+    if (s.StartPending) {
+        s.StartPending = false;
+        s.Scratch = s.Current;
+        stro1(s);
+        return;
+    }
     do {
         const std::int64_t v = *text::ParseInt32(s.Current);
         s.Current = text::Decimal(v + (s.Down ? -1 : 1));
@@ -18,9 +25,12 @@ void PlainAdvance(TSearchState& s) {
     } while (s.HasRepeat);
 }
 
-// Up to `count` candidates that the plain stepper tests from `from` before passing `end`.
-std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count) {
+// Up to `count` candidates that the plain stepper tests from `from` (itself
+// included at the start of a run) before passing `end`.
+std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count,
+                                        bool fromStart) {
     std::vector<std::int32_t> out;
+    if (fromStart) out.push_back(from);
     std::int32_t v = from;
     while (out.size() < count && (down ? v > end : v < end)) {
         do v += down ? -1 : 1;
@@ -73,12 +83,13 @@ TEST_P(SequenceTest, MatchesPlainStepping) {
     const std::size_t window = letters <= 6 ? SIZE_MAX : 50000;
 
     for (const auto& budgets : {std::vector<int>{1}, std::vector<int>{3, 1, 7, 500, 2, 13, 2000, 1}}) {
-        ExpectSameSequence(s, PlainSequence(start, s.EndValue, down, window), budgets);
+        ExpectSameSequence(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
         if (letters > 6) {
             TSearchState tail = s;
             const std::int32_t from = StartBefore(s.EndValue, down, 50000);
             tail.Current = text::Decimal(from);
-            ExpectSameSequence(tail, PlainSequence(from, s.EndValue, down, window), budgets);
+            tail.StartPending = false;
+            ExpectSameSequence(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
         }
     }
 }
@@ -89,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(LettersAndDirections, SequenceTest,
 // A plain run: advance, substitute and test one candidate at a time.
 std::vector<std::string> PlainSolve(TSearchState s) {
     std::vector<std::string> out;
-    while (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue) {
+    while (s.StartPending ||
+           (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue)) {
         PlainAdvance(s);
         Substitute(s);
         if (TestEquation(s)) out.push_back(SolutionLine(s));
@@ -146,23 +158,36 @@ TEST_P(RunCountTest, TestsAllCandidates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RunCountTest,
-    testing::Values(CountCase{U"удар", U"+", U"удар", U"драка", false, 27215, {"8126 + 8126 = 16252"}},
-                    CountCase{U"удар", U"+", U"удар", U"драка", true, 27215, {"8126 + 8126 = 16252"}},
-                    CountCase{U"ab", U"+", U"ab", U"cb", false, 647, {"20 + 20 = 40", "30 + 30 = 60", "40 + 40 = 80"}},
+    testing::Values(CountCase{U"удар", U"+", U"удар", U"драка", false, 27216, {"8126 + 8126 = 16252"}},
+                    CountCase{U"удар", U"+", U"удар", U"драка", true, 27216, {"8126 + 8126 = 16252"}},
+                    // 10 + 10 = 20 is the start bound upwards and the end bound in countdown.
+                    CountCase{U"ab",
+                              U"+",
+                              U"ab",
+                              U"cb",
+                              false,
+                              648,
+                              {"10 + 10 = 20", "20 + 20 = 40", "30 + 30 = 60", "40 + 40 = 80"}},
                     CountCase{U"ab",
                               U"+",
                               U"ab",
                               U"cb",
                               true,
-                              647,
+                              648,
                               {"40 + 40 = 80", "30 + 30 = 60", "20 + 20 = 40", "10 + 10 = 20"}},
-                    CountCase{U"send", U"+", U"more", U"money", false, 1632959, {"9567 + 1085 = 10652"}},
-                    CountCase{U"send", U"+", U"more", U"money", true, 1632959, {"9567 + 1085 = 10652"}},
-                    CountCase{U"abcde", U"+", U"fghi", U"abcdefghi", false, 3265919, {}}));
+                    // Puzzles whose only solution is the start bound: 10 upwards, 987 in countdown.
+                    CountCase{U"ab", U"*", U"ab", U"abb", false, 81, {"10 * 10 = 100"}},
+                    CountCase{U"aa", U"+", U"bab", U"aac", true, 648, {"99 + 898 = 997"}},
+                    // One letter: 0 is the first candidate upwards, 9 in countdown.
+                    CountCase{U"a", U"+", U"a", U"a", false, 10, {}},
+                    CountCase{U"a", U"+", U"a", U"a", true, 10, {}},
+                    CountCase{U"send", U"+", U"more", U"money", false, 1632960, {"9567 + 1085 = 10652"}},
+                    CountCase{U"send", U"+", U"more", U"money", true, 1632960, {"9567 + 1085 = 10652"}},
+                    CountCase{U"abcde", U"+", U"fghi", U"abcdefghi", false, 3265920, {}}));
 
 // The solution of the default puzzle is reached after the expected number of tests.
 TEST(SearchTest, DefaultSolutionPosition) {
-    for (auto [down, position] : {std::pair{false, 21573}, std::pair{true, 5642}}) {
+    for (auto [down, position] : {std::pair{false, 21574}, std::pair{true, 5643}}) {
         TSearchState s = Prepare(U"удар", U"+", U"удар", U"драка", down);
         CandidateSearch search;
         SearchOutcome r{};
@@ -175,16 +200,36 @@ TEST(SearchTest, DefaultSolutionPosition) {
     }
 }
 
-// With three letters in countdown the first candidate is 986 and the last 102.
-TEST(SearchTest, CountdownThreeLetters) {
-    TSearchState s = Prepare(U"abc", U"*", U"abc", U"abc", true);
-    CandidateSearch search;
-    EXPECT_EQ(search.Search(s, 1).end, SearchEnd::BudgetSpent);
-    EXPECT_EQ(s.Current, U"986");
-    EXPECT_EQ(search.Search(s, 1000).end, SearchEnd::EndReached);
-    EXPECT_EQ(s.Current, U"102");
-    EXPECT_EQ(s.Tested, 647);
-    EXPECT_EQ(search.Search(s, 1000).tested, 0);
+// A run's first candidate is its start bound, then the next: 0, 1 with one
+// letter upwards, 9, 8 in countdown; 987, 986 with three letters, ending at 102.
+TEST(SearchTest, StartBoundIsFirstCandidate) {
+    struct Case {
+        std::u32string word;
+        bool down;
+        std::u32string first, second, last;
+        std::int32_t tested;
+    };
+    for (const Case& c : {Case{U"a", false, U"0", U"1", U"9", 10}, Case{U"a", true, U"9", U"8", U"0", 10},
+                          Case{U"abc", true, U"987", U"986", U"102", 648}}) {
+        for (bool walk : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "down=" << c.down << " walk=" << walk);
+            TSearchState s = Prepare(c.word, U"*", c.word, c.word + c.word, c.down);
+            CandidateSearch search;
+            WalkingSearch walking;
+            const auto call = [&](std::int32_t budget) {
+                return walk ? walking.Search(s, budget) : search.Search(s, budget);
+            };
+            EXPECT_EQ(call(1).end, SearchEnd::BudgetSpent);
+            EXPECT_EQ(s.Current, c.first);
+            EXPECT_FALSE(s.StartPending);
+            EXPECT_EQ(call(1).end, SearchEnd::BudgetSpent);
+            EXPECT_EQ(s.Current, c.second);
+            EXPECT_EQ(call(1000).end, SearchEnd::EndReached);
+            EXPECT_EQ(s.Current, c.last);
+            EXPECT_EQ(s.Tested, c.tested);
+            EXPECT_EQ(call(1000).tested, 0);
+        }
+    }
 }
 
 // After a budget return the texts of the last candidate are those of a plain test.

@@ -155,6 +155,7 @@ void CheckSameState(const TSearchState& fast, const TSearchState& walk) {
           "numbers as the walking search leaves them");
     Check(fast.Found == walk.Found, "Found as the walking search leaves it");
     Check(fast.K == walk.K && fast.P == walk.P, "K and P as the walking search leaves them");
+    Check(fast.StartPending == walk.StartPending, "start bound pending as the walking search leaves it");
 }
 
 // Candidates compared per input: the walking reference must stay cheap.
@@ -200,6 +201,7 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
         rank.Unrank(first + choices.Below(rank.Total() - first), digits);
         s.Current.clear();
         for (int i = 0; i < n; ++i) s.Current += static_cast<char32_t>(U'0' + digits[i]);
+        s.StartPending = false;  // a run that has reached this candidate
     }
     s.Found = choices.Below(2) == 0;
     TSearchState walk = s;
@@ -221,6 +223,7 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
             seriesLength = 1 + static_cast<int>(choices.Below(12));
         }
         const std::int32_t before = s.Tested;
+        const bool startPending = s.StartPending;
         SearchOutcome r{SearchEnd::BudgetSpent, 0};
         if (!inSeries) {
             r = search.Search(s, budget);
@@ -243,7 +246,10 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
         if (r.tested > 0) {
             Check(DistinctDigitsOfLength(s.Current, s.Letters.size()), "candidate digits");
             const std::int64_t now = std::stoll(std::string(s.Current.begin(), s.Current.end()));
-            Check(s.Down ? now < previous : now > previous, "candidates move in the run's direction");
+            // The start bound, still to be tested, is the first candidate.
+            const bool moved = s.Down ? now < previous : now > previous;
+            Check(moved || (startPending && now == previous), "candidates move in the run's direction");
+            Check(!s.StartPending, "the start bound is tested first");
             Check(s.Down ? now >= s.EndValue : now <= s.EndValue, "candidate beyond the end bound");
             previous = now;
         }
