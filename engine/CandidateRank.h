@@ -10,6 +10,8 @@
 class CandidateRank {
 public:
     static constexpr int kMaxLength = 9;
+    // Room for the characters UnrankChars writes.
+    static constexpr int kCharsRoom = 12;
 
     // A length from 1 to kMaxLength.
     explicit CandidateRank(int length = 1);
