@@ -6,25 +6,6 @@
 #include "Candidate.h"
 #include "Series.h"
 
-namespace {
-
-bool ReadOperation(const std::u32string& op, SolutionFinder::Operation& out) {
-    if (op == U"+") {
-        out = SolutionFinder::Operation::Plus;
-    } else if (op == U"-") {
-        out = SolutionFinder::Operation::Minus;
-    } else if (op == U"*") {
-        out = SolutionFinder::Operation::Times;
-    } else if (op == U"/") {
-        out = SolutionFinder::Operation::Divide;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
     return !prepared_ || op_ != s.Op || letters_ != s.Letters || word1_ != s.Word1 || word2_ != s.Word2 ||
            word3_ != s.Word3;
@@ -45,7 +26,9 @@ void CandidateSearch::Prepare(const TSearchState& s) {
 
     // Current and the end bound are read by each call; here only the puzzle matters.
     const int n = static_cast<int>(s.Letters.size());
-    searchable_ = n >= 1 && n <= 9 && ReadOperation(s.Op, puzzle_.op);
+    const std::optional<Operator> op = ParseOperator(s.Op);
+    searchable_ = n >= 1 && n <= CandidateRank::kMaxLength && op.has_value();
+    if (op) puzzle_.op = *op;
     const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
     for (int r = 0; r < 3 && searchable_; ++r) {
         const int length = static_cast<int>(words[r]->size());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CandidateRank.h"
+#include "Operator.h"
 
 // Finds every candidate of a puzzle under which the equation holds, without
 // visiting the others: digits are given to the letters column by column from the
@@ -13,7 +14,7 @@
 // cuts off almost every partial assignment early.
 class SolutionFinder {
 public:
-    enum class Operation { Plus, Minus, Times, Divide };
+    using Operation = Operator;
 
     static constexpr int kMaxLetters = 10;
     static constexpr int kMaxWordLength = 10;

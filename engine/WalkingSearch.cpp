@@ -5,6 +5,7 @@
 
 #include "Candidate.h"
 #include "DigitSet.h"
+#include "Operator.h"
 #include "Preparation.h"
 #include "Text.h"
 
@@ -62,7 +63,7 @@ bool WalkingSearch::SearchableState(const TSearchState& s) {
     for (const std::u32string* w : {&s.Word1, &s.Word2, &s.Word3}) {
         if (w->empty() || w->size() > static_cast<std::size_t>(kMaxWordLength)) return false;
     }
-    if (s.Op != U"+" && s.Op != U"-" && s.Op != U"*" && s.Op != U"/") return false;
+    if (!ParseOperator(s.Op)) return false;
     int current[10] = {};
     if (!DigitsOfText(s.Current, n, current) || !HasDistinctDigits(current, n)) return false;
     int end[10] = {};
@@ -138,14 +139,23 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     bool solution = false;
     std::int32_t tested = 0;
     const bool down = s.Down;
-    if (s.Op == U"+") {
-        tested = down ? Walk<true, OpKind::Plus>(s, limit, fromStart, solution) : Walk<false, OpKind::Plus>(s, limit, fromStart, solution);
-    } else if (s.Op == U"-") {
-        tested = down ? Walk<true, OpKind::Minus>(s, limit, fromStart, solution) : Walk<false, OpKind::Minus>(s, limit, fromStart, solution);
-    } else if (s.Op == U"*") {
-        tested = down ? Walk<true, OpKind::Times>(s, limit, fromStart, solution) : Walk<false, OpKind::Times>(s, limit, fromStart, solution);
-    } else {
-        tested = down ? Walk<true, OpKind::Divide>(s, limit, fromStart, solution) : Walk<false, OpKind::Divide>(s, limit, fromStart, solution);
+    switch (*ParseOperator(s.Op)) {
+        case Operator::Plus:
+            tested = down ? Walk<true, Operator::Plus>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Plus>(s, limit, fromStart, solution);
+            break;
+        case Operator::Minus:
+            tested = down ? Walk<true, Operator::Minus>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Minus>(s, limit, fromStart, solution);
+            break;
+        case Operator::Times:
+            tested = down ? Walk<true, Operator::Times>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Times>(s, limit, fromStart, solution);
+            break;
+        case Operator::Divide:
+            tested = down ? Walk<true, Operator::Divide>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Divide>(s, limit, fromStart, solution);
+            break;
     }
     s.Tested += tested;
     s.StartPending = false;
@@ -205,15 +215,15 @@ int WalkingSearch::TailIndex(std::uint32_t freeDigits, const int* tail) const {
 // equal-length candidates is the lexicographic order of their digit strings.
 // The levels above the tail keep partial sums of the words; the tail is a run
 // through its table, one addition and one comparison per candidate.
-template <bool Down, WalkingSearch::OpKind Op>
+template <bool Down, Operator Op>
 std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool fromStart, bool& solution) {
-    constexpr bool kLinear = Op == OpKind::Plus || Op == OpKind::Minus;
+    constexpr bool kLinear = Op == Operator::Plus || Op == Operator::Minus;
     constexpr int kSums = kLinear ? 1 : 3;
     const std::int64_t* w[3];
     const std::int64_t* tail[3];
     if constexpr (kLinear) {
-        w[0] = Op == OpKind::Plus ? plusWeight_.data() : minusWeight_.data();
-        tail[0] = tailSum_[Op == OpKind::Plus ? kPlus : kMinus].data();
+        w[0] = Op == Operator::Plus ? plusWeight_.data() : minusWeight_.data();
+        tail[0] = tailSum_[Op == Operator::Plus ? kPlus : kMinus].data();
     } else {
         for (int r = 0; r < 3; ++r) {
             w[r] = weight_[r].data();
@@ -260,7 +270,7 @@ std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool fromS
                 const auto b = static_cast<std::uint64_t>(base[1] + tail[1][e]);
                 const auto c = static_cast<std::uint64_t>(base[2] + tail[2][e]);
                 // Wrapping products: an exact equality always passes, the rest is checked.
-                hit = Op == OpKind::Times ? a * b == c : b * c == a;
+                hit = Op == Operator::Times ? a * b == c : b * c == a;
             }
             if (hit) {
                 for (int t = 0; t < tailLength_; ++t) d[levels + t] = tailDigits_[e * tailLength_ + t];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Operator.h"
 #include "SearchOutcome.h"
 #include "SearchState.h"
 
@@ -29,12 +30,10 @@ public:
     static bool SearchableState(const TSearchState& s);
 
 private:
-    enum class OpKind { Plus, Minus, Times, Divide };
-
     void RefreshWeights(const TSearchState& s);
     SearchOutcome SearchFast(TSearchState& s, std::int32_t budget);
 
-    template <bool Down, OpKind Op>
+    template <bool Down, Operator Op>
     std::int32_t Walk(TSearchState& s, std::int32_t limit, bool fromStart, bool& solution);
 
     void BuildTailTable();
