@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CandidateRankTables.h"
 #include "CandidateSearch.h"
 
 Series::Series(CandidateSearch& search, TSearchState& s) : search_(search), s_(s) {

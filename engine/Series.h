@@ -53,7 +53,7 @@ private:
     // The last candidate tested, or with the start bound pending, the position
     // just before it in the run's direction.
     std::int32_t position_ = 0;
-    std::array<char32_t, CandidateRank::kCharsRoom> chars_{};
+    std::array<char32_t, CandidateRank::kMaxLength> chars_{};
     std::size_t solutionsAtOrBelow_ = 0;
     // Candidates tested since the texts were last written, and whether one of
     // them ended its test at the equation, clearing Found.

@@ -235,7 +235,7 @@ inline std::int32_t SolutionFinder::RankStep(int depth, int digit, std::uint64_t
     const auto below = static_cast<std::uint32_t>(half >> (kFieldBits * (digit % 5))) & digits::kAll;
     // Letters after this one whose digit is not below this digit have one above it.
     const std::uint32_t after = plan.higher & ~below;
-    return plan.weight * (digit - digits::kCount[below & plan.lower]) - depthWeights_[0][after & 31] -
+    return plan.weight * (digit - digits::kSetSize[below & plan.lower]) - depthWeights_[0][after & 31] -
            depthWeights_[1][after >> 5];
 }
 
@@ -469,13 +469,13 @@ void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::ui
             const auto offset = static_cast<std::uint32_t>(std::countr_zero(bits));
             // The offset in the run, in the mixed radix of the letters left.
             std::uint32_t rest = offset;
-            std::uint32_t left = freeDigits;
+            std::uint32_t stillFree = freeDigits;
             std::uint64_t digitsOf = packed;
             for (int i = index; i < letters_; ++i) {
                 const std::uint32_t choice = (rest * out.smallReciprocal[i]) >> kSmallShift;
                 rest -= choice * static_cast<std::uint32_t>(rankWeight_[i]);
-                const int d = digits::kSelect[left][choice];
-                left &= ~digits::Bit(d);
+                const int d = digits::kSelect[stillFree][choice];
+                stillFree &= ~digits::Bit(d);
                 digitsOf |= static_cast<std::uint64_t>(d) << (4 * i);
             }
             *out.rank++ = static_cast<std::int32_t>(first + offset);
@@ -496,7 +496,7 @@ void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::ui
     // Runs of up to this many positions are looked at before walking them.
     constexpr std::uint32_t kLookedAt = 4096;
     const auto weight = static_cast<std::uint32_t>(rankWeight_[index]);
-    for (std::uint32_t digits = freeDigits; digits != 0; digits &= digits - 1, first += weight) {
+    for (std::uint32_t untried = freeDigits; untried != 0; untried &= untried - 1, first += weight) {
         if (weight <= 64) {
             if (BitmapBits(first, static_cast<int>(weight)) == 0) continue;
         } else if (weight <= kLookedAt) {
@@ -506,7 +506,7 @@ void SolutionFinder::ListFromBitmap(int index, std::uint32_t freeDigits, std::ui
             }
             if (any == 0) continue;
         }
-        const int d = std::countr_zero(digits);
+        const int d = std::countr_zero(untried);
         ListFromBitmap(index + 1, freeDigits & ~digits::Bit(d), packed | static_cast<std::uint64_t>(d) << shift, first,
                        out);
     }
@@ -554,17 +554,17 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
         const int d = std::countr_zero(options);
         const std::uint64_t next = sum + step.weight * static_cast<std::uint64_t>(d);
         if (step.checked && !step.check.Divides(next)) continue;
-        const std::uint32_t left = freeDigits & ~digits::Bit(d);
-        std::uint32_t nextOptions = left & step.nextAllowed;
+        const std::uint32_t stillFree = freeDigits & ~digits::Bit(d);
+        std::uint32_t nextOptions = stillFree & step.nextAllowed;
         if (step.nextSolved) {
             // The sum so far is a multiple of 10^columns; its next decimal digit
             // and the letter's weight give the digits that pass the check.
             nextOptions &= step.nextCancelling[(next >> step.nextBelowColumns) * step.nextBelowInverse % 10];
         }
         if (nextOptions == 0) continue;
-        if (step.nextBounded && !WithinReach(depth + 1, left, static_cast<std::int64_t>(next - kSumBias))) continue;
+        if (step.nextBounded && !WithinReach(depth + 1, stillFree, static_cast<std::int64_t>(next - kSumBias))) continue;
         digit_[step.letter] = d;
-        DescendLinear(depth + 1, left, next, nextOptions);
+        DescendLinear(depth + 1, stillFree, next, nextOptions);
         if (gaveUp_) return;
     }
 }
@@ -681,9 +681,9 @@ void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_
             const std::uint64_t a = check.Residue(next[0]), b = check.Residue(next[1]), c = check.Residue(next[2]);
             // Products of residues stay below 10^18; equal modulo 10^columns
             // means their difference is a multiple.
-            const std::uint64_t left = Op == Operation::Times ? a * b : a;
-            const std::uint64_t right = Op == Operation::Times ? c : b * c;
-            if (!check.Divides(left > right ? left - right : right - left)) continue;
+            const std::uint64_t lhs = Op == Operation::Times ? a * b : a;
+            const std::uint64_t rhs = Op == Operation::Times ? c : b * c;
+            if (!check.Divides(lhs > rhs ? lhs - rhs : rhs - lhs)) continue;
         }
         digit_[letter] = d;
         if constexpr (Incremental) {
@@ -731,7 +731,7 @@ void SolutionFinder::KeepLast(int last, const int* lastDigits, int count, std::u
             continue;
         }
         const int d = digit_[i];
-        others += (d - digits::kCount[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
+        others += (d - digits::kSetSize[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
         used |= digits::Bit(d);
         if (i > last) weightAbove[d] = rankWeight_[i];
     }
@@ -742,7 +742,7 @@ void SolutionFinder::KeepLast(int last, const int* lastDigits, int count, std::u
     for (int k = 0; k < count; ++k) {
         const int d = lastDigits[k];
         const std::int32_t position =
-            others + weight * (d - digits::kCount[before & (digits::Bit(d) - 1)]) - weightAbove[d + 1];
+            others + weight * (d - digits::kSetSize[before & (digits::Bit(d) - 1)]) - weightAbove[d + 1];
         if (inRange & digits::Bit(d)) {
             kept[keeping++] = position;
         } else {
@@ -777,7 +777,7 @@ void SolutionFinder::LinearLeaf() {
     std::uint32_t used = 0;
     for (int i = 0; i < letters_; ++i) {
         const int d = digit_[i];
-        rank += (d - digits::kCount[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
+        rank += (d - digits::kSetSize[used & (digits::Bit(d) - 1)]) * rankWeight_[i];
         used |= digits::Bit(d);
     }
     if (inRange) {

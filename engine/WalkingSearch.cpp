@@ -124,17 +124,17 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     DigitsOfValue(s.EndValue, n, end);
 
     // Candidates left before the end bound is passed, counted without walking.
-    std::int64_t left = 0;
+    std::int64_t remaining = 0;
     if (s.Down) {
-        left = (DistinctAtOrBelow(digit_.data(), n) - 1) - (DistinctAtOrBelow(end, n) - (HasDistinctDigits(end, n) ? 1 : 0));
+        remaining = (DistinctAtOrBelow(digit_.data(), n) - 1) - (DistinctAtOrBelow(end, n) - (HasDistinctDigits(end, n) ? 1 : 0));
     } else {
-        left = DistinctAtOrBelow(end, n) - DistinctAtOrBelow(digit_.data(), n);
+        remaining = DistinctAtOrBelow(end, n) - DistinctAtOrBelow(digit_.data(), n);
     }
     // A start bound still to be tested is one candidate more, tested first.
     const bool fromStart = s.StartPending;
-    if (fromStart) ++left;
-    if (left <= 0) return {SearchEnd::EndReached, 0};
-    const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, left));
+    if (fromStart) ++remaining;
+    if (remaining <= 0) return {SearchEnd::EndReached, 0};
+    const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, remaining));
 
     bool solution = false;
     std::int32_t tested = 0;

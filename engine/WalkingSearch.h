@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DigitSet.h"
 #include "Operator.h"
 #include "SearchOutcome.h"
 #include "SearchState.h"
@@ -60,7 +61,7 @@ private:
     enum TailSum { kPlus, kMinus, kWord1, kWord2, kWord3, kTailSums };
     int tailLength_ = 0;
     int tailSize_ = 0;                          // arrangements per set of free digits
-    std::array<std::int32_t, 1024> tailStart_{};  // first entry of each free-digit set
+    std::array<std::int32_t, digits::kSets> tailStart_{};  // first entry of each free-digit set
     std::array<std::vector<std::int64_t>, kTailSums> tailSum_;
     std::vector<std::uint8_t> tailDigits_;      // tailLength_ digits per entry
 };

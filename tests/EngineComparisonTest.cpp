@@ -16,15 +16,15 @@ TEST(CandidateRankTest, RanksAreNumericOrder) {
     for (int n = 1; n <= 9; ++n) {
         const CandidateRank rank(n);
         std::int64_t previous = -1;
-        int digits[10] = {};
+        int candidate[10] = {};
         for (std::int32_t r = 0; r < rank.Total(); ++r) {
-            rank.Unrank(r, digits);
+            rank.Unrank(r, candidate);
             std::int64_t value = 0;
-            for (int i = 0; i < n; ++i) value = value * 10 + digits[i];
-            ASSERT_TRUE(DistinctDigits(value) || digits[0] == 0) << n << " " << r;
+            for (int i = 0; i < n; ++i) value = value * 10 + candidate[i];
+            ASSERT_TRUE(DistinctDigits(value) || candidate[0] == 0) << n << " " << r;
             ASSERT_GT(value, previous) << n << " " << r;
-            ASSERT_EQ(rank.Rank(digits), r);
-            ASSERT_EQ(rank.CountAtOrBelow(digits), r + 1);
+            ASSERT_EQ(rank.Rank(candidate), r);
+            ASSERT_EQ(rank.CountAtOrBelow(candidate), r + 1);
             previous = value;
         }
     }
@@ -41,10 +41,10 @@ struct Puzzle {
 
 // The candidate at a position written into Current.
 void SetCandidate(TSearchState& s, const CandidateRank& rank, std::int32_t r) {
-    int digits[10] = {};
-    rank.Unrank(r, digits);
+    int candidate[10] = {};
+    rank.Unrank(r, candidate);
     s.Current.clear();
-    for (int i = 0; i < rank.Length(); ++i) s.Current += static_cast<char32_t>(U'0' + digits[i]);
+    for (int i = 0; i < rank.Length(); ++i) s.Current += static_cast<char32_t>(U'0' + candidate[i]);
     s.StartPending = false;  // as a run that has reached the candidate
 }
 

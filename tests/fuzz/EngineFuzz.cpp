@@ -199,10 +199,10 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
     if (n >= 5 && choices.Below(2) == 0) {
         const CandidateRank rank(n);
         const std::int32_t first = n > 1 ? rank.Total() / 10 : 0;  // the first without a leading zero
-        int digits[10] = {};
-        rank.Unrank(first + choices.Below(rank.Total() - first), digits);
+        int candidate[10] = {};
+        rank.Unrank(first + choices.Below(rank.Total() - first), candidate);
         s.Current.clear();
-        for (int i = 0; i < n; ++i) s.Current += static_cast<char32_t>(U'0' + digits[i]);
+        for (int i = 0; i < n; ++i) s.Current += static_cast<char32_t>(U'0' + candidate[i]);
         s.StartPending = false;  // a run that has reached this candidate
     }
     s.Found = choices.Below(2) == 0;
