@@ -64,9 +64,20 @@ void RunControl::FormCreate() {
     s_.Down = false;
     s_.XOffset = -63;
     window_.ClearTranscript();
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, false);
+    ShowRunState(RunState::Idle);
     window_.SetCountdownTicked(false);
+}
+
+// The stop button goes off before the continue button comes on, and both before
+// the countdown box: a control that goes off with the focus passes it on along
+// the window's focus chain, to what is on at that moment.
+void RunControl::ShowRunState(RunState state) {
+    const bool running = state == RunState::Running;
+    if (!running) window_.SetTimerEnabled(false);
+    window_.SetEnabled(Control::Button6, running);
+    window_.SetEnabled(Control::Button7, state == RunState::Stopped);
+    window_.SetEnabled(Control::CheckBox1, !running);
+    if (running) window_.SetTimerEnabled(true);
 }
 
 void RunControl::ChooseOperator(std::u32string_view op, std::u32string_view sign) {
@@ -100,21 +111,13 @@ void RunControl::Button1Click() {
 
     s_.Started = 0;
     s_.Progress = 0;
-    window_.SetEnabled(Control::Button6, true);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, false);
     AppendHeader();
-    window_.SetTimerEnabled(true);
+    ShowRunState(RunState::Running);
 }
 
 // A refused start leaves no run behind: neither a running one nor one that
 // Continue could resume on an empty candidate.
-void RunControl::EndRunForRefusal() {
-    window_.SetTimerEnabled(false);
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, true);
-}
+void RunControl::EndRunForRefusal() { ShowRunState(RunState::Idle); }
 
 void RunControl::StartClockOnFirstTick() {
     if (s_.Started != 0) return;
@@ -158,7 +161,6 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
             series.End();
             ++s_.SliceCount;
             s_.StopRequested = false;
-            window_.SetTimerEnabled(false);
             Button6Click();
             return;
         }
@@ -193,7 +195,6 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
             ++s_.SliceCount;
             DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
             DrawCandidate(s_.Current);
-            window_.SetTimerEnabled(false);
             stro4();
             return;
         }
@@ -265,30 +266,23 @@ void RunControl::RefreshStatus(std::int32_t letterCount, std::u32string_view can
 }
 
 void RunControl::Button6Click() {
+    // The timer goes off before the stop lines are written.
     window_.SetTimerEnabled(false);
     window_.AppendTranscript(transcript::kStopLine1);
     AppendTranscript({transcript::kStopLine2, SolutionCount()});
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, true);
     s_.SavedDown = window_.CountdownTicked();
-    window_.SetEnabled(Control::CheckBox1, true);
+    ShowRunState(RunState::Stopped);
     s_.StopRequested = false;
 }
 
 void RunControl::Button7Click() {
     window_.SetCountdownTicked(s_.SavedDown);
-    window_.SetEnabled(Control::Button6, true);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, false);
     AppendHeader();
-    window_.SetTimerEnabled(true);
+    ShowRunState(RunState::Running);
 }
 
 void RunControl::stro4() {
-    window_.SetTimerEnabled(false);
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, true);
+    ShowRunState(RunState::Idle);
     window_.SetProgress(progress::kFull);
     if (s_.Solutions != 0) {
         window_.AppendTranscript(transcript::kTotalLine);

@@ -67,6 +67,11 @@ public:
 private:
     class RefusalGuard;
 
+    // The controls of the run commands and the timer: a finished run shows
+    // as an idle one.
+    enum class RunState { Idle, Running, Stopped };
+    void ShowRunState(RunState state);
+
     void StartClockOnFirstTick();
     void ChooseOperator(std::u32string_view op, std::u32string_view sign);
     void EndRunForRefusal();
