@@ -53,8 +53,9 @@ std::int32_t StartBefore(std::int32_t end, bool down, int back) {
 // Compares the engine's tested candidates with the plain sequence, reading Current
 // at every return of a budgeted call; the budgets cycle so the returns fall on
 // many different positions.
+template <class Engine>
 void ExpectSameSequence(TSearchState s, const std::vector<std::int32_t>& expected, std::vector<int> budgets) {
-    CandidateSearch search;
+    Engine search;
     std::size_t position = 0;
     std::size_t turn = 0;
     while (position < expected.size()) {
@@ -73,7 +74,8 @@ void ExpectSameSequence(TSearchState s, const std::vector<std::int32_t>& expecte
 
 class SequenceTest : public testing::TestWithParam<std::tuple<int, bool>> {};
 
-// The fast walk tests exactly the candidates of plain stepping, in order.
+// Both searches, the solution-first one and the walking reference, test exactly
+// the candidates of plain stepping, in order.
 TEST_P(SequenceTest, MatchesPlainStepping) {
     const auto [letters, down] = GetParam();
     const std::u32string word = std::u32string(U"abcdefghi").substr(0, letters);
@@ -83,13 +85,15 @@ TEST_P(SequenceTest, MatchesPlainStepping) {
     const std::size_t window = letters <= 6 ? SIZE_MAX : 50000;
 
     for (const auto& budgets : {std::vector<int>{1}, std::vector<int>{3, 1, 7, 500, 2, 13, 2000, 1}}) {
-        ExpectSameSequence(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
+        ExpectSameSequence<CandidateSearch>(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
+        ExpectSameSequence<WalkingSearch>(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
         if (letters > 6) {
             TSearchState tail = s;
             const std::int32_t from = StartBefore(s.EndValue, down, 50000);
             tail.Current = text::Decimal(from);
             tail.StartPending = false;
-            ExpectSameSequence(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
+            ExpectSameSequence<CandidateSearch>(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
+            ExpectSameSequence<WalkingSearch>(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
         }
     }
 }
@@ -115,16 +119,19 @@ struct PuzzleCase {
 
 class SolutionsTest : public testing::TestWithParam<PuzzleCase> {};
 
-// The fast search reports the same solutions as the plain run, in both directions.
+// Both searches report the same solutions as the plain run, in both directions.
 TEST_P(SolutionsTest, MatchPlainRun) {
     const PuzzleCase& p = GetParam();
     for (bool down : {false, true}) {
         TSearchState s = Prepare(p.w1, p.op, p.w2, p.w3, down);
         ASSERT_FALSE(s.Rejected);
         const std::vector<std::string> expected = PlainSolve(s);
-        EXPECT_EQ(SolveAll(s), expected) << "down=" << down;
-        TSearchState again = Prepare(p.w1, p.op, p.w2, p.w3, down);
-        EXPECT_EQ(SolveAll(again, 37), expected) << "small budgets, down=" << down;
+        for (int budget : {1 << 30, 37}) {
+            TSearchState fast = s;
+            EXPECT_EQ(SolveAll<CandidateSearch>(fast, budget), expected) << "budget " << budget << " down=" << down;
+            TSearchState walk = s;
+            EXPECT_EQ(SolveAll<WalkingSearch>(walk, budget), expected) << "budget " << budget << " down=" << down;
+        }
     }
 }
 
@@ -234,21 +241,27 @@ TEST(SearchTest, StartBoundIsFirstCandidate) {
 
 // After a budget return the texts of the last candidate are those of a plain test.
 TEST(SearchTest, LeavesLastCandidateTexts) {
-    TSearchState fast = Prepare(U"удар", U"+", U"удар", U"драка");
-    TSearchState plain = fast;
-    CandidateSearch search;
-    search.Search(fast, 1234);
+    const TSearchState prepared = Prepare(U"удар", U"+", U"удар", U"драка");
+    TSearchState plain = prepared;
     for (int i = 0; i < 1234; ++i) {
         PlainAdvance(plain);
         Substitute(plain);
         TestEquation(plain);
     }
-    EXPECT_EQ(fast.Current, plain.Current);
-    EXPECT_EQ(fast.Scratch, plain.Scratch);
-    EXPECT_EQ(fast.Number1, plain.Number1);
-    EXPECT_EQ(fast.Number2, plain.Number2);
-    EXPECT_EQ(fast.Number3, plain.Number3);
-    EXPECT_EQ(fast.Found, plain.Found);
+    TSearchState fast = prepared, walk = prepared;
+    CandidateSearch search;
+    WalkingSearch walking;
+    search.Search(fast, 1234);
+    walking.Search(walk, 1234);
+    for (const TSearchState* s : {&fast, &walk}) {
+        EXPECT_EQ(s->Current, plain.Current);
+        EXPECT_EQ(s->Scratch, plain.Scratch);
+        EXPECT_EQ(s->Number1, plain.Number1);
+        EXPECT_EQ(s->Number2, plain.Number2);
+        EXPECT_EQ(s->Number3, plain.Number3);
+        EXPECT_EQ(s->Found, plain.Found);
+        EXPECT_EQ(s->Tested, 1234);
+    }
 }
 
 // An operator changed between calls applies from the next candidate.
