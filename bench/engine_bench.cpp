@@ -244,7 +244,7 @@ void FinderRun(benchmark::State& state, std::u32string w1, std::u32string op, st
         SolutionFinder finder;
         if (!finder.Find(puzzle, limit)) state.SkipWithError("the finder gave up");
         solutions += static_cast<std::int64_t>(finder.Solutions().size());
-        benchmark::DoNotOptimize(finder.SolutionDigits().data());
+        benchmark::DoNotOptimize(finder.Solutions().data());
     }
     state.counters["solutions"] = static_cast<double>(solutions) / static_cast<double>(state.iterations());
     if (solutions > 0) {

@@ -128,10 +128,7 @@ TEST_P(FinderTest, MatchesTestingEveryCandidate) {
             puzzle.word[r][k] = static_cast<std::uint8_t>(at == std::u32string::npos ? 0 : at);
         }
     }
-    puzzle.op = p.op == U"+"   ? SolutionFinder::Operation::Plus
-                : p.op == U"-" ? SolutionFinder::Operation::Minus
-                : p.op == U"*" ? SolutionFinder::Operation::Times
-                               : SolutionFinder::Operation::Divide;
+    puzzle.op = *ParseOperator(p.op);
     SolutionFinder finder;
     ASSERT_TRUE(finder.Find(puzzle, rank.Total()));
     EXPECT_EQ(finder.Solutions(), solutions);
