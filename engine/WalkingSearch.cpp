@@ -15,27 +15,6 @@ constexpr std::uint32_t kAllDigits = digits::kAll;
 
 std::uint32_t Bit(int digit) { return digits::Bit(digit); }
 
-// Number of arrangements of `take` digits chosen from `from`.
-std::int64_t Arrangements(int from, int take) {
-    std::int64_t result = 1;
-    for (int i = 0; i < take; ++i) result *= from - i;
-    return result;
-}
-
-// How many digit strings of length n with pairwise distinct digits are <= x
-// (compared as strings of equal length).
-std::int64_t DistinctAtOrBelow(const int* x, int n) {
-    std::int64_t total = 0;
-    std::uint32_t used = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t smaller = ~used & (Bit(x[i]) - 1) & kAllDigits;
-        total += digits::Count(smaller) * Arrangements(10 - i - 1, n - i - 1);
-        if (used & Bit(x[i])) return total;
-        used |= Bit(x[i]);
-    }
-    return total + 1;
-}
-
 bool HasDistinctDigits(const int* x, int n) {
     std::uint32_t used = 0;
     for (int i = 0; i < n; ++i) {
@@ -79,6 +58,7 @@ void WalkingSearch::RefreshWeights(const TSearchState& s) {
     word3_ = s.Word3;
     letters_ = s.Letters;
     letterCount_ = static_cast<int>(s.Letters.size());
+    rank_ = CandidateRank(letterCount_);
     const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
     for (int r = 0; r < 3; ++r) {
         weight_[r].fill(0);
@@ -126,9 +106,10 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     // Candidates left before the end bound is passed, counted without walking.
     std::int64_t remaining = 0;
     if (s.Down) {
-        remaining = (DistinctAtOrBelow(digit_.data(), n) - 1) - (DistinctAtOrBelow(end, n) - (HasDistinctDigits(end, n) ? 1 : 0));
+        remaining = (rank_.CountAtOrBelow(digit_.data()) - 1) -
+                    (rank_.CountAtOrBelow(end) - (HasDistinctDigits(end, n) ? 1 : 0));
     } else {
-        remaining = DistinctAtOrBelow(end, n) - DistinctAtOrBelow(digit_.data(), n);
+        remaining = rank_.CountAtOrBelow(end) - rank_.CountAtOrBelow(digit_.data());
     }
     // A start bound still to be tested is one candidate more, tested first.
     const bool fromStart = s.StartPending;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CandidateRank.h"
 #include "DigitSet.h"
 #include "Operator.h"
 #include "SearchOutcome.h"
@@ -48,6 +49,7 @@ private:
     bool weightsReady_ = false;
 
     int letterCount_ = 0;
+    CandidateRank rank_;  // counts the candidates left to the end bound
     // Place weight of each letter in each word: Word_r = sum of weight_[r][k] * digit_k.
     std::array<std::array<std::int64_t, 10>, 3> weight_{};
     std::array<std::int64_t, 10> plusWeight_{};   // Word1 + Word2 - Word3
