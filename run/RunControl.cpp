@@ -62,7 +62,7 @@ void RunControl::FormCreate() {
     s_.I = 0;
     s_.Op = U"+";
     s_.Down = false;
-    s_.XOffset = -63;
+    s_.XOffset = status::kXOffset;
     window_.ClearTranscript();
     ShowRunState(RunState::Idle);
     window_.SetCountdownTicked(false);

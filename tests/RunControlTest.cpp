@@ -62,7 +62,7 @@ TEST(RunControlTest, StopAndContinue) {
     const double startTime = w.run.State().StartTime;
     w.run.Edit1KeyDown(RunControl::kKeyEscape);
     w.Tick();
-    EXPECT_EQ(w.run.State().Tested, 20000);
+    EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
     EXPECT_EQ(w.run.State().SliceCount, 1);
     EXPECT_FALSE(w.timer);
     EXPECT_FALSE(w.Enabled(Control::Button6));
@@ -251,7 +251,7 @@ struct SliceCase {
 
 class SliceCountTest : public testing::TestWithParam<SliceCase> {};
 
-// A slice tests at most 20000 candidates; whole runs take the expected number of ticks.
+// A slice tests at most a slice's candidates; whole runs take the expected number of ticks.
 TEST_P(SliceCountTest, TicksPerRun) {
     const SliceCase& c = GetParam();
     FakeWindow w;
@@ -264,7 +264,7 @@ TEST_P(SliceCountTest, TicksPerRun) {
     while (w.timer) {
         w.Tick();
         ++ticks;
-        EXPECT_LE(w.run.State().Tested - before, 20000);
+        EXPECT_LE(w.run.State().Tested - before, cadence::kSliceIterations);
         before = w.run.State().Tested;
     }
     EXPECT_EQ(ticks, c.ticks);
@@ -276,14 +276,14 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, SliceCountTest,
                                          SliceCase{U"send", U"more", U"money", 82, 1},
                                          SliceCase{U"abcde", U"fghi", U"abcdefghi", 164, 0}));
 
-// The end value tested as the 20000th test of a slice is completed by the next slice.
+// The end value tested as the last test of a full slice is completed by the next slice.
 TEST(RunControlTest, EndValueAtFullSlice) {
     FakeWindow w;
     w.run.Button1Click();
-    // Put the run 20000 candidates before its end bound.
+    // Put the run a slice's candidates before its end bound.
     TSearchState& s = w.run.State();
     std::int32_t v = s.EndValue;
-    for (int found = 0; found < 20000;) {
+    for (int found = 0; found < cadence::kSliceIterations;) {
         --v;
         TSearchState probe;
         probe.Scratch = text::Decimal(v);
@@ -294,12 +294,12 @@ TEST(RunControlTest, EndValueAtFullSlice) {
     s.StartPending = false;
     w.Tick();
     EXPECT_TRUE(w.timer);
-    EXPECT_EQ(s.Tested, 20000);
+    EXPECT_EQ(s.Tested, cadence::kSliceIterations);
     EXPECT_EQ(s.Current, U"98765");
     EXPECT_EQ(w.transcript.back(), U"++++++");
     w.Tick();
     EXPECT_FALSE(w.timer);
-    EXPECT_EQ(s.Tested, 20000);
+    EXPECT_EQ(s.Tested, cadence::kSliceIterations);
     EXPECT_EQ(s.SliceCount, 1);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
@@ -341,7 +341,7 @@ TEST(RunControlTest, EscapeWhileStoppedStopsContinuedRun) {
     w.run.Button7Click();
     w.Tick();
     EXPECT_FALSE(w.timer);
-    EXPECT_EQ(w.run.State().Tested, 20000);
+    EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   {U"решений после", U"стопа: 0"}}));
 }
