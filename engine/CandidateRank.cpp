@@ -1,5 +1,7 @@
 #include "CandidateRank.h"
 
+#include <cassert>
+
 #include "CandidateRankTables.h"
 #include "DigitSet.h"
 
@@ -7,6 +9,7 @@
 using namespace candidate_rank;
 
 CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(10, length)) {
+    assert(length >= 1 && length <= kMaxLength);
     for (int i = 0; i < length; ++i) weight_[i] = Arrangements(10 - i - 1, length - i - 1);
     if (length > kHeadLength) {
         const int tail = length - kHeadLength;
@@ -23,6 +26,7 @@ std::int32_t CandidateRank::Rank(const int* candidate) const {
     std::int32_t rank = 0;
     std::uint32_t free = digits::kAll;
     for (int i = 0; i < length_; ++i) {
+        assert(candidate[i] >= 0 && candidate[i] < digits::kRadix && (free & digits::Bit(candidate[i])));
         rank += digits::CountBelow(free, candidate[i]) * weight_[i];
         free &= ~digits::Bit(candidate[i]);
     }
@@ -45,6 +49,7 @@ std::int32_t CandidateRank::CountAtOrBelow(const int* candidate) const {
 // the head's free digits by index. A reciprocal takes the quotient: the run
 // control unranks at every report point, thousands of times a run.
 void CandidateRank::UnrankChars(std::int32_t rank, char32_t* out) const {
+    assert(rank >= 0 && rank < total_);
     const auto r = static_cast<std::uint64_t>(rank);
     if (length_ <= kHeadLength) {
         const std::uint32_t entry = kHead[r * static_cast<std::uint64_t>(headStride_)];

@@ -1,6 +1,7 @@
 #include "Series.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "CandidateSearch.h"
 
@@ -24,6 +25,8 @@ Series::Series(CandidateSearch& search, TSearchState& s) : search_(search), s_(s
 }
 
 SearchOutcome Series::Test(std::int32_t budget) {
+    // Nothing but the series touches the puzzle while it lasts.
+    assert(mode_ == Mode::Nothing || !search_.PuzzleChanged(s_));
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
     switch (mode_) {
         case Mode::Counting: return Count(budget);
@@ -63,6 +66,7 @@ SearchOutcome Series::Count(std::int32_t budget) {
         }
     }
     const std::int32_t tested = s_.Down ? position_ - to : to - position_;
+    assert(tested >= 1 && tested <= budget);
     // A near miss passes the leading-zero rule and fails at the equation, which clears Found.
     const bool nearMissPassed =
         !solution && (s_.Down ? search_.NearMissBetween(to, position_ - 1) : search_.NearMissBetween(position_ + 1, to));

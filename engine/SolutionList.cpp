@@ -5,8 +5,9 @@
 
 namespace {
 
-// Positions stay below 2^22: two passes of 11 bits sort them.
+// Two passes of 11 bits sort the positions.
 constexpr int kRadixBits = 11;
+static_assert(std::int32_t{1} << (2 * kRadixBits) == SolutionList::kPositions);
 constexpr std::uint32_t kBuckets = std::uint32_t{1} << kRadixBits;
 // Below this many a comparison sort is as quick.
 constexpr std::size_t kFewForRadix = 512;

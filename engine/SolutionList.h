@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -9,8 +10,16 @@
 class SolutionList {
 public:
     void Clear();
-    void MarkSolution(std::int32_t position) { solutions_.push_back(position); }
-    void MarkNearMiss(std::int32_t position) { nearMisses_.push_back(position); }
+    // Positions below kPositions, as CandidateRank gives them.
+    static constexpr std::int32_t kPositions = std::int32_t{1} << 22;
+    void MarkSolution(std::int32_t position) {
+        assert(position >= 0 && position < kPositions);
+        solutions_.push_back(position);
+    }
+    void MarkNearMiss(std::int32_t position) {
+        assert(position >= 0 && position < kPositions);
+        nearMisses_.push_back(position);
+    }
     // Both lists in ascending order.
     void Sort();
 

@@ -30,6 +30,15 @@ constexpr Periods For(std::size_t letters) {
     return {2000, 2000, 6000};
 }
 
+// A call never passes a report point: both periods are multiples of the step.
+static_assert([] {
+    for (std::size_t letters = 1; letters <= 9; ++letters) {
+        const Periods p = For(letters);
+        if (p.draw % p.step != 0 || p.refresh % p.step != 0) return false;
+    }
+    return true;
+}());
+
 // Candidates from `tested` to the next multiple of `period`, at least one.
 constexpr std::int32_t ToNextMultiple(std::int32_t tested, std::int32_t period) {
     return period - tested % period;

@@ -1,6 +1,7 @@
 #include "RunControl.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <string>
 
@@ -168,6 +169,7 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
         const std::int32_t budget = reports ? std::min(iterations - s_.SliceCount, toStep) : iterations - s_.SliceCount;
         const SearchOutcome outcome = series.Test(budget);
         const std::int32_t tested = outcome.tested;
+        assert(tested >= 0 && tested <= budget);
         s_.SliceCount += tested;
 
         if (outcome.end == SearchEnd::SolutionFound) ReportSolution(series.Candidate());
