@@ -55,7 +55,7 @@ constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns)
 const SolutionFinder::PowerOfTen& SolutionFinder::Power(int columns) {
     static constexpr std::array<PowerOfTen, kMaxWordLength + 1> kPowers = [] {
         std::array<PowerOfTen, kMaxWordLength + 1> powers{};
-        for (int columns = 0; columns <= kMaxWordLength; ++columns) powers[columns] = PowerOfTen::Of(columns);
+        for (int count = 0; count <= kMaxWordLength; ++count) powers[count] = PowerOfTen::Of(count);
         return powers;
     }();
     return kPowers[columns];
