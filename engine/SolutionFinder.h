@@ -135,9 +135,6 @@ private:
     bool gaveUp_ = false;
     SolutionList list_;
 
-    // Filled before they are read (Plan, PlanReach), so a new finder
-    // leaves them as they are: clearing them would cost a small puzzle more than
-    // its search.
-    std::array<Reach, kMaxLetters> reach_;  // at the bounded depths
-    std::array<LinearStep, kMaxLetters> linearSteps_;
+    std::array<Reach, kMaxLetters> reach_{};  // at the bounded depths
+    std::array<LinearStep, kMaxLetters> linearSteps_{};
 };
