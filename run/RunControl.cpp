@@ -206,7 +206,9 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
 }
 
 // A run may report a hundred thousand solutions: their texts are built in
-// buffers kept by the run control rather than in new strings.
+// buffers kept by the run control rather than in new strings. The console's
+// heavy transcript (console_bench, part 2) takes 1.15 times the fwrite
+// program's time so, 1.5 times with a new string a line.
 void RunControl::ReportSolution(std::u32string_view candidate) {
     ++s_.Solutions;
     const std::u32string_view count = SolutionCount();
