@@ -38,20 +38,6 @@ void RunControl::DrawBlank(const status::Place& place, int width) {
     Draw(place, drawnText_);
 }
 
-// The refresh draws the start time thousands of times a run, and several
-// refreshes fall in one clock tick: the window formats each time once. The
-// common case, a time already formatted, is inline in the refresh.
-inline std::u32string_view RunControl::TimeText(double time, TimeTextCache& cache) {
-    if (!cache.valid || cache.time != time) FormatTime(time, cache);
-    return cache.text;
-}
-
-[[gnu::cold]] void RunControl::FormatTime(double time, TimeTextCache& cache) {
-    cache.text = window_.TimeText(time);
-    cache.time = time;
-    cache.valid = true;
-}
-
 void RunControl::DrawCandidate(std::u32string_view candidate) {
     drawnText_.assign(1, U'>');
     drawnText_ += candidate;
@@ -123,7 +109,7 @@ void RunControl::EndRunForRefusal() { ShowRunState(RunState::Idle); }
 void RunControl::StartClockOnFirstTick() {
     if (s_.Started != 0) return;
     s_.StartTime = window_.TimeOfDay();
-    Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
+    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
     s_.Started = 1;
 }
 
@@ -252,9 +238,9 @@ void RunControl::AppendTranscript(std::initializer_list<std::u32string_view> par
 }
 
 void RunControl::RefreshStatus(std::int32_t letterCount, std::u32string_view candidate, bool candidateDrawn) {
-    Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
+    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
     s_.NowTime = window_.TimeOfDay();
-    Draw(status::kClock, TimeText(s_.NowTime, nowText_));
+    Draw(status::kClock, window_.TimeText(s_.NowTime));
     s_.LetterCount = letterCount;
     if (s_.LetterCount >= progress::kMinLetters && s_.LetterCount <= progress::kMaxLetters) {
         s_.Progress = progress::Of(text::ParseInt32Or(candidate, 0), s_.LetterCount);

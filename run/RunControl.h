@@ -90,20 +90,11 @@ private:
     void Draw(const status::Place& place, std::u32string_view text);
     void DrawBlank(const status::Place& place, int width);
     void DrawCandidate(std::u32string_view candidate);
-    struct TimeTextCache {
-        bool valid = false;
-        double time = 0.0;
-        std::u32string text;
-    };
-    std::u32string_view TimeText(double time, TimeTextCache& cache);
-    void FormatTime(double time, TimeTextCache& cache);
 
     RunWindow& window_;
     TSearchState s_;
     CandidateSearch search_;
     std::u32string drawnText_;  // the last status text drawn, see DrawCandidate
-    TimeTextCache startText_;
-    TimeTextCache nowText_;
     // Work buffers of the texts written for each solution.
     std::u32string line_;
     std::u32string count_;
