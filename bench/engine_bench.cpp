@@ -146,8 +146,8 @@ void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op
 }
 
 // The engine's share of a run: the calls the run control makes, with the budgets it
-// asks for (up to the next report point, within slices of 20000), each slice a
-// series, and nothing else.
+// asks for (up to the next report point, within slices), each slice a series,
+// and nothing else.
 void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
                       std::u32string w3) {
     const TSearchState prepared = Prepared(w1, op, w2, w3, false);
@@ -158,30 +158,23 @@ void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string
         TSearchState s = prepared;
         const Clock::time_point begin = Clock::now();
         CandidateSearch search;  // finds the solutions anew in each run
-        const std::size_t letters = s.Letters.size();
-        std::int32_t sliceLeft = RunControl::kSliceIterations;
-        bool first = true;
-        for (;;) {
-            // As the run control reckons it, by constant divisors: a division by a
-            // variable would cost the harness as much as a call.
-            const auto tested = static_cast<std::uint32_t>(s.Tested);
-            const auto toReport = static_cast<std::int32_t>(letters < 5   ? 1
-                                                            : letters < 7 ? 500 - tested % 500
-                                                                          : 2000 - tested % 2000);
-            const std::int32_t budget = std::min(sliceLeft, toReport);
-            const SearchOutcome r = first ? search.Begin(s, budget) : search.Continue(s, budget);
-            first = false;
-            ++calls;
-            sliceLeft -= r.tested;
-            if (sliceLeft <= 0) {
-                sliceLeft = RunControl::kSliceIterations;
-                search.Settle(s);
-                first = true;
+        const cadence::Periods periods = cadence::For(s.Letters.size());
+        for (bool more = true; more;) {
+            Series series(search, s);
+            std::int32_t sliceLeft = cadence::kSliceIterations;
+            while (sliceLeft > 0) {
+                const std::int32_t budget = std::min(sliceLeft, cadence::ToNextMultiple(s.Tested, periods.step));
+                const SearchOutcome r = series.Test(budget);
+                ++calls;
+                sliceLeft -= r.tested;
+                if (r.end == SearchEnd::SolutionFound) ++solutions;
+                if (r.end == SearchEnd::EndReached) {
+                    more = false;
+                    break;
+                }
             }
-            if (r.end == SearchEnd::SolutionFound) ++solutions;
-            if (r.end == SearchEnd::EndReached) break;
+            series.End();
         }
-        search.Settle(s);
         spent += Clock::now() - begin;
         benchmark::DoNotOptimize(s.Current.data());
     }
@@ -251,7 +244,7 @@ void FinderRun(benchmark::State& state, std::u32string w1, std::u32string op, st
         SolutionFinder finder;
         if (!finder.Find(puzzle, limit)) state.SkipWithError("the finder gave up");
         solutions += static_cast<std::int64_t>(finder.Solutions().size());
-        benchmark::DoNotOptimize(finder.SolutionDigits().data());
+        benchmark::DoNotOptimize(finder.Solutions().data());
     }
     state.counters["solutions"] = static_cast<double>(solutions) / static_cast<double>(state.iterations());
     if (solutions > 0) {

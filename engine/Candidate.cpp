@@ -1,5 +1,6 @@
 #include "Candidate.h"
 
+#include "Operator.h"
 #include "Text.h"
 
 void stro1(TSearchState& s) {
@@ -50,14 +51,13 @@ bool TestEquation(TSearchState& s) {
     // Sums and differences wrap as 32-bit values; products are exact.
     const auto wrap = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
     const std::int64_t A = *a, B = *b, C = *c;
-    if (s.Op == U"+") {
-        s.Found = wrap(A + B) == C;
-    } else if (s.Op == U"-") {
-        s.Found = wrap(A - B) == C;
-    } else if (s.Op == U"*") {
-        s.Found = A * B == C;
-    } else if (s.Op == U"/") {
-        s.Found = A == B * C;
+    if (const std::optional<Operator> op = ParseOperator(s.Op)) {
+        switch (*op) {
+            case Operator::Plus: s.Found = wrap(A + B) == C; break;
+            case Operator::Minus: s.Found = wrap(A - B) == C; break;
+            case Operator::Times: s.Found = A * B == C; break;
+            case Operator::Divide: s.Found = A == B * C; break;
+        }
     }
     return s.Found;
 }

@@ -1,5 +1,7 @@
 #include "CandidateRank.h"
 
+#include <cassert>
+
 #include "CandidateRankTables.h"
 #include "DigitSet.h"
 
@@ -7,6 +9,7 @@
 using namespace candidate_rank;
 
 CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(10, length)) {
+    assert(length >= 1 && length <= kMaxLength);
     for (int i = 0; i < length; ++i) weight_[i] = Arrangements(10 - i - 1, length - i - 1);
     if (length > kHeadLength) {
         const int tail = length - kHeadLength;
@@ -19,29 +22,51 @@ CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(
     }
 }
 
-std::int32_t CandidateRank::Rank(const int* digits) const {
+std::int32_t CandidateRank::Rank(const int* candidate) const {
     std::int32_t rank = 0;
     std::uint32_t free = digits::kAll;
     for (int i = 0; i < length_; ++i) {
-        rank += digits::CountBelow(free, digits[i]) * weight_[i];
-        free &= ~digits::Bit(digits[i]);
+        assert(candidate[i] >= 0 && candidate[i] < digits::kRadix && (free & digits::Bit(candidate[i])));
+        rank += digits::CountBelow(free, candidate[i]) * weight_[i];
+        free &= ~digits::Bit(candidate[i]);
     }
     return rank;
 }
 
-std::int32_t CandidateRank::CountAtOrBelow(const int* digits) const {
+std::int32_t CandidateRank::CountAtOrBelow(const int* candidate) const {
     std::int32_t count = 0;
     std::uint32_t free = digits::kAll;
     for (int i = 0; i < length_; ++i) {
-        count += digits::CountBelow(free, digits[i]) * weight_[i];
-        if (!(free & digits::Bit(digits[i]))) return count;
-        free &= ~digits::Bit(digits[i]);
+        count += digits::CountBelow(free, candidate[i]) * weight_[i];
+        if (!(free & digits::Bit(candidate[i]))) return count;
+        free &= ~digits::Bit(candidate[i]);
     }
     return count + 1;
 }
 
-void CandidateRank::Unrank(std::int32_t rank, int* digits) const {
-    char32_t chars[12];
+// A position is a head of four digits (the quotient by the number of rests) and
+// a rest after it; both come from tables, and the rest's digits are picked from
+// the head's free digits by index. A reciprocal takes the quotient: the run
+// control unranks at every report point, thousands of times a run.
+void CandidateRank::UnrankChars(std::int32_t rank, char32_t* out) const {
+    assert(rank >= 0 && rank < total_);
+    const auto r = static_cast<std::uint64_t>(rank);
+    if (length_ <= kHeadLength) {
+        const std::uint32_t entry = kHead[r * static_cast<std::uint64_t>(headStride_)];
+        for (int i = 0; i < length_; ++i) out[i] = U'0' + ((entry >> (4 * i)) & 0xF);
+        return;
+    }
+    const std::uint64_t head = (r * tailReciprocal_) >> kReciprocalShift;
+    const std::uint64_t rest = r - head * static_cast<std::uint64_t>(tailCount_);
+    const std::uint32_t entry = kHead[head];
+    for (int i = 0; i < kHeadLength; ++i) out[i] = U'0' + ((entry >> (4 * i)) & 0xF);
+    const std::uint8_t* free = digits::kSelect[digits::kAll & ~(entry >> 16)].data();
+    const std::array<std::uint8_t, 8>& order = kTail[rest * static_cast<std::uint64_t>(tailStride_)];
+    for (int i = kHeadLength; i < length_; ++i) out[i] = U'0' + free[order[i - kHeadLength]];
+}
+
+void CandidateRank::Unrank(std::int32_t rank, int* candidate) const {
+    char32_t chars[kMaxLength];
     UnrankChars(rank, chars);
-    for (int i = 0; i < length_; ++i) digits[i] = static_cast<int>(chars[i] - U'0');
+    for (int i = 0; i < length_; ++i) candidate[i] = static_cast<int>(chars[i] - U'0');
 }

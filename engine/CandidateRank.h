@@ -20,25 +20,19 @@ public:
     std::int32_t Total() const { return total_; }
 
     // Position of a string of distinct digits.
-    std::int32_t Rank(const int* digits) const;
+    std::int32_t Rank(const int* candidate) const;
 
-    // How many distinct-digit strings are lexicographically at or below `digits`,
-    // whose own digits may repeat.
-    std::int32_t CountAtOrBelow(const int* digits) const;
+    // How many distinct-digit strings are lexicographically at or below
+    // `candidate`, whose own digits may repeat.
+    std::int32_t CountAtOrBelow(const int* candidate) const;
 
     // The characters of the string at a position below Total() in out[0] to
-    // out[Length() - 1]; out has room for 12, and the places past the string are
-    // scratch. It costs a few table reads whatever the position, so a search can
-    // jump anywhere.
-    // Inline, in CandidateRankTables.h.
-    inline void UnrankChars(std::int32_t rank, char32_t* out) const;
+    // out[Length() - 1]. It costs a few table reads whatever the position, so
+    // a search can jump anywhere.
+    void UnrankChars(std::int32_t rank, char32_t* out) const;
 
     // The same string, a digit an element.
-    void Unrank(std::int32_t rank, int* digits) const;
-
-    // The characters of digits packed four bits each, the first lowest, in
-    // out[0] to out[11] ('0' past the packed digits).
-    static inline void DigitChars(std::uint64_t packed, char32_t* out);
+    void Unrank(std::int32_t rank, int* candidate) const;
 
 private:
     int length_;

@@ -4,7 +4,8 @@
 //
 // A run is prepared with stro3() from the three words and the operator held in
 // TSearchState, then searched with CandidateSearch::Search(), which tests up to a
-// given number of candidates per call and says how it ended. It finds the
+// given number of candidates per call and says how it ended, or with a Series of
+// such calls, which writes the state's texts only at solutions and at its end. It finds the
 // solutions first and counts the candidates between them; WalkingSearch visits
 // every candidate and gives the same results. Substitute and TestEquation test
 // one candidate as text.
@@ -14,6 +15,7 @@
 #include "CandidateSearch.h"
 #include "Preparation.h"
 #include "SearchState.h"
+#include "Series.h"
 #include "SolutionFinder.h"
 #include "Text.h"
 #include "WalkingSearch.h"

@@ -1,5 +1,7 @@
 #include "Preparation.h"
 
+#include "Operator.h"
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -51,14 +53,10 @@ void Refuse(TSearchState& s, PreparationHost& host, std::u32string_view text) {
     s.Rejected = true;
 }
 
-bool IsOperator(const std::u32string& op) {
-    return op == U"-" || op == U"+" || op == U"*" || op == U"/";
-}
-
 }  // namespace
 
 void stro3(TSearchState& s, PreparationHost& host) {
-    if (!IsOperator(s.Op)) s.Op = U"+";
+    if (!ParseOperator(s.Op)) s.Op = U"+";
 
     for (std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
         const std::u32string_view kept = text::TrimmedView(*word);
@@ -127,4 +125,5 @@ void stro3(TSearchState& s, PreparationHost& host) {
     s.EndValue = text::ParseInt32(s.EndText).value_or(0);
     s.Solutions = 0;
     s.Tested = 0;
+    s.StartPending = true;
 }

@@ -16,6 +16,9 @@ struct TSearchState {
     bool SavedDown = false;
     bool Rejected = false;
     bool StopRequested = false;
+    // Current holds the run's start bound, not tested yet: the first candidate a
+    // run tests is Current itself, every later one the next after Current.
+    bool StartPending = false;
     std::int32_t Solutions = 0;
     std::int32_t Progress = 0;
     std::int32_t LetterCount = 0;

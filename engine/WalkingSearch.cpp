@@ -5,6 +5,7 @@
 
 #include "Candidate.h"
 #include "DigitSet.h"
+#include "Operator.h"
 #include "Preparation.h"
 #include "Text.h"
 
@@ -13,27 +14,6 @@ namespace {
 constexpr std::uint32_t kAllDigits = digits::kAll;
 
 std::uint32_t Bit(int digit) { return digits::Bit(digit); }
-
-// Number of arrangements of `take` digits chosen from `from`.
-std::int64_t Arrangements(int from, int take) {
-    std::int64_t result = 1;
-    for (int i = 0; i < take; ++i) result *= from - i;
-    return result;
-}
-
-// How many digit strings of length n with pairwise distinct digits are <= x
-// (compared as strings of equal length).
-std::int64_t DistinctAtOrBelow(const int* x, int n) {
-    std::int64_t total = 0;
-    std::uint32_t used = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t smaller = ~used & (Bit(x[i]) - 1) & kAllDigits;
-        total += digits::Count(smaller) * Arrangements(10 - i - 1, n - i - 1);
-        if (used & Bit(x[i])) return total;
-        used |= Bit(x[i]);
-    }
-    return total + 1;
-}
 
 bool HasDistinctDigits(const int* x, int n) {
     std::uint32_t used = 0;
@@ -62,7 +42,7 @@ bool WalkingSearch::SearchableState(const TSearchState& s) {
     for (const std::u32string* w : {&s.Word1, &s.Word2, &s.Word3}) {
         if (w->empty() || w->size() > static_cast<std::size_t>(kMaxWordLength)) return false;
     }
-    if (s.Op != U"+" && s.Op != U"-" && s.Op != U"*" && s.Op != U"/") return false;
+    if (!ParseOperator(s.Op)) return false;
     int current[10] = {};
     if (!DigitsOfText(s.Current, n, current) || !HasDistinctDigits(current, n)) return false;
     int end[10] = {};
@@ -78,6 +58,7 @@ void WalkingSearch::RefreshWeights(const TSearchState& s) {
     word3_ = s.Word3;
     letters_ = s.Letters;
     letterCount_ = static_cast<int>(s.Letters.size());
+    rank_ = CandidateRank(letterCount_);
     const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
     for (int r = 0; r < 3; ++r) {
         weight_[r].fill(0);
@@ -123,28 +104,42 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     DigitsOfValue(s.EndValue, n, end);
 
     // Candidates left before the end bound is passed, counted without walking.
-    std::int64_t left = 0;
+    std::int64_t remaining = 0;
     if (s.Down) {
-        left = (DistinctAtOrBelow(digit_.data(), n) - 1) - (DistinctAtOrBelow(end, n) - (HasDistinctDigits(end, n) ? 1 : 0));
+        remaining = (rank_.CountAtOrBelow(digit_.data()) - 1) -
+                    (rank_.CountAtOrBelow(end) - (HasDistinctDigits(end, n) ? 1 : 0));
     } else {
-        left = DistinctAtOrBelow(end, n) - DistinctAtOrBelow(digit_.data(), n);
+        remaining = rank_.CountAtOrBelow(end) - rank_.CountAtOrBelow(digit_.data());
     }
-    if (left <= 0) return {SearchEnd::EndReached, 0};
-    const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, left));
+    // A start bound still to be tested is one candidate more, tested first.
+    const bool fromStart = s.StartPending;
+    if (fromStart) ++remaining;
+    if (remaining <= 0) return {SearchEnd::EndReached, 0};
+    const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, remaining));
 
     bool solution = false;
     std::int32_t tested = 0;
     const bool down = s.Down;
-    if (s.Op == U"+") {
-        tested = down ? Walk<true, OpKind::Plus>(s, limit, solution) : Walk<false, OpKind::Plus>(s, limit, solution);
-    } else if (s.Op == U"-") {
-        tested = down ? Walk<true, OpKind::Minus>(s, limit, solution) : Walk<false, OpKind::Minus>(s, limit, solution);
-    } else if (s.Op == U"*") {
-        tested = down ? Walk<true, OpKind::Times>(s, limit, solution) : Walk<false, OpKind::Times>(s, limit, solution);
-    } else {
-        tested = down ? Walk<true, OpKind::Divide>(s, limit, solution) : Walk<false, OpKind::Divide>(s, limit, solution);
+    switch (*ParseOperator(s.Op)) {
+        case Operator::Plus:
+            tested = down ? Walk<true, Operator::Plus>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Plus>(s, limit, fromStart, solution);
+            break;
+        case Operator::Minus:
+            tested = down ? Walk<true, Operator::Minus>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Minus>(s, limit, fromStart, solution);
+            break;
+        case Operator::Times:
+            tested = down ? Walk<true, Operator::Times>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Times>(s, limit, fromStart, solution);
+            break;
+        case Operator::Divide:
+            tested = down ? Walk<true, Operator::Divide>(s, limit, fromStart, solution)
+                          : Walk<false, Operator::Divide>(s, limit, fromStart, solution);
+            break;
     }
     s.Tested += tested;
+    s.StartPending = false;
     if (!solution) TestCurrentAsText(s);  // leaves the last candidate's texts and Found
     if (solution) return {SearchEnd::SolutionFound, tested};
     return {tested == budget ? SearchEnd::BudgetSpent : SearchEnd::EndReached, tested};
@@ -201,15 +196,15 @@ int WalkingSearch::TailIndex(std::uint32_t freeDigits, const int* tail) const {
 // equal-length candidates is the lexicographic order of their digit strings.
 // The levels above the tail keep partial sums of the words; the tail is a run
 // through its table, one addition and one comparison per candidate.
-template <bool Down, WalkingSearch::OpKind Op>
-std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool& solution) {
-    constexpr bool kLinear = Op == OpKind::Plus || Op == OpKind::Minus;
+template <bool Down, Operator Op>
+std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool fromStart, bool& solution) {
+    constexpr bool kLinear = Op == Operator::Plus || Op == Operator::Minus;
     constexpr int kSums = kLinear ? 1 : 3;
     const std::int64_t* w[3];
     const std::int64_t* tail[3];
     if constexpr (kLinear) {
-        w[0] = Op == OpKind::Plus ? plusWeight_.data() : minusWeight_.data();
-        tail[0] = tailSum_[Op == OpKind::Plus ? kPlus : kMinus].data();
+        w[0] = Op == Operator::Plus ? plusWeight_.data() : minusWeight_.data();
+        tail[0] = tailSum_[Op == Operator::Plus ? kPlus : kMinus].data();
     } else {
         for (int r = 0; r < 3; ++r) {
             w[r] = weight_[r].data();
@@ -236,8 +231,9 @@ std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool& solu
 
     std::int32_t tested = 0;
     std::uint32_t freeDigits = ~used & kAllDigits;
-    // The first tail entry to test, counted in the walking direction.
-    int index = TailIndex(freeDigits, d + levels) + (Down ? -1 : 1);
+    // The first tail entry to test, counted in the walking direction: the one
+    // after Current, or Current itself at the start of a run.
+    int index = TailIndex(freeDigits, d + levels) + (fromStart ? 0 : Down ? -1 : 1);
     for (;;) {
         const std::int64_t* base = part[levels];
         const std::int32_t start = tailStart_[freeDigits];
@@ -255,7 +251,7 @@ std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool& solu
                 const auto b = static_cast<std::uint64_t>(base[1] + tail[1][e]);
                 const auto c = static_cast<std::uint64_t>(base[2] + tail[2][e]);
                 // Wrapping products: an exact equality always passes, the rest is checked.
-                hit = Op == OpKind::Times ? a * b == c : b * c == a;
+                hit = Op == Operator::Times ? a * b == c : b * c == a;
             }
             if (hit) {
                 for (int t = 0; t < tailLength_; ++t) d[levels + t] = tailDigits_[e * tailLength_ + t];

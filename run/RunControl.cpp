@@ -1,6 +1,7 @@
 #include "RunControl.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <string>
 
@@ -37,30 +38,10 @@ void RunControl::DrawBlank(const status::Place& place, int width) {
     Draw(place, drawnText_);
 }
 
-// The refresh draws the start time thousands of times a run, and several
-// refreshes fall in one clock tick: the window formats each time once. The
-// common case, a time already formatted, is inline in the refresh.
-inline std::u32string_view RunControl::TimeText(double time, TimeTextCache& cache) {
-    if (!cache.valid || cache.time != time) FormatTime(time, cache);
-    return cache.text;
-}
-
-[[gnu::cold]] void RunControl::FormatTime(double time, TimeTextCache& cache) {
-    cache.text = window_.TimeText(time);
-    cache.time = time;
-    cache.valid = true;
-}
-
-// Out of the way of DrawCandidate, which then needs no registers saved.
-[[gnu::cold]] void RunControl::ResizeDrawnText(std::size_t length) { drawnText_.resize(length); }
-
-// Inline: the slice draws the candidate at nearly every engine call.
-inline void RunControl::DrawCandidate() {
-    const std::size_t n = s_.Current.size();
-    if (drawnText_.size() != n + 2) ResizeDrawnText(n + 2);
-    drawnText_[0] = U'>';
-    text::CopyChars(drawnText_.data() + 1, s_.Current.data(), n);
-    drawnText_[n + 1] = U'<';
+void RunControl::DrawCandidate(std::u32string_view candidate) {
+    drawnText_.assign(1, U'>');
+    drawnText_ += candidate;
+    drawnText_ += U'<';
     Draw(status::kCandidate, drawnText_);
 }
 
@@ -68,11 +49,22 @@ void RunControl::FormCreate() {
     s_.I = 0;
     s_.Op = U"+";
     s_.Down = false;
-    s_.XOffset = -63;
+    s_.XOffset = status::kXOffset;
     window_.ClearTranscript();
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, false);
+    ShowRunState(RunState::Idle);
     window_.SetCountdownTicked(false);
+}
+
+// The stop button goes off before the continue button comes on, and both before
+// the countdown box: a control that goes off with the focus passes it on along
+// the window's focus chain, to what is on at that moment.
+void RunControl::ShowRunState(RunState state) {
+    const bool running = state == RunState::Running;
+    if (!running) window_.SetTimerEnabled(false);
+    window_.SetEnabled(Control::Button6, running);
+    window_.SetEnabled(Control::Button7, state == RunState::Stopped);
+    window_.SetEnabled(Control::CheckBox1, !running);
+    if (running) window_.SetTimerEnabled(true);
 }
 
 void RunControl::ChooseOperator(std::u32string_view op, std::u32string_view sign) {
@@ -106,26 +98,18 @@ void RunControl::Button1Click() {
 
     s_.Started = 0;
     s_.Progress = 0;
-    window_.SetEnabled(Control::Button6, true);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, false);
     AppendHeader();
-    window_.SetTimerEnabled(true);
+    ShowRunState(RunState::Running);
 }
 
 // A refused start leaves no run behind: neither a running one nor one that
 // Continue could resume on an empty candidate.
-void RunControl::EndRunForRefusal() {
-    window_.SetTimerEnabled(false);
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, true);
-}
+void RunControl::EndRunForRefusal() { ShowRunState(RunState::Idle); }
 
 void RunControl::StartClockOnFirstTick() {
     if (s_.Started != 0) return;
     s_.StartTime = window_.TimeOfDay();
-    Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
+    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
     s_.Started = 1;
 }
 
@@ -134,130 +118,84 @@ void RunControl::Timer1Timer() {
     main();
 }
 
-namespace {
-
-// Every how many candidates tested the candidate is drawn and the status
-// refreshed: every one up to 3 or 4 letters, every 2000th drawn above, every
-// 500th refreshed with 5 or 6 letters and every 6000th above. A call runs at
-// most to the nearer of the two, which for 5 letters and more is the next
-// multiple of `step`; both periods are multiples of it.
-struct ReportCadence {
-    std::uint32_t step;
-    std::uint32_t draw;
-    std::uint32_t refresh;
-};
-
-ReportCadence CadenceFor(std::size_t letters) {
-    if (letters < 4) return {1, 1, 1};
-    if (letters < 5) return {1, 2000, 1};
-    if (letters < 7) return {500, 2000, 500};
-    return {2000, 2000, 6000};
-}
-
-// Candidates from `tested` to the next multiple of `period`, at least one.
-std::int32_t ToNextMultiple(std::int32_t tested, std::uint32_t period) {
-    return static_cast<std::int32_t>(period - static_cast<std::uint32_t>(tested) % period);
-}
-
-}  // namespace
-
-// Within a slice nothing but the engine and this loop touches the state (no
-// handler runs until it returns), so the engine's calls after the first go on
-// without reading the puzzle again, and the texts it leaves besides Current are
-// settled once when the slice ends. For the same reason Tested moves only by
-// what the calls test, and the report points are counted down from it rather
-// than found by division after every call.
-void RunControl::main() {
-    s_.SliceCount = 0;
-    // Nothing changes the letters during a slice; the report cadence and the
-    // progress follow them.
-    const auto letterCount = static_cast<std::int32_t>(text::TrimmedView(s_.Letters).size());
-    const ReportCadence cadence = CadenceFor(s_.Letters.size());
-    std::int32_t toStep = ToNextMultiple(s_.Tested, cadence.step);
-    std::int32_t toDraw = ToNextMultiple(s_.Tested, cadence.draw);
-    std::int32_t toRefresh = ToNextMultiple(s_.Tested, cadence.refresh);
-    bool first = true;
-    while (s_.SliceCount < kSliceIterations) {
-        if (s_.StopRequested) {
-            search_.Settle(s_);
-            ++s_.SliceCount;
-            s_.StopRequested = false;
-            window_.SetTimerEnabled(false);
-            Button6Click();
-            return;
-        }
-
-        const std::int32_t budget = std::min(kSliceIterations - s_.SliceCount, toStep);
-        const SearchOutcome outcome = first ? search_.Begin(s_, budget) : search_.Continue(s_, budget);
-        first = false;
-        const std::int32_t tested = outcome.tested;
-        s_.SliceCount += tested;
-
-        if (tested > 0) {
-            // No call passes the nearest report point, so none passes a countdown.
-            toStep -= tested;
-            toDraw -= tested;
-            toRefresh -= tested;
-            if (toStep == 0) toStep = static_cast<std::int32_t>(cadence.step);
-            if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
-            const bool drawn = toDraw == 0;
-            if (drawn) {
-                DrawCandidate();
-                toDraw = static_cast<std::int32_t>(cadence.draw);
-            }
-            if (toRefresh == 0) {
-                RefreshStatus(letterCount, drawn);
-                toRefresh = static_cast<std::int32_t>(cadence.refresh);
-            }
-        }
-
-        if (outcome.end == SearchEnd::EndReached) {
-            // The end test is an iteration of its own; at a full slice it falls to the next one.
-            if (s_.SliceCount >= kSliceIterations) break;
-            search_.Settle(s_);
-            ++s_.SliceCount;
-            DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
-            DrawCandidate();
-            window_.SetTimerEnabled(false);
-            stro4();
-            return;
-        }
-    }
-    search_.Settle(s_);
-    DrawCandidate();
-}
+void RunControl::main() { RunSlice(cadence::kSliceIterations, true); }
 
 void RunControl::RunToEnd() {
     if (!window_.TimerEnabled()) return;
     StartClockOnFirstTick();
     // Candidates up to the end bound number fewer than this.
     constexpr std::int32_t kWholeRun = 1 << 30;
-    bool first = true;
-    for (;;) {
+    RunSlice(kWholeRun, false);
+}
+
+// Within a slice nothing but the engine and this loop touches the state (no
+// handler runs until it returns), so the slice is one series of engine calls,
+// which writes the state's texts only at solutions and when it ends. For the
+// same reason Tested moves only by what the calls test, and the report points
+// are counted down from it rather than found by division after every call.
+void RunControl::RunSlice(std::int32_t iterations, bool reports) {
+    s_.SliceCount = 0;
+    // Nothing changes the letters during a slice; the report cadence and the
+    // progress follow them.
+    const auto letterCount = static_cast<std::int32_t>(text::TrimmedView(s_.Letters).size());
+    const cadence::Periods periods = cadence::For(s_.Letters.size());
+    std::int32_t toStep = cadence::ToNextMultiple(s_.Tested, periods.step);
+    std::int32_t toDraw = cadence::ToNextMultiple(s_.Tested, periods.draw);
+    std::int32_t toRefresh = cadence::ToNextMultiple(s_.Tested, periods.refresh);
+    Series series(search_, s_);
+    while (s_.SliceCount < iterations) {
         if (s_.StopRequested) {
-            search_.Settle(s_);
+            series.End();
+            ++s_.SliceCount;
             s_.StopRequested = false;
-            window_.SetTimerEnabled(false);
             Button6Click();
             return;
         }
-        const SearchOutcome outcome = first ? search_.Begin(s_, kWholeRun) : search_.Continue(s_, kWholeRun);
-        first = false;
-        if (outcome.end == SearchEnd::SolutionFound) ReportSolution();
+
+        const std::int32_t budget = reports ? std::min(iterations - s_.SliceCount, toStep) : iterations - s_.SliceCount;
+        const SearchOutcome outcome = series.Test(budget);
+        const std::int32_t tested = outcome.tested;
+        assert(tested >= 0 && tested <= budget);
+        s_.SliceCount += tested;
+
+        if (outcome.end == SearchEnd::SolutionFound) ReportSolution(series.Candidate());
+        if (reports && tested > 0) {
+            // No call passes the nearest report point, so none passes a countdown.
+            toStep -= tested;
+            toDraw -= tested;
+            toRefresh -= tested;
+            if (toStep == 0) toStep = periods.step;
+            const bool drawn = toDraw == 0;
+            if (drawn) {
+                DrawCandidate(series.Candidate());
+                toDraw = periods.draw;
+            }
+            if (toRefresh == 0) {
+                RefreshStatus(letterCount, series.Candidate(), drawn);
+                toRefresh = periods.refresh;
+            }
+        }
+
         if (outcome.end == SearchEnd::EndReached) {
-            search_.Settle(s_);
+            // The end test is an iteration of its own; at a full slice it falls to the next one.
+            if (s_.SliceCount >= iterations) break;
+            series.End();
+            ++s_.SliceCount;
             DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
-            DrawCandidate();
-            window_.SetTimerEnabled(false);
+            DrawCandidate(s_.Current);
             stro4();
             return;
         }
     }
+    series.End();
+    DrawCandidate(s_.Current);
 }
 
 // A run may report a hundred thousand solutions: their texts are built in
-// buffers kept by the run control rather than in new strings.
-void RunControl::ReportSolution() {
+// buffers kept by the run control rather than in new strings. The console's
+// heavy transcript (console_bench, part 2) takes 1.15 times the fwrite
+// program's time so, 1.5 times with a new string a line.
+void RunControl::ReportSolution(std::u32string_view candidate) {
     ++s_.Solutions;
     const std::u32string_view count = SolutionCount();
     window_.SetCaption(Label::Label8, count);
@@ -269,7 +207,7 @@ void RunControl::ReportSolution() {
         window_.AppendTranscript(line_);
     }
     window_.AppendTranscript(SixOperators());
-    DrawCandidate();
+    DrawCandidate(candidate);
 }
 
 std::u32string_view RunControl::SolutionCount() {
@@ -299,50 +237,43 @@ void RunControl::AppendTranscript(std::initializer_list<std::u32string_view> par
     window_.AppendTranscript(line_);
 }
 
-void RunControl::RefreshStatus(std::int32_t letterCount, bool candidateDrawn) {
-    Draw(status::kStartTime, TimeText(s_.StartTime, startText_));
+void RunControl::RefreshStatus(std::int32_t letterCount, std::u32string_view candidate, bool candidateDrawn) {
+    Draw(status::kStartTime, window_.TimeText(s_.StartTime));
     s_.NowTime = window_.TimeOfDay();
-    Draw(status::kClock, TimeText(s_.NowTime, nowText_));
+    Draw(status::kClock, window_.TimeText(s_.NowTime));
     s_.LetterCount = letterCount;
     if (s_.LetterCount >= progress::kMinLetters && s_.LetterCount <= progress::kMaxLetters) {
-        s_.Progress = progress::Of(text::ParseInt32Or(s_.Current, 0), s_.LetterCount);
+        s_.Progress = progress::Of(text::ParseInt32Or(candidate, 0), s_.LetterCount);
     }
-    if (s_.Down) s_.Progress = 21 - s_.Progress;
+    if (s_.Down) s_.Progress = progress::kInverted - s_.Progress;
     window_.SetProgress(s_.Progress);
     // The text drawn just before is the candidate's still.
     if (candidateDrawn) {
         Draw(status::kCandidate, drawnText_);
     } else {
-        DrawCandidate();
+        DrawCandidate(candidate);
     }
 }
 
 void RunControl::Button6Click() {
+    // The timer goes off before the stop lines are written.
     window_.SetTimerEnabled(false);
     window_.AppendTranscript(transcript::kStopLine1);
     AppendTranscript({transcript::kStopLine2, SolutionCount()});
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, true);
     s_.SavedDown = window_.CountdownTicked();
-    window_.SetEnabled(Control::CheckBox1, true);
+    ShowRunState(RunState::Stopped);
     s_.StopRequested = false;
 }
 
 void RunControl::Button7Click() {
     window_.SetCountdownTicked(s_.SavedDown);
-    window_.SetEnabled(Control::Button6, true);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, false);
     AppendHeader();
-    window_.SetTimerEnabled(true);
+    ShowRunState(RunState::Running);
 }
 
 void RunControl::stro4() {
-    window_.SetTimerEnabled(false);
-    window_.SetEnabled(Control::Button6, false);
-    window_.SetEnabled(Control::Button7, false);
-    window_.SetEnabled(Control::CheckBox1, true);
-    window_.SetProgress(20);
+    ShowRunState(RunState::Idle);
+    window_.SetProgress(progress::kFull);
     if (s_.Solutions != 0) {
         window_.AppendTranscript(transcript::kTotalLine);
         AppendTranscript({transcript::kTotalIndent, SolutionCount()});

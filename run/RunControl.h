@@ -8,21 +8,22 @@
 // presses to the ...KeyDown() handlers, changes of the countdown box to
 // CheckBox1Click() and every tick of its timer to Timer1Timer(). The run control
 // switches the timer on and off through the window; while it is on, each tick
-// runs one slice of at most 20000 candidates.
+// runs one slice of at most cadence::kSliceIterations candidates.
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "Cadence.h"
 #include "CandidateSearch.h"
 #include "RunWindow.h"
 #include "SearchState.h"
+#include "Series.h"
 #include "StatusTexts.h"
 
 class RunControl {
 public:
-    static constexpr std::int32_t kSliceIterations = 20000;
     static constexpr int kKeyEnter = 13;
     static constexpr int kKeyEscape = 27;
 
@@ -66,36 +67,34 @@ public:
 private:
     class RefusalGuard;
 
+    // The controls of the run commands and the timer: a finished run shows
+    // as an idle one.
+    enum class RunState { Idle, Running, Stopped };
+    void ShowRunState(RunState state);
+
     void StartClockOnFirstTick();
     void ChooseOperator(std::u32string_view op, std::u32string_view sign);
     void EndRunForRefusal();
     void AppendHeader();
-    void ReportSolution();
+    // One loop for a slice of at most `iterations` iterations, with the report
+    // points of the status texts when `reports`.
+    void RunSlice(std::int32_t iterations, bool reports);
+    void ReportSolution(std::u32string_view candidate);
     std::u32string_view SolutionCount();
     std::u32string_view SixOperators();
     void BuildLine(std::initializer_list<std::u32string_view> parts);
     void AppendTranscript(std::initializer_list<std::u32string_view> parts);
     // letterCount: the letters without the spaces at their ends; candidateDrawn:
-    // DrawCandidate has drawn the current candidate just before.
-    void RefreshStatus(std::int32_t letterCount, bool candidateDrawn);
+    // DrawCandidate has drawn the candidate just before.
+    void RefreshStatus(std::int32_t letterCount, std::u32string_view candidate, bool candidateDrawn);
     void Draw(const status::Place& place, std::u32string_view text);
     void DrawBlank(const status::Place& place, int width);
-    void DrawCandidate();
-    void ResizeDrawnText(std::size_t length);
-    struct TimeTextCache {
-        bool valid = false;
-        double time = 0.0;
-        std::u32string text;
-    };
-    std::u32string_view TimeText(double time, TimeTextCache& cache);
-    void FormatTime(double time, TimeTextCache& cache);
+    void DrawCandidate(std::u32string_view candidate);
 
     RunWindow& window_;
     TSearchState s_;
     CandidateSearch search_;
     std::u32string drawnText_;  // the last status text drawn, see DrawCandidate
-    TimeTextCache startText_;
-    TimeTextCache nowText_;
     // Work buffers of the texts written for each solution.
     std::u32string line_;
     std::u32string count_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "RunWindow.h"
@@ -7,6 +8,9 @@
 // Where and how the status texts are painted on the window. The x of each is a
 // base value to which the state's XOffset is added.
 namespace status {
+
+// The XOffset the run control sets at start-up.
+inline constexpr std::int8_t kXOffset = -63;
 
 inline constexpr std::u32string_view kFace = U"MS Sans Serif";
 inline constexpr Rgb kBlack{0, 0, 0};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "Cadence.h"
 #include "EngineSupport.h"
 
 namespace {
@@ -14,15 +16,15 @@ TEST(CandidateRankTest, RanksAreNumericOrder) {
     for (int n = 1; n <= 9; ++n) {
         const CandidateRank rank(n);
         std::int64_t previous = -1;
-        int digits[10] = {};
+        int candidate[10] = {};
         for (std::int32_t r = 0; r < rank.Total(); ++r) {
-            rank.Unrank(r, digits);
+            rank.Unrank(r, candidate);
             std::int64_t value = 0;
-            for (int i = 0; i < n; ++i) value = value * 10 + digits[i];
-            ASSERT_TRUE(DistinctDigits(value) || digits[0] == 0) << n << " " << r;
+            for (int i = 0; i < n; ++i) value = value * 10 + candidate[i];
+            ASSERT_TRUE(DistinctDigits(value) || candidate[0] == 0) << n << " " << r;
             ASSERT_GT(value, previous) << n << " " << r;
-            ASSERT_EQ(rank.Rank(digits), r);
-            ASSERT_EQ(rank.CountAtOrBelow(digits), r + 1);
+            ASSERT_EQ(rank.Rank(candidate), r);
+            ASSERT_EQ(rank.CountAtOrBelow(candidate), r + 1);
             previous = value;
         }
     }
@@ -39,10 +41,11 @@ struct Puzzle {
 
 // The candidate at a position written into Current.
 void SetCandidate(TSearchState& s, const CandidateRank& rank, std::int32_t r) {
-    int digits[10] = {};
-    rank.Unrank(r, digits);
+    int candidate[10] = {};
+    rank.Unrank(r, candidate);
     s.Current.clear();
-    for (int i = 0; i < rank.Length(); ++i) s.Current += static_cast<char32_t>(U'0' + digits[i]);
+    for (int i = 0; i < rank.Length(); ++i) s.Current += static_cast<char32_t>(U'0' + candidate[i]);
+    s.StartPending = false;  // as a run that has reached the candidate
 }
 
 std::int64_t Value(const std::u32string& number) {
@@ -125,10 +128,7 @@ TEST_P(FinderTest, MatchesTestingEveryCandidate) {
             puzzle.word[r][k] = static_cast<std::uint8_t>(at == std::u32string::npos ? 0 : at);
         }
     }
-    puzzle.op = p.op == U"+"   ? SolutionFinder::Operation::Plus
-                : p.op == U"-" ? SolutionFinder::Operation::Minus
-                : p.op == U"*" ? SolutionFinder::Operation::Times
-                               : SolutionFinder::Operation::Divide;
+    puzzle.op = *ParseOperator(p.op);
     SolutionFinder finder;
     ASSERT_TRUE(finder.Find(puzzle, rank.Total()));
     EXPECT_EQ(finder.Solutions(), solutions);
@@ -153,7 +153,7 @@ void ExpectSameState(const TSearchState& fast, const TSearchState& walk, int cal
 }
 
 // Budgets of one call after another: the run control's (up to the next report
-// point of the letter count, within slices of 20000), or a fixed cycle.
+// point of the letter count, within slices), or a fixed cycle.
 struct BudgetPlan {
     const char* name;
     std::vector<std::int32_t> cycle;  // empty: the run control's budgets
@@ -161,17 +161,14 @@ struct BudgetPlan {
 
 std::int32_t NextBudget(const BudgetPlan& plan, const TSearchState& s, int call, std::int32_t sliceLeft) {
     if (!plan.cycle.empty()) return plan.cycle[static_cast<std::size_t>(call) % plan.cycle.size()];
-    const auto letters = s.Letters.size();
-    if (letters < 5) return 1;
-    const std::int32_t every = letters < 7 ? 500 : 2000;
-    return std::min(sliceLeft, every - s.Tested % every);
+    return std::min(sliceLeft, cadence::ToNextMultiple(s.Tested, cadence::For(s.Letters.size()).step));
 }
 
 const BudgetPlan kPlans[] = {
     {"run_control", {}},
     {"ones", {1}},
-    {"mixed", {3, 1, 7, 500, 2, 13, 2000, 1, 20000, 2}},
-    {"slices", {20000}},
+    {"mixed", {3, 1, 7, 500, 2, 13, 2000, 1, cadence::kSliceIterations, 2}},
+    {"slices", {cadence::kSliceIterations}},
 };
 
 class SameAsWalkingTest : public testing::TestWithParam<std::tuple<Puzzle, BudgetPlan, bool>> {};
@@ -207,7 +204,7 @@ TEST_P(SameAsWalkingTest, CallByCall) {
         TSearchState s = start, walk = start;
         CandidateSearch search;
         WalkingSearch reference;
-        std::int32_t sliceLeft = 20000;
+        std::int32_t sliceLeft = cadence::kSliceIterations;
         for (int call = 0; s.Tested < windows.length; ++call) {
             const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
             const SearchOutcome r = search.Search(s, budget);
@@ -215,15 +212,16 @@ TEST_P(SameAsWalkingTest, CallByCall) {
             ASSERT_EQ(r.end, w.end) << "call " << call;
             ASSERT_EQ(r.tested, w.tested) << "call " << call;
             ExpectSameState(s, walk, call);
-            sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : 20000;
+            sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : cadence::kSliceIterations;
             if (r.end == SearchEnd::EndReached) break;
         }
     }
 }
 
-// In a series (Begin, Continue, ..., Settle) every call says what the walking
-// search says and leaves its Current and Tested; a solution and Settle leave the
-// rest of its state. Series end with the run control's slices, or every 7 calls.
+// In a series every call says what the walking search says and holds its
+// Current as the candidate, Tested as its Tested; a solution and the series' end
+// leave the rest of its state. Series end with the run control's slices, or
+// every 7 calls.
 TEST_P(SameAsWalkingTest, InSeries) {
     const auto& [p, plan, down] = GetParam();
     const Windows windows = WindowsOf(p, plan, down);
@@ -232,22 +230,25 @@ TEST_P(SameAsWalkingTest, InSeries) {
         TSearchState s = start, walk = start;
         CandidateSearch search;
         WalkingSearch reference;
-        std::int32_t sliceLeft = 20000;
+        std::int32_t sliceLeft = cadence::kSliceIterations;
+        std::optional<Series> series;
         int inSeries = 0;
         for (int call = 0; s.Tested < windows.length; ++call) {
             const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
-            const SearchOutcome r = inSeries == 0 ? search.Begin(s, budget) : search.Continue(s, budget);
+            if (inSeries == 0) series.emplace(search, s);
+            const SearchOutcome r = series->Test(budget);
             const SearchOutcome w = reference.Search(walk, budget);
             ++inSeries;
             ASSERT_EQ(r.end, w.end) << "call " << call;
             ASSERT_EQ(r.tested, w.tested) << "call " << call;
-            ASSERT_EQ(s.Current, walk.Current) << "call " << call;
+            ASSERT_EQ(series->Candidate(), walk.Current) << "call " << call;
             ASSERT_EQ(s.Tested, walk.Tested) << "call " << call;
             if (r.end == SearchEnd::SolutionFound) ExpectSameState(s, walk, call);
-            sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : 20000;
-            const bool seriesEnds = plan.cycle.empty() ? sliceLeft == 20000 : inSeries == 7;
+            sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : cadence::kSliceIterations;
+            const bool seriesEnds = plan.cycle.empty() ? sliceLeft == cadence::kSliceIterations : inSeries == 7;
             if (seriesEnds || r.end == SearchEnd::EndReached) {
-                search.Settle(s);
+                series->End();
+                series.reset();
                 ExpectSameState(s, walk, call);
                 inSeries = 0;
             }
@@ -280,11 +281,10 @@ TEST(SameAsWalkingTest, FoundAfterLeadingZero) {
                     ASSERT_EQ(r.end, w.end);
                     ASSERT_EQ(r.tested, w.tested);
                     ExpectSameState(s, walk, from);
-                    // Three more calls as a series: Found after Settle is the walk's.
-                    search.Begin(s, budget);
-                    search.Continue(s, budget);
-                    search.Continue(s, budget);
-                    search.Settle(s);
+                    // Three more calls as a series: Found after its end is the walk's.
+                    Series series(search, s);
+                    for (int k = 0; k < 3; ++k) series.Test(budget);
+                    series.End();
                     for (int k = 0; k < 3; ++k) reference.Search(walk, budget);
                     ExpectSameState(s, walk, from);
                 }

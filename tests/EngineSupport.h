@@ -58,10 +58,12 @@ inline std::string SolutionLine(const TSearchState& s) {
     return line;
 }
 
-// Runs the whole search with the fast engine and returns its solutions.
-inline std::vector<std::string> SolveAll(TSearchState& s, int budget = 1 << 30) {
+// Runs the whole search with an engine (the solution-first one unless told)
+// and returns its solutions.
+template <class Engine = CandidateSearch>
+std::vector<std::string> SolveAll(TSearchState& s, int budget = 1 << 30) {
     std::vector<std::string> out;
-    CandidateSearch search;
+    Engine search;
     for (;;) {
         const SearchOutcome r = search.Search(s, budget);
         if (r.end == SearchEnd::SolutionFound) out.push_back(SolutionLine(s));

@@ -42,12 +42,12 @@ public:
     }
     void SetCaption(Label label, std::u32string_view caption) override { captions[label] = caption; }
     void SetProgress(int position) override { progress.push_back({run.State().Tested, position}); }
-    void SetTimerEnabled(bool enabled) override {
-        if (enabled != timer) log.push_back(enabled ? "timer on" : "timer off");
-        timer = enabled;
+    void SetTimerEnabled(bool on) override {
+        if (on != timer) log.push_back(on ? "timer on" : "timer off");
+        timer = on;
     }
     bool TimerEnabled() const override { return timer; }
-    void SetEnabled(Control control, bool enabled) override { this->enabled[control] = enabled; }
+    void SetEnabled(Control control, bool on) override { enabled[control] = on; }
     void SetCountdownTicked(bool ticked) override {
         if (ticked == countdown) return;
         countdown = ticked;

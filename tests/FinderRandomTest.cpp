@@ -17,7 +17,6 @@ using Operation = SolutionFinder::Operation;
 // number begins with 0, but one is above 2147483647).
 struct Expected {
     std::vector<std::int32_t> solutions;
-    std::vector<std::uint64_t> digits;
     std::vector<std::int32_t> nearMisses;
 };
 
@@ -67,10 +66,7 @@ private:
             expected_.nearMisses.push_back(position_);
             return;
         }
-        std::uint64_t packed = 0;
-        for (int i = 0; i < puzzle_.letters; ++i) packed |= static_cast<std::uint64_t>(digit_[i]) << (4 * i);
         expected_.solutions.push_back(position_);
-        expected_.digits.push_back(packed);
     }
 
     const SolutionFinder::Puzzle& puzzle_;
@@ -86,9 +82,7 @@ std::int32_t Candidates(int letters) {
 }
 
 // Shapes of random puzzles: plain ones, and ones built to have solutions by the
-// thousand (a word that repeats another, letters no word uses), which the finder
-// lists from a bitmap, dense or sparse, and whose products switch how they form
-// positions in the middle of the search.
+// thousand (a word that repeats another, letters no word uses).
 enum class Shape { Plain, Repeating, TenDigits };
 
 struct ShapeCase {
@@ -149,7 +143,6 @@ TEST_P(FinderRandomTest, MatchesEveryCandidate) {
         if (!finder.Find(p, Candidates(p.letters))) continue;  // a walking search takes over
         const Expected expected = EveryCandidate(p).Run();
         ASSERT_EQ(finder.Solutions(), expected.solutions);
-        ASSERT_EQ(finder.SolutionDigits(), expected.digits);
         ASSERT_EQ(finder.NearMisses(), expected.nearMisses);
         ++compared;
         mostSolutions = std::max(mostSolutions, expected.solutions.size());
@@ -171,9 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FinderRandomTest, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
 // Puzzles of eight letters with solutions by the ten thousand: "h + d = g" with
-// five letters no word uses marks a sparse bitmap, read off runs of 60
-// positions; "a * bcdefgh = bcdefgh" a dense one, walked letter by letter, and
-// its product forms positions along the descent after the first thousands.
+// five letters no word uses, spread thinly over the candidates; "a * bcdefgh =
+// bcdefgh" densely.
 struct Known {
     const char* name;
     Operation op;
@@ -195,7 +187,6 @@ TEST_P(FinderKnownTest, MatchesEveryCandidate) {
     const Expected expected = EveryCandidate(p).Run();
     EXPECT_GT(expected.solutions.size(), 50000u);
     EXPECT_EQ(finder.Solutions(), expected.solutions);
-    EXPECT_EQ(finder.SolutionDigits(), expected.digits);
     EXPECT_EQ(finder.NearMisses(), expected.nearMisses);
 }
 

@@ -192,7 +192,7 @@ void HostileInputTest::startPressedAgainAndAgain() {
         QTest::qWait(3);
     }
     QVERIFY(WaitForFinish(form));
-    QCOMPARE(form.run().State().Tested, 3265919);
+    QCOMPARE(form.run().State().Tested, 3265920);
     QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("   abcde\n+ fghi\n= abcdefghi\n++++++\n пусто... "));
 }
 
@@ -209,7 +209,7 @@ void HostileInputTest::operatorAndDirectionDuringRun() {
     QVERIFY(!form.run().State().Down);
     QVERIFY(WaitForFinish(form));
     QCOMPARE(form.Label4->text(), QStringLiteral("x"));
-    QCOMPARE(form.run().State().Tested, 1632959);
+    QCOMPARE(form.run().State().Tested, 1632960);
     QCOMPARE(form.Memo1->lineCount(), 5);  // send * more = money has no solution
 }
 

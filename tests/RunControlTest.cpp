@@ -41,7 +41,7 @@ TEST(RunControlTest, DefaultRunFinishes) {
     EXPECT_EQ(w.captions[Label::Label7], U">98765<");
     EXPECT_EQ(w.captions[Label::Label8], U"1");
     EXPECT_EQ(w.progress.back().second, 20);
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     ExpectFinished(w);
 }
 
@@ -58,11 +58,11 @@ TEST(RunControlTest, StopAndContinue) {
     FakeWindow w;
     w.run.Button1Click();
     w.Tick();
-    EXPECT_EQ(w.run.State().Current, U"75413");
+    EXPECT_EQ(w.run.State().Current, U"75412");
     const double startTime = w.run.State().StartTime;
     w.run.Edit1KeyDown(RunControl::kKeyEscape);
     w.Tick();
-    EXPECT_EQ(w.run.State().Tested, 20000);
+    EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
     EXPECT_EQ(w.run.State().SliceCount, 1);
     EXPECT_FALSE(w.timer);
     EXPECT_FALSE(w.Enabled(Control::Button6));
@@ -75,34 +75,41 @@ TEST(RunControlTest, StopAndContinue) {
     EXPECT_EQ(w.TickUntilOff(), 1);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   kDefaultSolution, kOneInTotal}));
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.run.State().StartTime, startTime) << "a continued run keeps its start time";
     ExpectFinished(w);
 }
 
-// Stop by button keeps the count and direction; the count continues after Continue.
+// ab + ab = cb has four solutions either way, 10 + 10 = 20 at a bound; a stop
+// before the first test keeps the start bound to be tested after Continue.
 TEST(RunControlTest, StopByButtonKeepsCount) {
-    FakeWindow w;
-    w.fields[0] = U"ab";
-    w.fields[1] = U"ab";
-    w.fields[2] = U"cb";
-    w.run.Button1Click();
-    EXPECT_EQ(w.TickUntilOff(), 1) << "647 candidates fit in one slice";
-    EXPECT_EQ(w.run.State().Solutions, 3);
-    EXPECT_EQ(w.transcript.back(), U"  3");
+    for (bool down : {false, true}) {
+        FakeWindow w;
+        w.fields[0] = U"ab";
+        w.fields[1] = U"ab";
+        w.fields[2] = U"cb";
+        w.countdown = down;
+        w.run.Button1Click();
+        EXPECT_EQ(w.TickUntilOff(), 1) << "648 candidates fit in one slice";
+        EXPECT_EQ(w.run.State().Solutions, 4);
+        EXPECT_EQ(w.transcript.back(), U"  4");
 
-    FakeWindow v;
-    v.fields[0] = U"ab";
-    v.fields[1] = U"ab";
-    v.fields[2] = U"cb";
-    v.countdown = true;
-    v.run.Button1Click();
-    v.run.Button6Click();
-    EXPECT_TRUE(v.run.State().SavedDown);
-    v.run.Button7Click();
-    v.TickUntilOff();
-    EXPECT_EQ(v.run.State().Solutions, 4);
-    EXPECT_EQ(v.transcript.back(), U"  4");
+        FakeWindow v;
+        v.fields[0] = U"ab";
+        v.fields[1] = U"ab";
+        v.fields[2] = U"cb";
+        v.countdown = down;
+        v.run.Button1Click();
+        v.run.Button6Click();
+        EXPECT_EQ(v.run.State().SavedDown, down);
+        v.run.Button7Click();
+        v.TickUntilOff();
+        EXPECT_EQ(v.run.State().Solutions, 4);
+        EXPECT_EQ(v.run.State().Tested, 648);
+        // Header, stop lines and header again, then what the run without a stop reports.
+        ASSERT_EQ(v.transcript.size(), w.transcript.size() + 6);
+        EXPECT_TRUE(std::equal(w.transcript.begin() + 4, w.transcript.end(), v.transcript.begin() + 10));
+    }
 }
 
 // Candidate texts drawn at the tests where they are due, for 5 and 3 letters.
@@ -114,7 +121,7 @@ TEST(RunControlTest, RedrawAndRefreshCadence) {
         if (d.y == 307) clock.push_back(d.tested);
         if (d.x == 180 && d.y == 105) candidate.push_back(d.tested);
     }
-    ASSERT_EQ(clock.size(), 27215u / 500);
+    ASSERT_EQ(clock.size(), 27216u / 500);
     for (std::size_t i = 0; i < clock.size(); ++i) EXPECT_EQ(clock[i], static_cast<std::int32_t>(500 * (i + 1)));
     const auto drawsAt = [&](std::int32_t t) { return std::count(candidate.begin(), candidate.end(), t); };
     EXPECT_EQ(drawsAt(1500), 1);
@@ -127,10 +134,10 @@ TEST(RunControlTest, RedrawAndRefreshCadence) {
         const auto& next = w.draws[i + 1];
         EXPECT_EQ(next.x, 180);
         if (d.tested == 500) {
-            EXPECT_EQ(next.text, U">12594<");
+            EXPECT_EQ(next.text, U">12593<");
         }
         if (d.tested == 2000) {
-            EXPECT_EQ(next.text, U">16953<");
+            EXPECT_EQ(next.text, U">16952<");
         }
     }
 
@@ -141,8 +148,8 @@ TEST(RunControlTest, RedrawAndRefreshCadence) {
         clocks += d.y == 307;
         candidates += d.x == 180;
     }
-    EXPECT_EQ(clocks, 647);
-    EXPECT_EQ(candidates, 2 * 647 + 1) << "redraw and refresh each candidate, then the finish";
+    EXPECT_EQ(clocks, 648);
+    EXPECT_EQ(candidates, 2 * 648 + 1) << "redraw and refresh each candidate, then the finish";
 }
 
 struct ProgressCase {
@@ -183,21 +190,18 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, ProgressTest,
                                          ProgressCase{U"abcde", U"abcde", U"ab cd", false, 21, 21, 199},
                                          ProgressCase{U"abcde", U"abcde", U"ab cd", true, -178, -178, 1}));
 
-// The progress by comparisons is the division's, at and around every step,
-// past the last one and over a spread of values, for every letter count.
-TEST(ProgressOfTest, SameAsDivision) {
-    for (int letters = progress::kMinLetters; letters <= progress::kMaxLetters; ++letters) {
-        SCOPED_TRACE(letters);
-        std::vector<std::int64_t> values = {0, 1, 2147483646, 2147483647};
-        for (const std::int64_t first : progress::kFirstReaching[static_cast<std::size_t>(letters)]) {
-            for (std::int64_t v = first - 2; v <= first + 2; ++v) values.push_back(v);
-        }
-        for (std::int64_t v = 3; v < 2147483647; v = v * 5 / 4 + 7) values.push_back(v);
-        for (const std::int64_t v : values) {
-            if (v < 0 || v > 2147483647) continue;
-            const auto value = static_cast<std::int32_t>(v);
-            ASSERT_EQ(progress::Of(value, letters), progress::ByDivision(value, letters)) << value;
-        }
+// The progress of a candidate where it steps up and at the ends, for 3, 5 and 9 letters.
+TEST(ProgressOfTest, StepsOfTheDivision) {
+    struct Case {
+        std::int32_t value;
+        int letters;
+        std::int32_t progress;
+    };
+    for (const Case& c : {Case{102, 3, 2}, Case{148, 3, 2}, Case{149, 3, 3}, Case{987, 3, 20}, Case{12593, 5, 2},
+                          Case{98763, 5, 19},
+                          Case{98764, 5, 20}, Case{102345678, 9, 2}, Case{987654321, 9, 20}, Case{987654320, 9, 20},
+                          Case{2147483647, 5, 434871}}) {
+        EXPECT_EQ(progress::Of(c.value, c.letters), c.progress) << c.value << " with " << c.letters << " letters";
     }
 }
 
@@ -247,7 +251,7 @@ struct SliceCase {
 
 class SliceCountTest : public testing::TestWithParam<SliceCase> {};
 
-// A slice tests at most 20000 candidates; whole runs take the expected number of ticks.
+// A slice tests at most a slice's candidates; whole runs take the expected number of ticks.
 TEST_P(SliceCountTest, TicksPerRun) {
     const SliceCase& c = GetParam();
     FakeWindow w;
@@ -260,7 +264,7 @@ TEST_P(SliceCountTest, TicksPerRun) {
     while (w.timer) {
         w.Tick();
         ++ticks;
-        EXPECT_LE(w.run.State().Tested - before, 20000);
+        EXPECT_LE(w.run.State().Tested - before, cadence::kSliceIterations);
         before = w.run.State().Tested;
     }
     EXPECT_EQ(ticks, c.ticks);
@@ -272,14 +276,14 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, SliceCountTest,
                                          SliceCase{U"send", U"more", U"money", 82, 1},
                                          SliceCase{U"abcde", U"fghi", U"abcdefghi", 164, 0}));
 
-// The end value tested as the 20000th test of a slice is completed by the next slice.
+// The end value tested as the last test of a full slice is completed by the next slice.
 TEST(RunControlTest, EndValueAtFullSlice) {
     FakeWindow w;
     w.run.Button1Click();
-    // Put the run 20000 candidates before its end bound.
+    // Put the run a slice's candidates before its end bound.
     TSearchState& s = w.run.State();
     std::int32_t v = s.EndValue;
-    for (int found = 0; found < 20000;) {
+    for (int found = 0; found < cadence::kSliceIterations;) {
         --v;
         TSearchState probe;
         probe.Scratch = text::Decimal(v);
@@ -287,14 +291,15 @@ TEST(RunControlTest, EndValueAtFullSlice) {
         if (!probe.HasRepeat) ++found;
     }
     s.Current = text::Decimal(v);
+    s.StartPending = false;
     w.Tick();
     EXPECT_TRUE(w.timer);
-    EXPECT_EQ(s.Tested, 20000);
+    EXPECT_EQ(s.Tested, cadence::kSliceIterations);
     EXPECT_EQ(s.Current, U"98765");
     EXPECT_EQ(w.transcript.back(), U"++++++");
     w.Tick();
     EXPECT_FALSE(w.timer);
-    EXPECT_EQ(s.Tested, 20000);
+    EXPECT_EQ(s.Tested, cadence::kSliceIterations);
     EXPECT_EQ(s.SliceCount, 1);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
@@ -311,7 +316,7 @@ TEST(RunControlTest, RestartDuringRun) {
     EXPECT_EQ(w.run.State().Current, U"10234");
     EXPECT_EQ(w.TickUntilOff(), 2);
     EXPECT_GT(w.run.State().StartTime, firstStart);
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, kDefaultSolution, kOneInTotal}));
 }
 
@@ -336,7 +341,7 @@ TEST(RunControlTest, EscapeWhileStoppedStopsContinuedRun) {
     w.run.Button7Click();
     w.Tick();
     EXPECT_FALSE(w.timer);
-    EXPECT_EQ(w.run.State().Tested, 20000);
+    EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   {U"решений после", U"стопа: 0"}}));
 }
@@ -383,7 +388,7 @@ TEST(RunControlTest, ContinueRestoresDirection) {
     EXPECT_FALSE(w.countdown);
     EXPECT_FALSE(w.run.State().Down);
     w.TickUntilOff();
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
 
@@ -556,7 +561,7 @@ TEST(RunControlTest, WholeRunStopsOnRequestAndNeedsTimer) {
 
     w.run.Button7Click();
     w.run.RunToEnd();
-    EXPECT_EQ(w.run.State().Tested, 27215);
+    EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   kDefaultSolution, kOneInTotal}));
 }

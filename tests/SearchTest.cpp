@@ -8,8 +8,15 @@
 
 namespace {
 
-// Plain reference stepping: one number at a time, by text, with the repeat test.
+// Plain reference stepping: one number at a time, by text, with the repeat test;
+// the start bound of a run is its first candidate.
 void PlainAdvance(TSearchState& s) {
+    if (s.StartPending) {
+        s.StartPending = false;
+        s.Scratch = s.Current;
+        stro1(s);
+        return;
+    }
     do {
         const std::int64_t v = *text::ParseInt32(s.Current);
         s.Current = text::Decimal(v + (s.Down ? -1 : 1));
@@ -18,9 +25,12 @@ void PlainAdvance(TSearchState& s) {
     } while (s.HasRepeat);
 }
 
-// Up to `count` candidates that the plain stepper tests from `from` before passing `end`.
-std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count) {
+// Up to `count` candidates that the plain stepper tests from `from` (itself
+// included at the start of a run) before passing `end`.
+std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count,
+                                        bool fromStart) {
     std::vector<std::int32_t> out;
+    if (fromStart) out.push_back(from);
     std::int32_t v = from;
     while (out.size() < count && (down ? v > end : v < end)) {
         do v += down ? -1 : 1;
@@ -43,8 +53,9 @@ std::int32_t StartBefore(std::int32_t end, bool down, int back) {
 // Compares the engine's tested candidates with the plain sequence, reading Current
 // at every return of a budgeted call; the budgets cycle so the returns fall on
 // many different positions.
+template <class Engine>
 void ExpectSameSequence(TSearchState s, const std::vector<std::int32_t>& expected, std::vector<int> budgets) {
-    CandidateSearch search;
+    Engine search;
     std::size_t position = 0;
     std::size_t turn = 0;
     while (position < expected.size()) {
@@ -63,7 +74,8 @@ void ExpectSameSequence(TSearchState s, const std::vector<std::int32_t>& expecte
 
 class SequenceTest : public testing::TestWithParam<std::tuple<int, bool>> {};
 
-// The fast walk tests exactly the candidates of plain stepping, in order.
+// Both searches, the solution-first one and the walking reference, test exactly
+// the candidates of plain stepping, in order.
 TEST_P(SequenceTest, MatchesPlainStepping) {
     const auto [letters, down] = GetParam();
     const std::u32string word = std::u32string(U"abcdefghi").substr(0, letters);
@@ -73,12 +85,15 @@ TEST_P(SequenceTest, MatchesPlainStepping) {
     const std::size_t window = letters <= 6 ? SIZE_MAX : 50000;
 
     for (const auto& budgets : {std::vector<int>{1}, std::vector<int>{3, 1, 7, 500, 2, 13, 2000, 1}}) {
-        ExpectSameSequence(s, PlainSequence(start, s.EndValue, down, window), budgets);
+        ExpectSameSequence<CandidateSearch>(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
+        ExpectSameSequence<WalkingSearch>(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
         if (letters > 6) {
             TSearchState tail = s;
             const std::int32_t from = StartBefore(s.EndValue, down, 50000);
             tail.Current = text::Decimal(from);
-            ExpectSameSequence(tail, PlainSequence(from, s.EndValue, down, window), budgets);
+            tail.StartPending = false;
+            ExpectSameSequence<CandidateSearch>(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
+            ExpectSameSequence<WalkingSearch>(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
         }
     }
 }
@@ -89,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(LettersAndDirections, SequenceTest,
 // A plain run: advance, substitute and test one candidate at a time.
 std::vector<std::string> PlainSolve(TSearchState s) {
     std::vector<std::string> out;
-    while (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue) {
+    while (s.StartPending ||
+           (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue)) {
         PlainAdvance(s);
         Substitute(s);
         if (TestEquation(s)) out.push_back(SolutionLine(s));
@@ -103,16 +119,19 @@ struct PuzzleCase {
 
 class SolutionsTest : public testing::TestWithParam<PuzzleCase> {};
 
-// The fast search reports the same solutions as the plain run, in both directions.
+// Both searches report the same solutions as the plain run, in both directions.
 TEST_P(SolutionsTest, MatchPlainRun) {
     const PuzzleCase& p = GetParam();
     for (bool down : {false, true}) {
         TSearchState s = Prepare(p.w1, p.op, p.w2, p.w3, down);
         ASSERT_FALSE(s.Rejected);
         const std::vector<std::string> expected = PlainSolve(s);
-        EXPECT_EQ(SolveAll(s), expected) << "down=" << down;
-        TSearchState again = Prepare(p.w1, p.op, p.w2, p.w3, down);
-        EXPECT_EQ(SolveAll(again, 37), expected) << "small budgets, down=" << down;
+        for (int budget : {1 << 30, 37}) {
+            TSearchState fast = s;
+            EXPECT_EQ(SolveAll<CandidateSearch>(fast, budget), expected) << "budget " << budget << " down=" << down;
+            TSearchState walk = s;
+            EXPECT_EQ(SolveAll<WalkingSearch>(walk, budget), expected) << "budget " << budget << " down=" << down;
+        }
     }
 }
 
@@ -146,23 +165,36 @@ TEST_P(RunCountTest, TestsAllCandidates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RunCountTest,
-    testing::Values(CountCase{U"удар", U"+", U"удар", U"драка", false, 27215, {"8126 + 8126 = 16252"}},
-                    CountCase{U"удар", U"+", U"удар", U"драка", true, 27215, {"8126 + 8126 = 16252"}},
-                    CountCase{U"ab", U"+", U"ab", U"cb", false, 647, {"20 + 20 = 40", "30 + 30 = 60", "40 + 40 = 80"}},
+    testing::Values(CountCase{U"удар", U"+", U"удар", U"драка", false, 27216, {"8126 + 8126 = 16252"}},
+                    CountCase{U"удар", U"+", U"удар", U"драка", true, 27216, {"8126 + 8126 = 16252"}},
+                    // 10 + 10 = 20 is the start bound upwards and the end bound in countdown.
+                    CountCase{U"ab",
+                              U"+",
+                              U"ab",
+                              U"cb",
+                              false,
+                              648,
+                              {"10 + 10 = 20", "20 + 20 = 40", "30 + 30 = 60", "40 + 40 = 80"}},
                     CountCase{U"ab",
                               U"+",
                               U"ab",
                               U"cb",
                               true,
-                              647,
+                              648,
                               {"40 + 40 = 80", "30 + 30 = 60", "20 + 20 = 40", "10 + 10 = 20"}},
-                    CountCase{U"send", U"+", U"more", U"money", false, 1632959, {"9567 + 1085 = 10652"}},
-                    CountCase{U"send", U"+", U"more", U"money", true, 1632959, {"9567 + 1085 = 10652"}},
-                    CountCase{U"abcde", U"+", U"fghi", U"abcdefghi", false, 3265919, {}}));
+                    // Puzzles whose only solution is the start bound: 10 upwards, 987 in countdown.
+                    CountCase{U"ab", U"*", U"ab", U"abb", false, 81, {"10 * 10 = 100"}},
+                    CountCase{U"aa", U"+", U"bab", U"aac", true, 648, {"99 + 898 = 997"}},
+                    // One letter: 0 is the first candidate upwards, 9 in countdown.
+                    CountCase{U"a", U"+", U"a", U"a", false, 10, {}},
+                    CountCase{U"a", U"+", U"a", U"a", true, 10, {}},
+                    CountCase{U"send", U"+", U"more", U"money", false, 1632960, {"9567 + 1085 = 10652"}},
+                    CountCase{U"send", U"+", U"more", U"money", true, 1632960, {"9567 + 1085 = 10652"}},
+                    CountCase{U"abcde", U"+", U"fghi", U"abcdefghi", false, 3265920, {}}));
 
 // The solution of the default puzzle is reached after the expected number of tests.
 TEST(SearchTest, DefaultSolutionPosition) {
-    for (auto [down, position] : {std::pair{false, 21573}, std::pair{true, 5642}}) {
+    for (auto [down, position] : {std::pair{false, 21574}, std::pair{true, 5643}}) {
         TSearchState s = Prepare(U"удар", U"+", U"удар", U"драка", down);
         CandidateSearch search;
         SearchOutcome r{};
@@ -175,35 +207,61 @@ TEST(SearchTest, DefaultSolutionPosition) {
     }
 }
 
-// With three letters in countdown the first candidate is 986 and the last 102.
-TEST(SearchTest, CountdownThreeLetters) {
-    TSearchState s = Prepare(U"abc", U"*", U"abc", U"abc", true);
-    CandidateSearch search;
-    EXPECT_EQ(search.Search(s, 1).end, SearchEnd::BudgetSpent);
-    EXPECT_EQ(s.Current, U"986");
-    EXPECT_EQ(search.Search(s, 1000).end, SearchEnd::EndReached);
-    EXPECT_EQ(s.Current, U"102");
-    EXPECT_EQ(s.Tested, 647);
-    EXPECT_EQ(search.Search(s, 1000).tested, 0);
+// A run's first candidate is its start bound, then the next: 0, 1 with one
+// letter upwards, 9, 8 in countdown; 987, 986 with three letters, ending at 102.
+TEST(SearchTest, StartBoundIsFirstCandidate) {
+    struct Case {
+        std::u32string word;
+        bool down;
+        std::u32string first, second, last;
+        std::int32_t tested;
+    };
+    for (const Case& c : {Case{U"a", false, U"0", U"1", U"9", 10}, Case{U"a", true, U"9", U"8", U"0", 10},
+                          Case{U"abc", true, U"987", U"986", U"102", 648}}) {
+        for (bool walk : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "down=" << c.down << " walk=" << walk);
+            TSearchState s = Prepare(c.word, U"*", c.word, c.word + c.word, c.down);
+            CandidateSearch search;
+            WalkingSearch walking;
+            const auto call = [&](std::int32_t budget) {
+                return walk ? walking.Search(s, budget) : search.Search(s, budget);
+            };
+            EXPECT_EQ(call(1).end, SearchEnd::BudgetSpent);
+            EXPECT_EQ(s.Current, c.first);
+            EXPECT_FALSE(s.StartPending);
+            EXPECT_EQ(call(1).end, SearchEnd::BudgetSpent);
+            EXPECT_EQ(s.Current, c.second);
+            EXPECT_EQ(call(1000).end, SearchEnd::EndReached);
+            EXPECT_EQ(s.Current, c.last);
+            EXPECT_EQ(s.Tested, c.tested);
+            EXPECT_EQ(call(1000).tested, 0);
+        }
+    }
 }
 
 // After a budget return the texts of the last candidate are those of a plain test.
 TEST(SearchTest, LeavesLastCandidateTexts) {
-    TSearchState fast = Prepare(U"удар", U"+", U"удар", U"драка");
-    TSearchState plain = fast;
-    CandidateSearch search;
-    search.Search(fast, 1234);
+    const TSearchState prepared = Prepare(U"удар", U"+", U"удар", U"драка");
+    TSearchState plain = prepared;
     for (int i = 0; i < 1234; ++i) {
         PlainAdvance(plain);
         Substitute(plain);
         TestEquation(plain);
     }
-    EXPECT_EQ(fast.Current, plain.Current);
-    EXPECT_EQ(fast.Scratch, plain.Scratch);
-    EXPECT_EQ(fast.Number1, plain.Number1);
-    EXPECT_EQ(fast.Number2, plain.Number2);
-    EXPECT_EQ(fast.Number3, plain.Number3);
-    EXPECT_EQ(fast.Found, plain.Found);
+    TSearchState fast = prepared, walk = prepared;
+    CandidateSearch search;
+    WalkingSearch walking;
+    search.Search(fast, 1234);
+    walking.Search(walk, 1234);
+    for (const TSearchState* s : {&fast, &walk}) {
+        EXPECT_EQ(s->Current, plain.Current);
+        EXPECT_EQ(s->Scratch, plain.Scratch);
+        EXPECT_EQ(s->Number1, plain.Number1);
+        EXPECT_EQ(s->Number2, plain.Number2);
+        EXPECT_EQ(s->Number3, plain.Number3);
+        EXPECT_EQ(s->Found, plain.Found);
+        EXPECT_EQ(s->Tested, 1234);
+    }
 }
 
 // An operator changed between calls applies from the next candidate.

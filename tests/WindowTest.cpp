@@ -184,7 +184,7 @@ void WindowTest::stopByButtonAndEscapeThenContinue() {
 
     QTest::mouseClick(form.Button7, Qt::LeftButton);
     QTRY_COMPARE(form.Label7->text(), QStringLiteral(">987654321<"));
-    QCOMPARE(form.run().State().Tested, 3265919);
+    QCOMPARE(form.run().State().Tested, 3265920);
     QCOMPARE(Lines(form).last(), QStringLiteral(" пусто... "));
 }
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Cadence.h"
 #include "Engine.h"
 
 namespace {
@@ -140,9 +142,9 @@ std::int32_t PickBudget(Choices& choices, const TSearchState& s) {
     switch (choices.Below(6)) {
         case 0:
         case 1: return 1;
-        case 2: return 500 - s.Tested % 500;
-        case 3: return 2000 - s.Tested % 2000;
-        case 4: return 20000;
+        case 2: return cadence::ToNextMultiple(s.Tested, cadence::For(5).step);
+        case 3: return cadence::ToNextMultiple(s.Tested, cadence::For(7).step);
+        case 4: return cadence::kSliceIterations;
         default: return 1 + choices.Below(4000);
     }
 }
@@ -155,10 +157,11 @@ void CheckSameState(const TSearchState& fast, const TSearchState& walk) {
           "numbers as the walking search leaves them");
     Check(fast.Found == walk.Found, "Found as the walking search leaves it");
     Check(fast.K == walk.K && fast.P == walk.P, "K and P as the walking search leaves them");
+    Check(fast.StartPending == walk.StartPending, "start bound pending as the walking search leaves it");
 }
 
 // Candidates compared per input: the walking reference must stay cheap.
-constexpr std::int32_t kComparedCandidates = 20000;
+constexpr std::int32_t kComparedCandidates = cadence::kSliceIterations;
 constexpr int kComparedCalls = 400;
 
 }  // namespace
@@ -196,10 +199,11 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
     if (n >= 5 && choices.Below(2) == 0) {
         const CandidateRank rank(n);
         const std::int32_t first = n > 1 ? rank.Total() / 10 : 0;  // the first without a leading zero
-        int digits[10] = {};
-        rank.Unrank(first + choices.Below(rank.Total() - first), digits);
+        int candidate[10] = {};
+        rank.Unrank(first + choices.Below(rank.Total() - first), candidate);
         s.Current.clear();
-        for (int i = 0; i < n; ++i) s.Current += static_cast<char32_t>(U'0' + digits[i]);
+        for (int i = 0; i < n; ++i) s.Current += static_cast<char32_t>(U'0' + candidate[i]);
+        s.StartPending = false;  // a run that has reached this candidate
     }
     s.Found = choices.Below(2) == 0;
     TSearchState walk = s;
@@ -207,10 +211,10 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
     WalkingSearch reference;
     std::int64_t previous = std::stoll(std::string(s.Current.begin(), s.Current.end()));
     std::int32_t tested = 0;
-    // Calls one by one, or in series as the run control makes them (Begin,
-    // Continue, Settle), with the operator and the direction changed only
-    // between series.
+    // Calls one by one, or in series as the run control makes them, with the
+    // operator and the direction changed only between series.
     const bool inSeries = choices.Below(2) == 0;
+    std::optional<Series> series;
     int seriesLength = 0;
     int seriesCalls = 0;
     for (int call = 0; call < kComparedCalls && tested < kComparedCandidates; ++call) {
@@ -221,19 +225,22 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
             seriesLength = 1 + static_cast<int>(choices.Below(12));
         }
         const std::int32_t before = s.Tested;
+        const bool startPending = s.StartPending;
         SearchOutcome r{SearchEnd::BudgetSpent, 0};
         if (!inSeries) {
             r = search.Search(s, budget);
         } else {
-            r = seriesCalls == 0 ? search.Begin(s, budget) : search.Continue(s, budget);
+            if (seriesCalls == 0) series.emplace(search, s);
+            r = series->Test(budget);
             ++seriesCalls;
         }
         const SearchOutcome w = reference.Search(walk, budget);
         Check(r.end == w.end && r.tested == w.tested, "outcome as the walking search gives it");
         if (inSeries) {
-            Check(s.Current == walk.Current && s.Tested == walk.Tested, "Current and Tested within a series");
+            Check(series->Candidate() == walk.Current && s.Tested == walk.Tested, "candidate and Tested within a series");
             if (seriesCalls == seriesLength || r.end == SearchEnd::EndReached) {
-                search.Settle(s);
+                series->End();
+                series.reset();
                 seriesCalls = 0;
             }
         }
@@ -241,9 +248,13 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
         Check(r.tested >= 0 && r.tested <= budget, "budget kept");
         Check(s.Tested - before == r.tested, "Tested counts the candidates");
         if (r.tested > 0) {
-            Check(DistinctDigitsOfLength(s.Current, s.Letters.size()), "candidate digits");
-            const std::int64_t now = std::stoll(std::string(s.Current.begin(), s.Current.end()));
-            Check(s.Down ? now < previous : now > previous, "candidates move in the run's direction");
+            // The walk's Current, which a series matches call by call.
+            Check(DistinctDigitsOfLength(walk.Current, s.Letters.size()), "candidate digits");
+            const std::int64_t now = std::stoll(std::string(walk.Current.begin(), walk.Current.end()));
+            // The start bound, still to be tested, is the first candidate.
+            const bool moved = s.Down ? now < previous : now > previous;
+            Check(moved || (startPending && now == previous), "candidates move in the run's direction");
+            Check(!s.StartPending, "the start bound is tested first");
             Check(s.Down ? now >= s.EndValue : now <= s.EndValue, "candidate beyond the end bound");
             previous = now;
         }
