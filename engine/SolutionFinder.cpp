@@ -15,10 +15,12 @@ constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 constexpr int kMaxProductColumns = 9;
 
 // kCancelling[w][t]: the digits d with t + w * d = 0 modulo 10.
-constexpr std::array<std::array<std::uint32_t, 10>, 10> kCancelling = [] {
-    std::array<std::array<std::uint32_t, 10>, 10> table{};
-    for (int w = 0; w < 10; ++w) {
-        for (int d = 0; d < 10; ++d) table[w][(10 - w * d % 10) % 10] |= digits::Bit(d);
+constexpr std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> kCancelling = [] {
+    std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> table{};
+    for (int w = 0; w < digits::kRadix; ++w) {
+        for (int d = 0; d < digits::kRadix; ++d) {
+            table[w][(digits::kRadix - w * d % digits::kRadix) % digits::kRadix] |= digits::Bit(d);
+        }
     }
     return table;
 }();
