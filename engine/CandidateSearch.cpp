@@ -93,12 +93,6 @@ bool CandidateSearch::ReadCurrent(const std::u32string& current, std::int32_t& r
     return true;
 }
 
-bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const {
-    const std::vector<std::int32_t>& misses = finder_.NearMisses();
-    const auto it = std::lower_bound(misses.begin(), misses.end(), low);
-    return it != misses.end() && *it <= high;
-}
-
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
     Series series(*this, s);
     const SearchOutcome outcome = series.Test(budget);
