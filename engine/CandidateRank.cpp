@@ -8,9 +8,9 @@
 
 using namespace candidate_rank;
 
-CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(10, length)) {
+CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(digits::kRadix, length)) {
     assert(length >= 1 && length <= kMaxLength);
-    for (int i = 0; i < length; ++i) weight_[i] = Arrangements(10 - i - 1, length - i - 1);
+    for (int i = 0; i < length; ++i) weight_[i] = Arrangements(digits::kRadix - i - 1, length - i - 1);
     if (length > kHeadLength) {
         const int tail = length - kHeadLength;
         tailCount_ = Arrangements(kTailFree, tail);
@@ -18,7 +18,7 @@ CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(
                           static_cast<std::uint64_t>(tailCount_);
         tailStride_ = Arrangements(kTailFree - tail, kTailLength - tail);
     } else {
-        headStride_ = Arrangements(10 - length, kHeadLength - length);
+        headStride_ = Arrangements(digits::kRadix - length, kHeadLength - length);
     }
 }
 

@@ -14,12 +14,6 @@ namespace candidate_rank {
 // rounding error of the reciprocal never reaches the quotient.
 inline constexpr int kReciprocalShift = 41;
 
-inline constexpr int kHeadLength = 4;
-inline constexpr int kHeadCount = 10 * 9 * 8 * 7;
-inline constexpr int kTailLength = CandidateRank::kMaxLength - kHeadLength;
-inline constexpr int kTailFree = 10 - kHeadLength;
-inline constexpr int kTailCount = 6 * 5 * 4 * 3 * 2;
-
 // Arrangements of k items out of n.
 constexpr std::int32_t Arrangements(int n, int k) {
     std::int32_t count = 1;
@@ -27,16 +21,22 @@ constexpr std::int32_t Arrangements(int n, int k) {
     return count;
 }
 
+inline constexpr int kHeadLength = 4;
+inline constexpr int kHeadCount = Arrangements(digits::kRadix, kHeadLength);
+inline constexpr int kTailLength = CandidateRank::kMaxLength - kHeadLength;
+inline constexpr int kTailFree = digits::kRadix - kHeadLength;
+inline constexpr int kTailCount = Arrangements(kTailFree, kTailLength);
+
 // Every string of four distinct digits in lexicographic order: its digits, four
 // bits each from the first, and above them the set of its digits. A shorter
 // string is the head of an entry whose remaining digits are the smallest.
 inline constexpr std::array<std::uint32_t, kHeadCount> kHead = [] {
     std::array<std::uint32_t, kHeadCount> table{};
     int at = 0;
-    for (std::uint32_t a = 0; a < 10; ++a) {
-        for (std::uint32_t b = 0; b < 10; ++b) {
-            for (std::uint32_t c = 0; c < 10; ++c) {
-                for (std::uint32_t d = 0; d < 10; ++d) {
+    for (std::uint32_t a = 0; a < digits::kRadix; ++a) {
+        for (std::uint32_t b = 0; b < digits::kRadix; ++b) {
+            for (std::uint32_t c = 0; c < digits::kRadix; ++c) {
+                for (std::uint32_t d = 0; d < digits::kRadix; ++d) {
                     const std::uint32_t set = digits::Bit(a) | digits::Bit(b) | digits::Bit(c) | digits::Bit(d);
                     if (digits::Count(set) != kHeadLength) continue;
                     table[at++] = a | b << 4 | c << 8 | d << 12 | set << 16;

@@ -59,7 +59,7 @@ bool CandidateSearch::ReadEnd(std::int32_t endValue) {
     if (endRead_ && endValue == endValue_) return endUsable_;
     endRead_ = true;
     endValue_ = endValue;
-    int end[10] = {};
+    int end[CandidateRank::kMaxLength] = {};
     endUsable_ = DigitsOfValue(endValue, letterCount_, end);
     if (endUsable_) {
         const std::int32_t atOrBelow = rank_.CountAtOrBelow(end);
@@ -79,7 +79,7 @@ bool CandidateSearch::ReadEnd(std::int32_t endValue) {
 bool CandidateSearch::ReadCurrent(const std::u32string& current, std::int32_t& rank) const {
     const int n = letterCount_;
     if (static_cast<int>(current.size()) != n) return false;
-    int d[10];
+    int d[CandidateRank::kMaxLength];
     std::uint32_t used = 0;
     for (int i = 0; i < n; ++i) {
         const char32_t c = current[i];
@@ -91,12 +91,6 @@ bool CandidateSearch::ReadCurrent(const std::u32string& current, std::int32_t& r
     if (n > 1 && d[0] == 0) return false;
     rank = rank_.Rank(d);
     return true;
-}
-
-bool CandidateSearch::NearMissBetween(std::int32_t low, std::int32_t high) const {
-    const std::vector<std::int32_t>& misses = finder_.NearMisses();
-    const auto it = std::lower_bound(misses.begin(), misses.end(), low);
-    return it != misses.end() && *it <= high;
 }
 
 SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CandidateRank.h"
 #include "SearchOutcome.h"
@@ -40,7 +42,13 @@ private:
     void Prepare(const TSearchState& s);
     bool ReadEnd(std::int32_t endValue);
     bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
-    bool NearMissBetween(std::int32_t low, std::int32_t high) const;
+    // Inline: a series asks at every call, and nearly every puzzle has none.
+    bool NearMissBetween(std::int32_t low, std::int32_t high) const {
+        const std::vector<std::int32_t>& misses = finder_.NearMisses();
+        if (misses.empty()) return false;
+        const auto it = std::lower_bound(misses.begin(), misses.end(), low);
+        return it != misses.end() && *it <= high;
+    }
 
     // The puzzle the caches below belong to.
     std::u32string word1_, word2_, word3_, letters_, op_;

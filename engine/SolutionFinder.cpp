@@ -15,10 +15,12 @@ constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 constexpr int kMaxProductColumns = 9;
 
 // kCancelling[w][t]: the digits d with t + w * d = 0 modulo 10.
-constexpr std::array<std::array<std::uint32_t, 10>, 10> kCancelling = [] {
-    std::array<std::array<std::uint32_t, 10>, 10> table{};
-    for (int w = 0; w < 10; ++w) {
-        for (int d = 0; d < 10; ++d) table[w][(10 - w * d % 10) % 10] |= digits::Bit(d);
+constexpr std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> kCancelling = [] {
+    std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> table{};
+    for (int w = 0; w < digits::kRadix; ++w) {
+        for (int d = 0; d < digits::kRadix; ++d) {
+            table[w][(digits::kRadix - w * d % digits::kRadix) % digits::kRadix] |= digits::Bit(d);
+        }
     }
     return table;
 }();
@@ -35,21 +37,27 @@ constexpr bool IsLinear(SolutionFinder::Operation op) {
 }  // namespace
 
 constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
-    PowerOfTen p{};
-    p.columns = columns;
+    PowerOfTen p{columns, 1, 1};
     std::uint64_t fives = 1;
-    p.value = 1;
     for (int i = 0; i < columns; ++i) {
+        p.value *= digits::kRadix;
         fives *= 5;
-        p.value *= 10;
     }
-    p.reciprocal = ~std::uint64_t{0} / p.value + 1;
     // Newton's iteration for the inverse of an odd number modulo 2^64.
     std::uint64_t inverse = fives;
     for (int i = 0; i < 5; ++i) inverse *= 2 - fives * inverse;
     p.inverseOfFives = inverse;
-    p.mostFives = ~std::uint64_t{0} / fives;
     return p;
+}
+
+// A multiple of 10^columns divided by it: shifting out 2^columns and
+// multiplying by the inverse of 5^columns divides exactly, with no division
+// instruction. The sums of "+" and "-" are divided so at every try of a digit:
+// in one side-by-side session a batch of 10000 such puzzles took 5.0 us a
+// puzzle beyond writing rather than 5.7 with a division (console_bench, part
+// 3). The residues of the checks, whose reciprocals showed nothing, divide.
+std::uint64_t SolutionFinder::PowerOfTen::ExactQuotient(std::uint64_t multiple) const {
+    return (multiple >> columns) * inverseOfFives;
 }
 
 const SolutionFinder::PowerOfTen& SolutionFinder::Power(int columns) {
@@ -59,20 +67,6 @@ const SolutionFinder::PowerOfTen& SolutionFinder::Power(int columns) {
         return powers;
     }();
     return kPowers[columns];
-}
-
-// With x < 10^10 < 2^34 and 10^columns < 2^30, the rounding error of the
-// reciprocal stays below one: the quotient is exact.
-std::uint64_t SolutionFinder::PowerOfTen::Residue(std::uint64_t x) const {
-    const auto quotient = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * reciprocal) >> 64);
-    return x - quotient * value;
-}
-
-// 10^columns divides x when 2^columns does and x / 2^columns times the inverse
-// of 5^columns lands among the multiples of 5^columns.
-bool SolutionFinder::PowerOfTen::Divides(std::uint64_t x) const {
-    if (x & ((std::uint64_t{1} << columns) - 1)) return false;
-    return (x >> columns) * inverseOfFives <= mostFives;
 }
 
 // No word begins with 0, so numbers have exactly the digits of their words and
@@ -212,8 +206,7 @@ void SolutionFinder::PlanLinearSteps() {
         step.nextAllowed = allowed_[order_[depth + 1]];
         const SolvedLetter& solved = solve_[depth + 1];
         step.nextSolved = solved.active;
-        step.nextBelowColumns = solved.below.columns;
-        step.nextBelowInverse = solved.below.inverseOfFives;
+        step.nextBelow = solved.below;
         step.nextCancelling = kCancelling[solved.weight].data();
         step.nextBounded = bounded_[depth + 1];
     }
@@ -239,13 +232,10 @@ inline bool SolutionFinder::WithinReach(int depth, std::uint32_t freeDigits, std
 }
 
 // The decimal digit of a letter's weight in column `columns`, where it first
-// comes in, as a residue modulo 10. The weight is a multiple of 10^columns:
-// shifting out 2^columns and multiplying by the inverse of 5^columns divides
-// it exactly, sign and all.
+// comes in, as a residue modulo 10; the weight is a multiple of 10^columns.
 int SolutionFinder::WeightDigit(std::int64_t weight, int columns) {
-    const auto quotient =
-        static_cast<std::int64_t>(static_cast<std::uint64_t>(weight >> columns) * Power(columns).inverseOfFives);
-    return static_cast<int>((quotient % 10 + 10) % 10);
+    const std::int64_t quotient = weight / static_cast<std::int64_t>(Power(columns).value);
+    return static_cast<int>((quotient % digits::kRadix + digits::kRadix) % digits::kRadix);
 }
 
 bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
@@ -287,8 +277,7 @@ inline std::uint32_t SolutionFinder::LinearOptions(int depth, std::uint32_t free
     if (solved.active) {
         // The sum so far is a multiple of 10^columns; its next decimal digit
         // and the letter's weight give the digits that pass the check.
-        const std::uint64_t above = (sum >> solved.below.columns) * solved.below.inverseOfFives;
-        options &= kCancelling[solved.weight][above % 10];
+        options &= kCancelling[solved.weight][solved.below.ExactQuotient(sum) % digits::kRadix];
     }
     if (options != 0 && bounded_[depth] && !WithinReach(depth, freeDigits, static_cast<std::int64_t>(sum - kSumBias))) {
         return 0;
@@ -314,13 +303,13 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
     for (; options != 0; options &= options - 1) {
         const int d = std::countr_zero(options);
         const std::uint64_t next = sum + step.weight * static_cast<std::uint64_t>(d);
-        if (step.checked && !step.check.Divides(next)) continue;
+        if (step.checked && next % step.check.value != 0) continue;
         const std::uint32_t stillFree = freeDigits & ~digits::Bit(d);
         std::uint32_t nextOptions = stillFree & step.nextAllowed;
         if (step.nextSolved) {
             // The sum so far is a multiple of 10^columns; its next decimal digit
             // and the letter's weight give the digits that pass the check.
-            nextOptions &= step.nextCancelling[(next >> step.nextBelowColumns) * step.nextBelowInverse % 10];
+            nextOptions &= step.nextCancelling[step.nextBelow.ExactQuotient(next) % digits::kRadix];
         }
         if (nextOptions == 0) continue;
         if (step.nextBounded && !WithinReach(depth + 1, stillFree, static_cast<std::int64_t>(next - kSumBias))) continue;
@@ -396,12 +385,12 @@ void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_
         const auto digit = static_cast<std::uint64_t>(d);
         const std::uint64_t next[3] = {sums[0] + place0 * digit, sums[1] + place1 * digit, sums[2] + place2 * digit};
         if (checked) {
-            const std::uint64_t a = check.Residue(next[0]), b = check.Residue(next[1]), c = check.Residue(next[2]);
+            const std::uint64_t a = next[0] % check.value, b = next[1] % check.value, c = next[2] % check.value;
             // Products of residues stay below 10^18; equal modulo 10^columns
             // means their difference is a multiple.
             const std::uint64_t lhs = Op == Operation::Times ? a * b : a;
             const std::uint64_t rhs = Op == Operation::Times ? c : b * c;
-            if (!check.Divides(lhs > rhs ? lhs - rhs : rhs - lhs)) continue;
+            if ((lhs > rhs ? lhs - rhs : rhs - lhs) % check.value != 0) continue;
         }
         digit_[letter] = d;
         Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next);

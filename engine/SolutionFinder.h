@@ -74,16 +74,12 @@ private:
     CandidateRank rank_;
     std::array<int, kMaxLetters> order_{};             // the letter given a digit at each depth
     // The check after each depth: modulo 10^columns, or none when columns is 0.
-    // The divisions are multiplications: every try of a digit makes one check.
     struct PowerOfTen {
         int columns;
-        std::uint64_t value;        // 10^columns
-        std::uint64_t reciprocal;   // 2^64 / 10^columns, rounded up
+        std::uint64_t value;           // 10^columns
         std::uint64_t inverseOfFives;  // 5^-columns modulo 2^64
-        std::uint64_t mostFives;       // the largest multiple count of 5^columns in 64 bits
         static constexpr PowerOfTen Of(int columns);
-        std::uint64_t Residue(std::uint64_t x) const;  // x below 10^10
-        bool Divides(std::uint64_t x) const;
+        std::uint64_t ExactQuotient(std::uint64_t multiple) const;
     };
     static const PowerOfTen& Power(int columns);  // columns up to kMaxWordLength
     std::array<PowerOfTen, kMaxLetters + 1> check_{};  // of no columns, as zero
@@ -115,8 +111,7 @@ private:
         // The next letter: its allowed digits, whether it is solved (and how), whether bounded.
         std::uint32_t nextAllowed;
         bool nextSolved;
-        int nextBelowColumns;
-        std::uint64_t nextBelowInverse;
+        PowerOfTen nextBelow;  // the power of ten the sum so far is a multiple of
         const std::uint32_t* nextCancelling;
         bool nextBounded;
     };

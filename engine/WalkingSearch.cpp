@@ -43,9 +43,9 @@ bool WalkingSearch::SearchableState(const TSearchState& s) {
         if (w->empty() || w->size() > static_cast<std::size_t>(kMaxWordLength)) return false;
     }
     if (!ParseOperator(s.Op)) return false;
-    int current[10] = {};
+    int current[CandidateRank::kMaxLength] = {};
     if (!DigitsOfText(s.Current, n, current) || !HasDistinctDigits(current, n)) return false;
-    int end[10] = {};
+    int end[CandidateRank::kMaxLength] = {};
     return DigitsOfValue(s.EndValue, n, end);
 }
 
@@ -63,13 +63,13 @@ void WalkingSearch::RefreshWeights(const TSearchState& s) {
     for (int r = 0; r < 3; ++r) {
         weight_[r].fill(0);
         std::int64_t place = 1;
-        for (auto it = words[r]->rbegin(); it != words[r]->rend(); ++it, place *= 10) {
+        for (auto it = words[r]->rbegin(); it != words[r]->rend(); ++it, place *= digits::kRadix) {
             const std::size_t found = s.Letters.find(*it);
             // A character outside the letter set takes the first digit.
             weight_[r][found == std::u32string::npos ? 0 : found] += place;
         }
     }
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < CandidateRank::kMaxLength; ++k) {
         plusWeight_[k] = weight_[0][k] + weight_[1][k] - weight_[2][k];
         minusWeight_[k] = weight_[0][k] - weight_[1][k] - weight_[2][k];
     }
@@ -100,7 +100,7 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
     RefreshWeights(s);
     const int n = letterCount_;
     DigitsOfText(s.Current, n, digit_.data());
-    int end[10] = {};
+    int end[CandidateRank::kMaxLength] = {};
     DigitsOfValue(s.EndValue, n, end);
 
     // Candidates left before the end bound is passed, counted without walking.
@@ -148,7 +148,7 @@ SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
 void WalkingSearch::BuildTailTable() {
     const int n = letterCount_;
     tailLength_ = n >= 2 ? 2 : 1;
-    const int freeCount = 10 - (n - tailLength_);
+    const int freeCount = digits::kRadix - (n - tailLength_);
     tailSize_ = tailLength_ == 2 ? freeCount * (freeCount - 1) : freeCount;
     for (auto& v : tailSum_) v.clear();
     tailDigits_.clear();

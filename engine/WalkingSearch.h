@@ -51,10 +51,10 @@ private:
     int letterCount_ = 0;
     CandidateRank rank_;  // counts the candidates left to the end bound
     // Place weight of each letter in each word: Word_r = sum of weight_[r][k] * digit_k.
-    std::array<std::array<std::int64_t, 10>, 3> weight_{};
-    std::array<std::int64_t, 10> plusWeight_{};   // Word1 + Word2 - Word3
-    std::array<std::int64_t, 10> minusWeight_{};  // Word1 - Word2 - Word3
-    std::array<int, 10> digit_{};
+    std::array<std::array<std::int64_t, CandidateRank::kMaxLength>, 3> weight_{};
+    std::array<std::int64_t, CandidateRank::kMaxLength> plusWeight_{};   // Word1 + Word2 - Word3
+    std::array<std::int64_t, CandidateRank::kMaxLength> minusWeight_{};  // Word1 - Word2 - Word3
+    std::array<int, CandidateRank::kMaxLength> digit_{};
 
     // The last one or two digits of a candidate (the tail) run through every
     // arrangement of the digits the levels above leave free. For each such set of

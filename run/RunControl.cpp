@@ -39,9 +39,10 @@ void RunControl::DrawBlank(const status::Place& place, int width) {
 }
 
 void RunControl::DrawCandidate(std::u32string_view candidate) {
-    drawnText_.assign(1, U'>');
-    drawnText_ += candidate;
-    drawnText_ += U'<';
+    drawnText_.resize(candidate.size() + 2);
+    drawnText_.front() = U'>';
+    std::copy(candidate.begin(), candidate.end(), drawnText_.begin() + 1);
+    drawnText_.back() = U'<';
     Draw(status::kCandidate, drawnText_);
 }
 

@@ -192,6 +192,24 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{U"send", U"+", U"more", U"money", true, 1632960, {"9567 + 1085 = 10652"}},
                     CountCase{U"abcde", U"+", U"fghi", U"abcdefghi", false, 3265920, {}}));
 
+// Puzzles with a solution at a bound count the same solutions in either
+// direction and with either search, as a column-wise solver counts them.
+TEST(SearchTest, SameCountBothWays) {
+    struct Case {
+        std::u32string w1, w2, w3;
+        std::size_t solutions;
+    };
+    for (const Case& c : {Case{U"ab", U"ab", U"cb", 4}, Case{U"gw", U"yqq", U"ypq", 192},
+                          Case{U"fps", U"hph", U"rpj", 113}}) {
+        for (bool down : {false, true}) {
+            TSearchState fast = Prepare(c.w1, U"+", c.w2, c.w3, down);
+            TSearchState walk = fast;
+            EXPECT_EQ(SolveAll<CandidateSearch>(fast).size(), c.solutions) << "down=" << down;
+            EXPECT_EQ(SolveAll<WalkingSearch>(walk).size(), c.solutions) << "down=" << down;
+        }
+    }
+}
+
 // The solution of the default puzzle is reached after the expected number of tests.
 TEST(SearchTest, DefaultSolutionPosition) {
     for (auto [down, position] : {std::pair{false, 21574}, std::pair{true, 5643}}) {
