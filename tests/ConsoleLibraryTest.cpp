@@ -153,7 +153,7 @@ TEST(BatchReaderTest, ReadsPuzzlesAndNumbersLines) {
 // A sink that takes a few lines and then fails, like a pipe whose reader went away.
 class FailingSink : public LineSink {
 public:
-    explicit FailingSink(int lines) : left_(lines) {}
+    explicit FailingSink(int accepted) : left_(accepted) {}
     bool WriteLine(std::u32string_view line) override {
         if (left_ == 0) return false;
         --left_;

@@ -161,7 +161,7 @@ const ShapeCase kShapes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FinderRandomTest, testing::ValuesIn(kShapes),
-                         [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ShapeCase>& shape) { return shape.param.name; });
 
 // Puzzles of eight letters with solutions by the ten thousand: "h + d = g" with
 // five letters no word uses, spread thinly over the candidates; "a * bcdefgh =
@@ -198,6 +198,6 @@ const Known kKnown[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, FinderKnownTest, testing::ValuesIn(kKnown),
-                         [](const testing::TestParamInfo<Known>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Known>& known) { return known.param.name; });
 
 }  // namespace

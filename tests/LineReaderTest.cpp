@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Result::Line, 1, "a"}, {Result::TooLong, 2, ""}, {Result::Line, 3, "b"}, kEnd}},
         LinesCase{"far too long at the end", "a\n" + std::string(3 * kMost, 'x'),
                   {{Result::Line, 1, "a"}, {Result::TooLong, 2, ""}, kEnd}}),
-    [](const testing::TestParamInfo<LinesCase>& info) {
-        std::string name = info.param.name;
+    [](const testing::TestParamInfo<LinesCase>& lines) {
+        std::string name = lines.param.name;
         for (char& c : name) if (c == ' ') c = '_';
         return name;
     });

@@ -437,16 +437,16 @@ TForm1::StatusFont TForm1::makeStatusFont(const TextFont& font) {
 }
 
 int TForm1::StatusFont::widthOf(const QString& text) const {
-    QString key = text;
-    for (QChar& c : key) {
+    QString shape = text;
+    for (QChar& c : shape) {
         if (c >= u'1' && c <= u'9' && digitsLikeZero[c.unicode() - u'0']) c = u'0';
     }
-    if (const auto it = widths.constFind(key); it != widths.cend()) return *it;
+    if (const auto it = widths.constFind(shape); it != widths.cend()) return *it;
     // The texts of a run are few in shape; a bound keeps odd input from growing it.
     constexpr qsizetype kMostWidths = 4096;
     if (widths.size() >= kMostWidths) widths.clear();
-    const int width = metrics.horizontalAdvance(key);
-    widths.insert(key, width);
+    const int width = metrics.horizontalAdvance(shape);
+    widths.insert(shape, width);
     return width;
 }
 

@@ -296,9 +296,9 @@ void TranscriptBox::selectAll() { placeCursor(text_.size(), 0, {.primary = true}
 // Plain text only: a rich-text form of a million lines costs seconds and
 // hundreds of megabytes. The text is shared with the box, not copied.
 QMimeData* TranscriptBox::mimeDataOfSelection() const {
-    auto* data = new QMimeData;
-    data->setText(selectedText());
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(selectedText());
+    return mime;
 }
 
 void TranscriptBox::setPrimarySelection() const {
