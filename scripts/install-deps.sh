@@ -7,7 +7,7 @@ set -euo pipefail
 
 start=(
     cmake make g++ pkg-config
-    qt6-base-dev libutf8proc-dev
+    qt6-base-dev libutf8proc-dev libgmp-dev
     fonts-liberation2 qt6-translations-l10n
 )
 test=(
