@@ -1,0 +1,85 @@
+#include "OrderedJobs.h"
+
+#include <algorithm>
+
+OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer)
+    : window_(std::max<std::size_t>(window, 1)), writer_(std::move(writer)) {
+    for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
+}
+
+OrderedJobs::~OrderedJobs() {
+    Finish();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+bool OrderedJobs::Submit(Job job) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || slots_.size() < window_; });
+    if (failed_) return false;
+    auto slot = std::make_unique<Slot>();
+    slot->job = std::move(job);
+    slot->output.jobs_ = this;
+    slots_.push_back(std::move(slot));
+    changed_.notify_all();
+    return true;
+}
+
+bool OrderedJobs::Finish() {
+    std::unique_lock lock(mutex_);
+    // After a failed write the jobs still running end on their own; the rest are dropped.
+    changed_.wait(lock, [this] { return slots_.empty() || (failed_ && started_ == 0); });
+    return !failed_;
+}
+
+std::uint64_t OrderedJobs::Written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
+void OrderedJobs::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || (!failed_ && started_ < slots_.size()); });
+        if (stopping_) return;
+        Slot& slot = *slots_[started_++];
+        lock.unlock();
+        slot.job(slot.output);
+        slot.job = nullptr;
+        lock.lock();
+        slot.done = true;
+        WriteFinished();
+        changed_.notify_all();
+    }
+}
+
+void OrderedJobs::WriteFinished() {
+    while (!slots_.empty() && slots_.front()->done) {
+        std::unique_ptr<Slot> slot = std::move(slots_.front());
+        slots_.pop_front();
+        --started_;
+        if (!failed_) {
+            Write(slot->output.text_, slots_.empty());
+            ++written_;
+        }
+    }
+    if (failed_ && started_ == 0) slots_.clear();
+}
+
+void OrderedJobs::Write(std::string& text, bool idle) {
+    if (failed_ || (text.empty() && !idle)) return;
+    if (!writer_(text, idle)) failed_ = true;
+    text.clear();
+}
+
+void OrderedJobs::Output::Spill() {
+    std::unique_lock lock(jobs_->mutex_);
+    jobs_->changed_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front()->output == this; });
+    jobs_->Write(text_, false);
+}
+
+bool OrderedJobs::Output::Failed() const { return jobs_->failed_; }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// Runs jobs on a fixed number of threads and writes what they print in the
+// order they were submitted. At most `window` jobs are submitted and not yet
+// written, so memory stays bounded however many jobs come; a job that prints
+// much spills it as soon as it is the oldest, waiting for that if it must.
+class OrderedJobs {
+public:
+    // What a job has printed and not yet handed over.
+    class Output {
+    public:
+        std::string& Text() { return text_; }
+        // Writes the text so far, once every job submitted before has been
+        // written; for jobs whose text grows large.
+        void Spill();
+        // True once a write has failed: the job may as well stop.
+        bool Failed() const;
+
+    private:
+        friend class OrderedJobs;
+        OrderedJobs* jobs_ = nullptr;
+        std::string text_;
+    };
+
+    using Job = std::function<void(Output&)>;
+    // Writes one job's text; `idle` tells that no job is left unwritten. False
+    // on a write error, after which nothing more is written.
+    using Writer = std::function<bool(std::string_view text, bool idle)>;
+
+    OrderedJobs(int threads, std::size_t window, Writer writer);
+    // Waits for every job submitted.
+    ~OrderedJobs();
+    OrderedJobs(const OrderedJobs&) = delete;
+    OrderedJobs& operator=(const OrderedJobs&) = delete;
+
+    // Queues a job, first waiting while `window` jobs are unwritten; false
+    // (and the job dropped) once a write has failed.
+    bool Submit(Job job);
+    // Waits until every job submitted has been written; false if a write failed.
+    bool Finish();
+
+    // Jobs submitted and written so far.
+    std::uint64_t Written() const;
+
+private:
+    struct Slot {
+        Job job;
+        Output output;
+        bool done = false;
+    };
+
+    void Work();
+    void WriteFinished();
+    void Write(std::string& text, bool idle);
+
+    const std::size_t window_;
+    Writer writer_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Slot>> slots_;  // unwritten, oldest first
+    std::size_t started_ = 0;                  // slots_ taken by a thread
+    std::uint64_t written_ = 0;
+    std::atomic<bool> failed_ = false;  // read without the lock by running jobs
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
