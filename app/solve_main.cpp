@@ -1,6 +1,7 @@
 // cryptarithm-solve: the console front end of the run control. It runs the same
 // run commands as the window, with a window of its own that streams the
 // transcript to standard output.
+#include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -124,10 +125,10 @@ int SolveBatch(char** operands, int count, bool down) {
     if (count > 1) return UsageError("--batch takes one FILE at most, got " + std::to_string(count));
     const bool fromStdin = count == 0 || std::strcmp(operands[0], "-") == 0;
     const char* name = fromStdin ? "standard input" : operands[0];
-    std::FILE* input = fromStdin ? stdin : std::fopen(operands[0], "r");
-    if (!input) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
+    const int input = fromStdin ? STDIN_FILENO : open(operands[0], O_RDONLY | O_CLOEXEC);
+    if (input < 0) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
 
-    Solver solver(down, isatty(STDOUT_FILENO) == 1 || isatty(fileno(input)) == 1);
+    Solver solver(down, isatty(STDOUT_FILENO) == 1 || isatty(input) == 1);
     BatchReader reader(input);
     BatchReader::Entry entry;
     bool refused = false;
@@ -148,7 +149,7 @@ int SolveBatch(char** operands, int count, bool down) {
         if (solver.Interactive()) solver.Out().Flush();
     }
     const int readError = reader.Error();
-    if (!fromStdin) std::fclose(input);
+    if (!fromStdin) close(input);
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
     if (readError != 0) return UsageError(std::string("cannot read ") + name + ": " + std::strerror(readError));
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;

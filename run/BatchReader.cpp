@@ -1,10 +1,6 @@
 #include "BatchReader.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -14,24 +10,23 @@ constexpr std::size_t kMostFields = 5;
 
 }  // namespace
 
-BatchReader::BatchReader(std::FILE* input) : input_(input) {}
-
-BatchReader::~BatchReader() { std::free(buffer_); }
+BatchReader::BatchReader(int fd) : lines_(fd) {}
 
 bool BatchReader::Next(Entry& entry) {
     for (;;) {
-        errno = 0;
-        const ssize_t length = getline(&buffer_, &capacity_, input_);
-        if (length < 0) {
-            if (std::ferror(input_)) error_ = errno != 0 ? errno : EIO;
-            return false;
+        switch (lines_.Next()) {
+            case LineReader::Result::End:
+            case LineReader::Result::Failed: return false;
+            case LineReader::Result::TooLong:
+                entry.line = lines_.Number();
+                entry.wellFormed = false;
+                entry.error = "longer than " + std::to_string(LineReader::kMostLineBytes) + " bytes";
+                return true;
+            case LineReader::Result::Line: break;
         }
-        ++line_;
-        std::string_view text(buffer_, static_cast<std::size_t>(length));
-        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        const std::string_view text = lines_.Text();
         if (text.find_first_not_of(kBlanks) == std::string_view::npos || text.front() == '#') continue;
-        entry.line = line_;
+        entry.line = lines_.Number();
         entry.wellFormed = Parse(text, entry);
         return true;
     }

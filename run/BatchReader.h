@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "ConsolePuzzle.h"
 #include "ConsolePuzzleReader.h"
+#include "LineReader.h"
 
 // Reads the puzzles of a batch, one a line: WORD1 OP WORD2 [=] WORD3, fields
 // separated by spaces or tabs. Empty lines (or only spaces and tabs) and lines
-// starting with '#' are skipped; a line ending in CR LF counts as ending in LF.
-// Only one line is held at a time.
+// starting with '#' are skipped. Lines come from a LineReader, so only one is
+// held at a time and one too long is refused as malformed.
 class BatchReader {
 public:
     struct Entry {
@@ -20,25 +20,25 @@ public:
         std::string error;      // what is wrong, otherwise
     };
 
-    explicit BatchReader(std::FILE* input);
-    ~BatchReader();
-    BatchReader(const BatchReader&) = delete;
-    BatchReader& operator=(const BatchReader&) = delete;
+    // Reads from `fd`, which the caller closes.
+    explicit BatchReader(int fd);
 
     // Reads on to the next line that is not skipped; false at the end of the
     // input or on a read error.
     bool Next(Entry& entry);
 
     // The errno value of a read error, 0 when the input simply ended.
-    int Error() const { return error_; }
+    int Error() const { return lines_.Error(); }
+
+    // The line a read error happened in.
+    long FailedLine() const { return lines_.Number(); }
+
+    // Called before a read that would wait for more input.
+    void BeforeWaiting(std::function<void()> handler) { lines_.BeforeWaiting(std::move(handler)); }
 
 private:
     bool Parse(std::string_view text, Entry& entry);
 
-    std::FILE* input_;
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
-    long line_ = 0;
-    int error_ = 0;
+    LineReader lines_;
     ConsolePuzzleReader reader_;
 };

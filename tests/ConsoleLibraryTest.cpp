@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -100,16 +103,18 @@ struct BatchEntry {
 };
 
 std::vector<BatchEntry> ReadBatch(const std::string& input) {
-    std::FILE* f = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    const int fd = memfd_create("batch-reader-test", MFD_CLOEXEC);
+    EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    lseek(fd, 0, SEEK_SET);
     std::vector<BatchEntry> entries;
-    BatchReader reader(f);
+    BatchReader reader(fd);
     BatchReader::Entry e;
     while (reader.Next(e)) {
         entries.push_back({e.line, e.wellFormed, e.wellFormed ? e.puzzle.word1 : U"", e.wellFormed ? e.puzzle.word2 : U"",
                            e.wellFormed ? e.puzzle.word3 : U"", e.wellFormed ? e.puzzle.op : U'?', e.error});
     }
     EXPECT_EQ(reader.Error(), 0);
-    std::fclose(f);
+    close(fd);
     return entries;
 }
 
