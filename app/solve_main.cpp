@@ -16,6 +16,8 @@
 #include "BatchReader.h"
 #include "ConsolePuzzleReader.h"
 #include "ConsoleWindow.h"
+#include "GeneralConsole.h"
+#include "GeneralConsoleOptions.h"
 #include "Text.h"
 #include "Utf8StreamWriter.h"
 
@@ -30,7 +32,9 @@ constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
     "usage: cryptarithm-solve [-d] [--] WORD1 OP WORD2 WORD3\n"
-    "       cryptarithm-solve [-d] --batch [FILE]\n";
+    "       cryptarithm-solve [-d] --batch [FILE]\n"
+    "       cryptarithm-solve [GENERAL OPTIONS] [--] 'PUZZLE'\n"
+    "       cryptarithm-solve -g [GENERAL OPTIONS] --batch [FILE]\n";
 
 constexpr const char* kHelpBody =
     "Solves WORD1 OP WORD2 = WORD3, each letter standing for a different digit,\n"
@@ -43,13 +47,29 @@ constexpr const char* kHelpBody =
     "                 with # are skipped; each transcript is followed by an empty\n"
     "                 line; a refused or malformed line is reported on standard\n"
     "                 error as \"line N: ...\" and the batch goes on\n"
+    "  -g, --general  read --batch lines as general puzzles\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the name and version and exit\n"
     "      --         end of the options, so a word may start with -\n"
     "\n"
     "Exit status: 0 every puzzle solved; 1 the output could not be written;\n"
     "2 a puzzle was refused (its message on standard error); 64 a usage error or,\n"
-    "with --batch, a malformed line.\n";
+    "with --batch, a malformed line.\n"
+    "\n"
+    "A PUZZLE given as one argument is a general puzzle: sums and differences of\n"
+    "words on both sides of = (or ==), with any number of terms, words of any\n"
+    "length and any letters, as in 'SEND + MORE = MONEY'. Every solution is\n"
+    "printed as the letters' digits and the puzzle with the digits put in, then a\n"
+    "verdict line; digits above 9 are written a to z.\n"
+    "\n"
+    "General options:\n"
+    "      --base B         the puzzle's base, 2 to 36 (default 10)\n"
+    "      --leading-zeros  let a word begin with 0\n"
+    "      --max N          stop after N solutions\n"
+    "      --count          print only the verdict\n"
+    "      --format F       text (default) or json: one object a puzzle a line\n"
+    "      --jobs N         solve a batch on N threads (default: one a processor);\n"
+    "                       the output keeps the order of the lines\n";
 
 int UsageError(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n%s", kProgram, what.c_str(), kUsage);
@@ -155,6 +175,26 @@ int SolveBatch(char** operands, int count, bool down) {
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
 }
 
+// Solves general puzzles: the one of the command line (its words joined by
+// spaces), or a batch.
+int SolveGeneral(char** operands, int count, bool batch, const GeneralConsoleOptions& options) {
+    GeneralConsole console(options);
+    if (!batch) {
+        if (count == 0) return UsageError("expected a PUZZLE");
+        std::string puzzle = operands[0];
+        for (int i = 1; i < count; ++i) puzzle.append(" ").append(operands[i]);
+        return console.SolveOne(puzzle);
+    }
+    if (count > 1) return UsageError("--batch takes one FILE at most, got " + std::to_string(count));
+    const bool fromStdin = count == 0 || std::strcmp(operands[0], "-") == 0;
+    const char* name = fromStdin ? "standard input" : operands[0];
+    const int input = fromStdin ? STDIN_FILENO : open(operands[0], O_RDONLY | O_CLOEXEC);
+    if (input < 0) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
+    const int status = console.SolveBatch(input, name);
+    if (!fromStdin) close(input);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,13 +207,32 @@ int main(int argc, char** argv) {
     static const option kOptions[] = {{"down", no_argument, nullptr, 'd'},
                                       {"batch", no_argument, nullptr, kBatch},
                                       {"help", no_argument, nullptr, 'h'},
+                                      {"general", no_argument, nullptr, 'g'},
+                                      {"base", required_argument, nullptr, GeneralConsoleOptions::kBase},
+                                      {"leading-zeros", no_argument, nullptr, GeneralConsoleOptions::kLeadingZeros},
+                                      {"max", required_argument, nullptr, GeneralConsoleOptions::kMax},
+                                      {"count", no_argument, nullptr, GeneralConsoleOptions::kCount},
+                                      {"format", required_argument, nullptr, GeneralConsoleOptions::kFormat},
+                                      {"jobs", required_argument, nullptr, GeneralConsoleOptions::kJobs},
                                       {"version", no_argument, nullptr, 'V'},
                                       {nullptr, 0, nullptr, 0}};
     bool down = false;
     bool batch = false;
-    for (int option; (option = getopt_long(argc, argv, "dhV", kOptions, nullptr)) != -1;) {
+    bool general = false;
+    GeneralConsoleOptions generalOptions;
+    std::string error;
+    for (int option; (option = getopt_long(argc, argv, "dghV", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'd': down = true; break;
+            case 'g': general = true; break;
+            case GeneralConsoleOptions::kBase:
+            case GeneralConsoleOptions::kLeadingZeros:
+            case GeneralConsoleOptions::kMax:
+            case GeneralConsoleOptions::kCount:
+            case GeneralConsoleOptions::kFormat:
+            case GeneralConsoleOptions::kJobs:
+                if (!generalOptions.Set(option, optarg, error)) return UsageError(error);
+                break;
             case kBatch: batch = true; break;
             case 'h': return PrintAndExit(Help());
             case 'V': return PrintAndExit(std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n");
@@ -185,5 +244,10 @@ int main(int argc, char** argv) {
     }
     char** operands = argv + optind;
     const int count = argc - optind;
+    // One operand is a general puzzle; four are the three-word form.
+    general = general || (!batch && count == 1);
+    if (general && down) return UsageError("--down is for three-word puzzles only");
+    if (general) return SolveGeneral(operands, count, batch, generalOptions);
+    if (generalOptions.given) return UsageError("the general options need one PUZZLE, or -g with --batch");
     return batch ? SolveBatch(operands, count, down) : SolveOne(operands, count, down);
 }

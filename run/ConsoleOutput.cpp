@@ -15,7 +15,9 @@ constexpr std::string_view kClearToEnd = "\x1b[K";
 
 ConsoleOutput::ConsoleOutput(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
-ConsoleOutput::~ConsoleOutput() {
+ConsoleOutput::~ConsoleOutput() { StopProgress(); }
+
+void ConsoleOutput::StopProgress() {
     if (drawer_.joinable()) {
         {
             std::lock_guard lock(mutex_);
@@ -23,6 +25,7 @@ ConsoleOutput::~ConsoleOutput() {
         }
         stop_.notify_all();
         drawer_.join();
+        stopping_ = false;
     }
     std::lock_guard lock(mutex_);
     Erase();

@@ -28,6 +28,8 @@ public:
     // Redraws the progress line every so often from `text`, when standard
     // error is a terminal; otherwise does nothing.
     void ShowProgress(ProgressText text);
+    // Stops redrawing and takes the line away; before what `text` reads goes.
+    void StopProgress();
 
     // Writes `out` to standard output and `message` to standard error; false
     // on a write error, now or earlier.

@@ -41,6 +41,11 @@ std::uint64_t OrderedJobs::Written() const {
     return written_;
 }
 
+bool OrderedJobs::Idle() const {
+    std::lock_guard lock(mutex_);
+    return slots_.empty();
+}
+
 void OrderedJobs::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -63,23 +68,27 @@ void OrderedJobs::WriteFinished() {
         slots_.pop_front();
         --started_;
         if (!failed_) {
-            Write(slot->output.text_, slots_.empty());
+            Write(slot->output, slots_.empty());
             ++written_;
         }
     }
     if (failed_ && started_ == 0) slots_.clear();
 }
 
-void OrderedJobs::Write(std::string& text, bool idle) {
-    if (failed_ || (text.empty() && !idle)) return;
-    if (!writer_(text, idle)) failed_ = true;
-    text.clear();
+void OrderedJobs::Write(Output& output, bool idle) {
+    if (failed_ || (output.text_.empty() && output.message_.empty() && !idle)) return;
+    if (!writer_(output.text_, output.message_, idle)) failed_ = true;
+    output.text_.clear();
+    output.message_.clear();
 }
 
 void OrderedJobs::Output::Spill() {
     std::unique_lock lock(jobs_->mutex_);
     jobs_->changed_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front()->output == this; });
-    jobs_->Write(text_, false);
+    // The message waits for the end of the job.
+    if (jobs_->failed_ || text_.empty()) return;
+    if (!jobs_->writer_(text_, {}, false)) jobs_->failed_ = true;
+    text_.clear();
 }
 
 bool OrderedJobs::Output::Failed() const { return jobs_->failed_; }

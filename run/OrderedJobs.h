@@ -23,6 +23,8 @@ public:
     class Output {
     public:
         std::string& Text() { return text_; }
+        // What goes to standard error, after the text.
+        std::string& Message() { return message_; }
         // Writes the text so far, once every job submitted before has been
         // written; for jobs whose text grows large.
         void Spill();
@@ -33,12 +35,13 @@ public:
         friend class OrderedJobs;
         OrderedJobs* jobs_ = nullptr;
         std::string text_;
+        std::string message_;
     };
 
     using Job = std::function<void(Output&)>;
-    // Writes one job's text; `idle` tells that no job is left unwritten. False
-    // on a write error, after which nothing more is written.
-    using Writer = std::function<bool(std::string_view text, bool idle)>;
+    // Writes one job's text and message; `idle` tells that no job is left
+    // unwritten. False on a write error, after which nothing more is written.
+    using Writer = std::function<bool(std::string_view text, std::string_view message, bool idle)>;
 
     OrderedJobs(int threads, std::size_t window, Writer writer);
     // Waits for every job submitted.
@@ -52,8 +55,10 @@ public:
     // Waits until every job submitted has been written; false if a write failed.
     bool Finish();
 
-    // Jobs submitted and written so far.
+    // Jobs written so far.
     std::uint64_t Written() const;
+    // True when every job submitted has been written.
+    bool Idle() const;
 
 private:
     struct Slot {
@@ -64,7 +69,7 @@ private:
 
     void Work();
     void WriteFinished();
-    void Write(std::string& text, bool idle);
+    void Write(Output& output, bool idle);
 
     const std::size_t window_;
     Writer writer_;

@@ -1,0 +1,220 @@
+#include "GeneralConsole.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "General.h"
+#include "GeneralOutput.h"
+#include "LineReader.h"
+#include "OrderedJobs.h"
+#include "Utf8Decoder.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "cryptarithm-solve: ";
+// A puzzle's text is handed on once it is this large, so one with very many
+// solutions streams instead of growing in memory.
+constexpr std::size_t kSpillBytes = 64 * 1024;
+// Puzzles read ahead of the oldest unwritten one, for each thread.
+constexpr std::size_t kWindowPerThread = 4;
+// A single puzzle shows its progress once it has run this long.
+constexpr auto kQuietStart = std::chrono::seconds(1);
+constexpr int kPercent = 100;
+
+using Clock = std::chrono::steady_clock;
+
+std::string Decimal(long long value) {
+    char buffer[24];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+int Processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1);
+}
+
+bool Skipped(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+// The single puzzle's sink: the text goes straight to the output.
+class DirectSink : public GeneralConsole::Sink {
+public:
+    explicit DirectSink(ConsoleOutput& output) : output_(output) {}
+    std::string& Text() override { return text_; }
+    std::string& Message() override { return message_; }
+    void Spill() override {
+        output_.Write(text_);
+        text_.clear();
+    }
+    bool Failed() const override { return output_.Failed(); }
+
+private:
+    ConsoleOutput& output_;
+    std::string text_;
+    std::string message_;
+};
+
+// A batch puzzle's sink: the text waits for the puzzles before it.
+class JobSink : public GeneralConsole::Sink {
+public:
+    explicit JobSink(OrderedJobs::Output& output) : output_(output) {}
+    std::string& Text() override { return output_.Text(); }
+    std::string& Message() override { return output_.Message(); }
+    void Spill() override { output_.Spill(); }
+    bool Failed() const override { return output_.Failed(); }
+
+private:
+    OrderedJobs::Output& output_;
+};
+
+}  // namespace
+
+GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(options), output_(stdout, stderr) {}
+
+std::string GeneralConsole::Where(long line, int column) const {
+    std::string where(kProgram);
+    if (line > 0) where += "line " + Decimal(line) + ": ";
+    if (column > 0) where += "column " + Decimal(column) + ": ";
+    return where;
+}
+
+void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
+    const Clock::time_point start = Clock::now();
+    std::u32string text;
+    if (!Utf8Decoder().Decode(bytes, text)) {
+        sink.Message() = Where(line, 0) + "the puzzle is not valid UTF-8\n";
+        malformed_ = true;
+        return;
+    }
+    try {
+        GeneralOptions rules;
+        rules.base = options_.base;
+        rules.leadingZeros = options_.leadingZeros;
+        GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
+        if (!parsed.puzzle) {
+            sink.Message() = Where(line, parsed.refusal.column) + parsed.refusal.message + "\n";
+            refused_ = true;
+            return;
+        }
+        GeneralOutput answer(options_, text, parsed.puzzle->Letters(), line);
+        answer.Begin(sink.Text());
+        GeneralSolver solver(*parsed.puzzle);
+        const GeneralSolver::Outcome outcome = solver.Solve(
+            {options_.maxSolutions},
+            [&](std::span<const std::uint8_t> digits) {
+                answer.Solution(sink.Text(), digits);
+                if (sink.Text().size() >= kSpillBytes) sink.Spill();
+                return !sink.Failed();
+            },
+            [&](double fraction) {
+                if (line == 0) fraction_ = fraction;
+                return !sink.Failed();
+            });
+        const std::chrono::duration<double> seconds = Clock::now() - start;
+        answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
+    } catch (const std::exception& error) {
+        // Out of memory, mostly: this puzzle is lost, the batch goes on.
+        sink.Text().clear();
+        sink.Message() = Where(line, 0) + "cannot solve: " + error.what() + "\n";
+        refused_ = true;
+    }
+}
+
+int GeneralConsole::WriteFailure() const {
+    std::fprintf(stderr, "%.*scannot write the output: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+                 std::strerror(output_.Error()));
+    return kExitFailed;
+}
+
+int GeneralConsole::SolveOne(std::string_view text) {
+    const Clock::time_point start = Clock::now();
+    output_.ShowProgress([this, start]() -> std::string {
+        const double fraction = fraction_;
+        if (fraction < 0 || Clock::now() - start < kQuietStart) return {};
+        return std::string(kProgram) + Decimal(std::lround(fraction * kPercent)) + "% searched";
+    });
+    DirectSink sink(output_);
+    Solve(text, 0, sink);
+    output_.StopProgress();
+    output_.Write(sink.Text(), sink.Message());
+    if (!output_.Flush()) return WriteFailure();
+    return refused_ ? kExitRefused : malformed_ ? kExitUsage : kExitSolved;
+}
+
+int GeneralConsole::SolveBatch(int fd, std::string_view name) {
+    const int threads = options_.jobs > 0 ? options_.jobs : Processors();
+    std::atomic<bool> awaitingInput = false;
+    OrderedJobs jobs(threads, kWindowPerThread * static_cast<std::size_t>(threads),
+                     [&](std::string_view text, std::string_view message, bool idle) {
+                         if (!output_.Write(text, message)) return false;
+                         // Typed or piped lines get their answers before the next read waits.
+                         return !(idle && awaitingInput) || output_.Flush();
+                     });
+
+    struct stat file{};
+    if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
+        output_.ShowProgress([&, size = file.st_size, name = std::string(name)]() -> std::string {
+            const off_t at = lseek(fd, 0, SEEK_CUR);
+            const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
+            return std::string(kProgram) + Decimal(static_cast<long long>(jobs.Written())) + " puzzles done, " +
+                   Decimal(percent) + "% of " + name + " read";
+        });
+    }
+
+    LineReader lines(fd);
+    lines.BeforeWaiting([&] {
+        awaitingInput = true;
+        if (jobs.Idle()) output_.Flush();
+    });
+    int status = kExitSolved;
+    for (bool reading = true; reading;) {
+        const LineReader::Result result = lines.Next();
+        awaitingInput = false;
+        const long line = lines.Number();
+        switch (result) {
+            case LineReader::Result::Line: {
+                if (Skipped(lines.Text())) break;
+                reading = jobs.Submit([this, bytes = std::string(lines.Text()), line](OrderedJobs::Output& out) {
+                    JobSink sink(out);
+                    Solve(bytes, line, sink);
+                });
+                break;
+            }
+            case LineReader::Result::TooLong:
+                reading = jobs.Submit([this, line](OrderedJobs::Output& out) {
+                    out.Message() = Where(line, 0) + "longer than " +
+                                    Decimal(static_cast<long long>(LineReader::kMostLineBytes)) + " bytes\n";
+                    malformed_ = true;
+                });
+                break;
+            case LineReader::Result::End: reading = false; break;
+            case LineReader::Result::Failed:
+                jobs.Finish();
+                output_.StopProgress();
+                output_.Flush();
+                std::fprintf(stderr, "%.*scannot read %.*s: line %ld: %s\n", static_cast<int>(kProgram.size()),
+                             kProgram.data(), static_cast<int>(name.size()), name.data(), line,
+                             std::strerror(lines.Error()));
+                status = kExitFailed;
+                reading = false;
+                break;
+        }
+    }
+    const bool written = jobs.Finish();
+    output_.StopProgress();
+    if (!written || !output_.Flush()) return WriteFailure();
+    if (status != kExitSolved) return status;
+    return malformed_ ? kExitUsage : refused_ ? kExitRefused : kExitSolved;
+}

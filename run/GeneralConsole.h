@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "ConsoleOutput.h"
+#include "GeneralConsoleOptions.h"
+
+// The console's general mode: puzzles of any number of terms, in any base,
+// read from the command line or one a line from a batch, each answered on
+// standard output as GeneralOutput writes it. Refusals go to standard error,
+// a batch's in the order of its lines.
+class GeneralConsole {
+public:
+    // What the program exits with.
+    static constexpr int kExitSolved = 0;
+    static constexpr int kExitFailed = 1;  // the output could not be written or the input read
+    static constexpr int kExitRefused = 2;
+    static constexpr int kExitUsage = 64;
+
+    explicit GeneralConsole(const GeneralConsoleOptions& options);
+
+    // Solves the puzzle `text` (UTF-8) of the command line.
+    int SolveOne(std::string_view text);
+
+    // Solves the puzzles read from `fd`, one a line, on the options' number
+    // of threads; `name` names the input in messages. Empty lines and lines
+    // starting with '#' are skipped.
+    int SolveBatch(int fd, std::string_view name);
+
+    // Where a puzzle's text and messages go while it is solved.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual std::string& Text() = 0;
+        virtual std::string& Message() = 0;
+        // Hands the text on; called when it grows large.
+        virtual void Spill() = 0;
+        // True once the output has failed, so the search may stop.
+        virtual bool Failed() const = 0;
+    };
+
+private:
+    // Reads, solves and writes one puzzle; `line` is 0 for the command line's.
+    void Solve(std::string_view bytes, long line, Sink& sink);
+    std::string Where(long line, int column) const;
+    int WriteFailure() const;
+
+    GeneralConsoleOptions options_;
+    ConsoleOutput output_;
+    std::atomic<double> fraction_ = -1;  // the single puzzle's progress, -1 before it starts
+    std::atomic<bool> refused_ = false;
+    std::atomic<bool> malformed_ = false;
+};
