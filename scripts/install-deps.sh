@@ -15,6 +15,7 @@ test=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-apps imagemagick fonts-dejavu-core
     desktop-file-utils appstream groff-base
+    python3 parallel
 )
 ci=(
     "${test[@]}"

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""The console's general mode as a user runs it: general_console_test.py SOLVER EXERCISM_JSON."""
+import json
+import os
+import pathlib
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOLVER = sys.argv[1]
+EXERCISM = json.loads(pathlib.Path(sys.argv[2]).read_text())["cases"]
+DIGITS = "0123456789abcdefghijklmnopqrstuvwxyz"
+
+
+def run(args, stdin=b""):
+    """Runs the solver; returns (status, stdout, stderr), the last two as texts."""
+    done = subprocess.run([SOLVER, *args], input=stdin, capture_output=True)
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def run_measured(args, stdin_path):
+    """Runs the solver on a file as its standard input; returns (status, stdout bytes, peak KiB)."""
+    with open(stdin_path, "rb") as source, subprocess.Popen([SOLVER, *args], stdin=source,
+                                                             stdout=subprocess.PIPE) as process:
+        size = 0
+        while chunk := process.stdout.read(1 << 16):
+            size += len(chunk)
+        _, raw, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(raw)
+    return process.returncode, size, usage.ru_maxrss
+
+
+def answer_line(puzzle, values, base=10):
+    """The solution line the text format promises for these letter values."""
+    letters = " ".join(f"{letter}={DIGITS[values[letter]]}" for letter in sorted(values))
+    filled = "".join(DIGITS[values[c]] if c in values else c for c in " ".join(puzzle.split()))
+    return f"{letters}  {filled}\n"
+
+
+def random_sums(count, seed):
+    """Sums of two to five words over eight letters, some with solutions, most without."""
+    rng = random.Random(seed)
+    word = lambda: "".join(rng.choice("ABCDEFGH") for _ in range(rng.randint(1, 4)))
+    return [" + ".join(word() for _ in range(rng.randint(2, 5))) + " = " + word() for _ in range(count)]
+
+
+class ExercismTest(unittest.TestCase):
+    # Each Exercism puzzle on the command line gives its one solution, or none, and exit 0.
+    def test_single_puzzles(self):
+        for case in EXERCISM:
+            puzzle, expected = case["input"]["puzzle"], case["expected"]
+            with self.subTest(puzzle=puzzle[:40]):
+                status, out, err = run([puzzle])
+                self.assertEqual((status, err), (0, ""))
+                self.assertEqual(out, answer_line(puzzle, expected) + "1 solution\n" if expected else "no solution\n")
+
+    # As a batch, in JSON: one object a line, parsed back to the expected letter values.
+    def test_batch_json(self):
+        puzzles = "".join(case["input"]["puzzle"] + "\n" for case in EXERCISM)
+        status, out, err = run(["-g", "--batch", "--format", "json"], puzzles.encode())
+        self.assertEqual((status, err), (0, ""))
+        objects = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(len(objects), len(EXERCISM))
+        for line, (got, case) in enumerate(zip(objects, EXERCISM), start=1):
+            expected = case["expected"]
+            self.assertEqual(got["line"], line)
+            self.assertEqual(got["puzzle"], case["input"]["puzzle"])
+            self.assertEqual(got["solutions"], [expected] if expected else [])
+            self.assertEqual((got["count"], got["complete"]), (1 if expected else 0, True))
+            self.assertGreaterEqual(got["seconds"], 0)
+
+
+class OptionsTest(unittest.TestCase):
+    # --max stops early and says so; --count gives only the verdict; the base writes digits a-z.
+    def test_max_count_base(self):
+        cases = [
+            (["--max", "3", "A + B = C"], "A=1 B=2 C=3  1 + 2 = 3\nA=1 B=3 C=4  1 + 3 = 4\nA=1 B=4 C=5  1 + 4 = 5\n"
+                                          "3 solutions (incomplete: stopped by --max)\n"),
+            (["--count", "A + B = C"], "32 solutions\n"),
+            (["--count", "AB = C + D"], "30 solutions\n"),
+            (["--count", "--leading-zeros", "AB = C + D"], "62 solutions\n"),
+            (["--max", "40", "--count", "A + B = C"], "32 solutions\n"),
+            (["--base", "16", "--max", "1", "A + A = B"], "A=1 B=2  1 + 1 = 2\n"
+                                                          "1 solution (incomplete: stopped by --max)\n"),
+            (["--base", "16", "--count", "SEND + MORE = MONEY"], "28 solutions\n"),
+            (["--base", "36", "--leading-zeros", "--count", "Z == ZZ"], "1 solution\n"),
+            (["--base", "2", "A + A = AB"], "A=1 B=0  1 + 1 = 10\n1 solution\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(args), (0, expected, ""))
+
+    # In JSON, --count leaves the solutions out and an early stop is incomplete.
+    def test_json_count_and_max(self):
+        status, out, _ = run(["--format", "json", "--count", "A + B = C"])
+        got = json.loads(out)
+        self.assertEqual((status, got["count"], got["complete"], "solutions" in got), (0, 32, True, False))
+        got = json.loads(run(["--format", "json", "--max", "2", "A + B = C"])[1])
+        self.assertEqual((got["count"], got["complete"], len(got["solutions"])), (2, False, 2))
+
+    # Letters of any script and a puzzle with quotes and tabs make valid JSON.
+    def test_json_of_any_text(self):
+        puzzle = "удар +\tудар = драка"
+        status, out, err = run(["--format", "json", puzzle])
+        self.assertEqual((status, err), (0, ""))
+        got = json.loads(out)
+        self.assertEqual(got["puzzle"], puzzle)
+        self.assertEqual(got["solutions"], [{"а": 2, "д": 1, "к": 5, "р": 6, "у": 8}])
+
+    # Usage errors exit 64 and name what is wrong, before anything is solved.
+    def test_usage_errors(self):
+        cases = [
+            (["--base", "1", "A = B"], "--base takes a whole number from 2 to 36, not '1'"),
+            (["--base", "37", "A = B"], "--base takes a whole number from 2 to 36, not '37'"),
+            (["--base", "1O", "A = B"], "--base takes a whole number from 2 to 36, not '1O'"),
+            (["--max", "0", "A = B"], "--max takes a whole number of at least 1, not '0'"),
+            (["--max", "-1", "A = B"], "--max takes a whole number of at least 1, not '-1'"),
+            (["--format", "xml", "A = B"], "--format takes text or json, not 'xml'"),
+            (["--jobs", "0", "-g", "--batch"], "--jobs takes a whole number from 1 to 1024, not '0'"),
+            (["--down", "A = B"], "--down is for three-word puzzles only"),
+            (["--base", "16", "a", "+", "b", "c"], "the general options need one PUZZLE, or -g with --batch"),
+            (["--count", "--batch"], "the general options need one PUZZLE, or -g with --batch"),
+            (["-g"], "expected a PUZZLE"),
+            (["-g", "--batch", "a", "b"], "--batch takes one FILE at most, got 2"),
+            (["--base"], "option '--base' requires an argument"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                status, out, err = run(args)
+                self.assertEqual((status, out), (64, ""))
+                self.assertEqual(err.splitlines()[0], "cryptarithm-solve: " + message)
+                self.assertIn("usage: ", err)
+
+    # -g joins its operands, so a puzzle needs no quotes.
+    def test_general_joins_words(self):
+        self.assertEqual(run(["-g", "SEND", "+", "MORE", "=", "MONEY"]),
+                         run(["SEND + MORE = MONEY"]))
+
+
+class RefusalTest(unittest.TestCase):
+    # A refused puzzle says where and what on stderr, with exit 2 and nothing on stdout.
+    def test_single_refusals(self):
+        cases = [
+            ("SEND + MORE", "column 1: no '='"),
+            ("A + + B = C", "column 5: empty term"),
+            ("A + B = C +", "column 11: operator '+' at the end"),
+            ("ABCDEFGHIJK = A", "column 11: more than 10 distinct letters in base 10"),
+            ("A + 1 = B", "column 5: digit '1' outside quotes"),
+            ("A + B = C!", "column 10: "),
+            ("", "column 1: empty equation"),
+        ]
+        for puzzle, message in cases:
+            with self.subTest(puzzle=puzzle):
+                status, out, err = run([puzzle])
+                self.assertEqual((status, out), (2, ""))
+                self.assertTrue(err.startswith("cryptarithm-solve: " + message), err)
+                self.assertEqual(err.count("\n"), 1)
+        status, _, err = run(["--base", "2", "A + B = C"])
+        self.assertEqual((status, err), (2, "cryptarithm-solve: column 9: more than 2 distinct letters in base 2\n"))
+        status, _, err = run([b"A = \xff".decode("latin-1").encode("latin-1").decode("utf-8", "surrogateescape")])
+        self.assertEqual((status, err), (64, "cryptarithm-solve: the puzzle is not valid UTF-8\n"))
+
+    # Malformed and refused batch lines are reported by line number in order, and the batch goes on.
+    def test_batch_lines(self):
+        long_line = "A" * (1 << 20) + " = B"
+        cases = [
+            # (input, status, puzzles answered in order, stderr)
+            ("\ufeffA = B\n# note\n\n   \nI + BB == ILL\r\n", 0, ["A = B", "I + BB == ILL"], ""),
+            ("\ufeff# note\nA = B", 0, ["A = B"], ""),
+            ("A = B\nA + + B = C\nI + BB == ILL\n", 2, ["A = B", "I + BB == ILL"],
+             "cryptarithm-solve: line 2: column 5: empty term"),
+            ("A = \udcff\nA = B\n", 64, ["A = B"], "cryptarithm-solve: line 1: the puzzle is not valid UTF-8"),
+            (f"A = B\n{long_line}\nA = C\n", 64, ["A = B", "A = C"],
+             "cryptarithm-solve: line 2: longer than 1048576 bytes"),
+            ("SEND + MORE\nA == B\nABCDEFGHIJK = A\n", 2, ["A == B"],
+             "cryptarithm-solve: line 1: column 1: no '='|cryptarithm-solve: line 3: column 11: more than 10"),
+        ]
+        for text, status, answered, errors in cases:
+            with self.subTest(text=text[:30]):
+                got_status, out, err = run(["-g", "--batch"], text.encode("utf-8", "surrogateescape"))
+                self.assertEqual(got_status, status)
+                blocks = [block.splitlines()[0] for block in out.split("\n\n") if block]
+                self.assertEqual(blocks, answered)
+                lines = err.splitlines()
+                wanted = errors.split("|") if errors else []
+                self.assertEqual(len(lines), len(wanted), err)
+                for line, start in zip(lines, wanted):
+                    self.assertTrue(line.startswith(start), line)
+
+
+class JobsTest(unittest.TestCase):
+    # Many threads write exactly what one thread writes, refusals on stderr included.
+    def test_jobs_match_one_thread(self):
+        lines = random_sums(300, 1) + [case["input"]["puzzle"] for case in EXERCISM]
+        random.Random(2).shuffle(lines)
+        lines[::37] = ["A + + B = C"] * len(lines[::37])
+        batch = "".join(line + "\n" for line in lines).encode()
+        one = run(["-g", "--batch", "--jobs", "1"], batch)
+        self.assertEqual(one[0], 2)
+        self.assertEqual(one[1].count("\n\n"), len(lines) - len(lines[::37]))
+        for jobs in ["2", "8"]:
+            with self.subTest(jobs=jobs):
+                self.assertEqual(run(["-g", "--batch", "--jobs", jobs], batch), one)
+        for case in EXERCISM:
+            if case["expected"]:
+                self.assertIn(answer_line(case["input"]["puzzle"], case["expected"]), one[1])
+
+    # A puzzle with more output than a job holds streams through, in order, on many threads.
+    def test_long_output_in_order(self):
+        batch = b"ABC + DEF = GHI\nA + B = C\nABC + DEF = GHI\nA == B\nABC + DEF = GHI\nA + B = C\n"
+        one = run(["-g", "--batch", "--jobs", "1", "--leading-zeros"], batch)
+        self.assertGreater(len(one[1]), 250000)
+        self.assertEqual(run(["-g", "--batch", "--jobs", "4", "--leading-zeros"], batch), one)
+
+    # Memory stays flat over 100,000 lines: nothing of a written puzzle is kept.
+    def test_memory_flat(self):
+        with tempfile.TemporaryDirectory() as folder:
+            def batch(count):
+                path = pathlib.Path(folder) / f"{count}.txt"
+                path.write_text("".join(("A == B\n", "I + BB == ILL\n", "AS + A == MOM\n")[i % 3]
+                                        for i in range(count)))
+                return run_measured(["-g", "--batch", "--jobs", "4"], path)
+            few, many = batch(1000), batch(100000)
+            self.assertEqual((few[0], many[0]), (0, 0))
+            self.assertGreater(many[1], 90 * few[1])
+            self.assertLess(many[2] - few[2], 2048, f"{few[2]} KiB, then {many[2]} KiB")
+
+
+class ParallelTest(unittest.TestCase):
+    # The README's recipe: GNU parallel splits a batch into blocks and keeps their order.
+    def test_parallel_recipe(self):
+        parallel = shutil.which("parallel")
+        if not parallel:
+            self.skipTest("GNU parallel is not installed")
+        lines = random_sums(250, 3)
+        batch = "".join(line + "\n" for line in lines).encode()
+        whole = run(["-g", "--batch"], batch)
+        recipe = subprocess.run([parallel, "--will-cite", "--pipe", "--keep-order", "-N", "100", "-j", "2",
+                                 SOLVER, "-g", "--batch"], input=batch, capture_output=True)
+        self.assertEqual((recipe.returncode, recipe.stdout.decode(), recipe.stderr.decode()), whole)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
