@@ -13,7 +13,8 @@ constexpr std::string_view kClearToEnd = "\x1b[K";
 
 }  // namespace
 
-ConsoleOutput::ConsoleOutput(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+ConsoleOutput::ConsoleOutput(std::FILE* out, std::FILE* err)
+    : out_(out), err_(err), outOnTerminal_(isatty(fileno(out)) == 1) {}
 
 ConsoleOutput::~ConsoleOutput() { StopProgress(); }
 
@@ -36,12 +37,17 @@ void ConsoleOutput::ShowProgress(ProgressText text) {
     progress_ = std::move(text);
     drawer_ = std::thread([this] {
         std::unique_lock lock(mutex_);
-        while (!stop_.wait_for(lock, kRedrawEvery, [this] { return stopping_; })) Draw();
+        while (!stop_.wait_for(lock, kRedrawEvery, [this] { return stopping_; })) {
+            // The text may need locks of its own, which writers hold while they wait for this one.
+            lock.unlock();
+            const std::string text = progress_();
+            lock.lock();
+            if (!stopping_) Draw(text);
+        }
     });
 }
 
-void ConsoleOutput::Draw() {
-    const std::string text = progress_();
+void ConsoleOutput::Draw(const std::string& text) {
     if (text.empty() && !drawn_) return;
     std::string line(kLineStart);
     line += text;
@@ -69,7 +75,7 @@ bool ConsoleOutput::Put(std::FILE* stream, std::string_view text) {
 
 bool ConsoleOutput::Write(std::string_view out, std::string_view message) {
     std::lock_guard lock(mutex_);
-    Erase();
+    if (outOnTerminal_ || !message.empty()) Erase();
     if (!Put(out_, out)) return false;
     if (!message.empty()) {
         // The output so far comes first, so a message stands where it belongs.

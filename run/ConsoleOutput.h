@@ -26,7 +26,8 @@ public:
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
     // Redraws the progress line every so often from `text`, when standard
-    // error is a terminal; otherwise does nothing.
+    // error is a terminal; otherwise does nothing. `text` is called without
+    // this object's lock, from a thread of its own.
     void ShowProgress(ProgressText text);
     // Stops redrawing and takes the line away; before what `text` reads goes.
     void StopProgress();
@@ -41,12 +42,13 @@ public:
     int Error() const;
 
 private:
-    void Draw();
+    void Draw(const std::string& text);
     void Erase();
     bool Put(std::FILE* stream, std::string_view text);
 
     std::FILE* out_;
     std::FILE* err_;
+    bool outOnTerminal_;  // the output shares the screen with the progress line
     mutable std::mutex mutex_;
     std::condition_variable stop_;
     bool stopping_ = false;

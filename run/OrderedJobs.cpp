@@ -36,10 +36,7 @@ bool OrderedJobs::Finish() {
     return !failed_;
 }
 
-std::uint64_t OrderedJobs::Written() const {
-    std::lock_guard lock(mutex_);
-    return written_;
-}
+std::uint64_t OrderedJobs::Written() const { return written_; }
 
 bool OrderedJobs::Idle() const {
     std::lock_guard lock(mutex_);

@@ -77,7 +77,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Slot>> slots_;  // unwritten, oldest first
     std::size_t started_ = 0;                  // slots_ taken by a thread
-    std::uint64_t written_ = 0;
+    std::atomic<std::uint64_t> written_ = 0;  // read without the lock by the progress line
     std::atomic<bool> failed_ = false;  // read without the lock by running jobs
     bool stopping_ = false;
     std::vector<std::thread> threads_;

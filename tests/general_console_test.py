@@ -3,11 +3,15 @@
 import json
 import os
 import pathlib
+import pty
 import random
+import re
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SOLVER = sys.argv[1]
@@ -227,6 +231,49 @@ class JobsTest(unittest.TestCase):
             self.assertEqual((few[0], many[0]), (0, 0))
             self.assertGreater(many[1], 90 * few[1])
             self.assertLess(many[2] - few[2], 2048, f"{few[2]} KiB, then {many[2]} KiB")
+
+
+class ProgressTest(unittest.TestCase):
+    LONG = "ABCDEF + GHIJKL = MNOPAB"  # some seconds in base 16
+
+    def run_on_terminal(self, args, pattern):
+        """Runs the solver with stderr on a terminal; checks the progress lines and that they are wiped."""
+        leader, follower = pty.openpty()
+        started = time.monotonic()
+        process = subprocess.Popen([SOLVER, *args], stdout=subprocess.PIPE, stderr=follower)
+        os.close(follower)
+        out = process.communicate(timeout=120)[0].decode()
+        elapsed = time.monotonic() - started
+        err = b""
+        while select.select([leader], [], [], 0)[0]:
+            try:
+                chunk = os.read(leader, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            err += chunk
+        os.close(leader)
+        shown = re.findall(r"\r([^\r]*)\x1b\[K", err.decode())
+        self.assertEqual(re.sub(r"\r[^\r]*\x1b\[K", "", err.decode()), "")
+        for line in shown:
+            self.assertTrue(line == "" or re.fullmatch(pattern, line), line)
+        if shown:
+            self.assertEqual(shown[-1], "")
+        if elapsed > 1.5:
+            self.assertTrue(any(shown), f"no progress in {elapsed:.1f} s")
+        return process.returncode, out
+
+    # On a terminal a long puzzle shows its share searched, a batch file its puzzles done; both are wiped at the end.
+    def test_progress_on_terminal(self):
+        self.assertEqual(self.run_on_terminal(["--base", "16", "--count", self.LONG],
+                                              r"cryptarithm-solve: \d+% searched"), (0, "402128 solutions\n"))
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as batch:
+            batch.write("A == B\n" + self.LONG + "\nI + BB == ILL\n")
+            batch.flush()
+            args = ["-g", "--base", "16", "--count", "--batch", batch.name]
+            self.assertEqual(self.run_on_terminal(args, r"cryptarithm-solve: \d+ puzzles done, \d+% of .* read"),
+                             (0, f"A == B\nno solution\n\n{self.LONG}\n402128 solutions\n\nI + BB == ILL\n1 solution\n\n"))
 
 
 class ParallelTest(unittest.TestCase):
