@@ -3,9 +3,9 @@
 #include <algorithm>
 
 OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer)
-    : window_(std::max<std::size_t>(window, 1)), writer_(std::move(writer)) {
-    for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
-}
+    : window_(std::max<std::size_t>(window, 1)),
+      mostThreads_(threads > 1 ? static_cast<std::size_t>(threads) : 0),
+      writer_(std::move(writer)) {}
 
 OrderedJobs::~OrderedJobs() {
     Finish();
@@ -24,7 +24,22 @@ bool OrderedJobs::Submit(Job job) {
     auto slot = std::make_unique<Slot>();
     slot->job = std::move(job);
     slot->output.jobs_ = this;
+    Slot& added = *slot;
     slots_.push_back(std::move(slot));
+    if (mostThreads_ == 0) {
+        ++started_;
+        lock.unlock();
+        added.job(added.output);
+        added.job = nullptr;
+        lock.lock();
+        added.done = true;
+        WriteFinished();
+        return !failed_;
+    }
+    if (slots_.size() - started_ > waiting_ && threads_.size() < mostThreads_) {
+        ++waiting_;  // counted from its start, so the next job does not start another
+        threads_.emplace_back([this] { Work(); });
+    }
     changed_.notify_all();
     return true;
 }
@@ -48,12 +63,14 @@ void OrderedJobs::Work() {
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || (!failed_ && started_ < slots_.size()); });
         if (stopping_) return;
+        --waiting_;
         Slot& slot = *slots_[started_++];
         lock.unlock();
         slot.job(slot.output);
         slot.job = nullptr;
         lock.lock();
         slot.done = true;
+        ++waiting_;
         WriteFinished();
         changed_.notify_all();
     }

@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
-// Runs jobs on a fixed number of threads and writes what they print in the
-// order they were submitted. At most `window` jobs are submitted and not yet
-// written, so memory stays bounded however many jobs come; a job that prints
-// much spills it as soon as it is the oldest, waiting for that if it must.
+// Runs jobs on up to a fixed number of threads and writes what they print in
+// the order they were submitted. At most `window` jobs are submitted and not
+// yet written, so memory stays bounded however many jobs come; a job that
+// prints much spills it as soon as it is the oldest, waiting for that if it
+// must. Threads start only as jobs wait for them, and with one thread the jobs
+// run in Submit itself, so a short batch pays for no threads it does not use.
 class OrderedJobs {
 public:
     // What a job has printed and not yet handed over.
@@ -72,11 +74,13 @@ private:
     void Write(Output& output, bool idle);
 
     const std::size_t window_;
+    const std::size_t mostThreads_;  // 0: jobs run in Submit
     Writer writer_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Slot>> slots_;  // unwritten, oldest first
     std::size_t started_ = 0;                  // slots_ taken by a thread
+    std::size_t waiting_ = 0;                  // threads waiting for a job
     std::atomic<std::uint64_t> written_ = 0;  // read without the lock by the progress line
     std::atomic<bool> failed_ = false;  // read without the lock by running jobs
     bool stopping_ = false;

@@ -94,14 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "{\"line\":3,\"puzzle\":\"b=c\",\"count\":1,\"complete\":false,\"seconds\":0.250000}\n"}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
-// Jobs of uneven length on many threads come out in the order they went in, a spilled one included.
-TEST(OrderedJobsTest, WritesInSubmissionOrder) {
+class OrderedJobsTest : public testing::TestWithParam<int> {};
+
+// Jobs of uneven length come out in the order they went in, a spilled one included, on one thread or many.
+TEST_P(OrderedJobsTest, WritesInSubmissionOrder) {
     constexpr int kJobs = 400;
     constexpr std::size_t kWindow = 16;
     std::string written;
     std::vector<bool> idle;
     {
-        OrderedJobs jobs(8, kWindow, [&](std::string_view text, std::string_view message, bool isIdle) {
+        OrderedJobs jobs(GetParam(), kWindow, [&](std::string_view text, std::string_view message, bool isIdle) {
             written.append(text).append(message);
             idle.push_back(isIdle);
             return true;
@@ -129,8 +131,10 @@ TEST(OrderedJobsTest, WritesInSubmissionOrder) {
     EXPECT_TRUE(idle.back());
 }
 
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedJobsTest, testing::Values(1, 8));
+
 // After a failed write nothing more is written and submitting says so, without hanging.
-TEST(OrderedJobsTest, StopsAfterFailedWrite) {
+TEST(OrderedJobsFailureTest, StopsAfterFailedWrite) {
     int writes = 0;
     OrderedJobs jobs(4, 8, [&](std::string_view, std::string_view, bool) { return ++writes < 3; });
     bool accepted = true;
