@@ -1,5 +1,7 @@
 #include "GeneralSolver.h"
 
+#include "LinearSearch.h"
+
 #include <gmp.h>
 
 #include <algorithm>
@@ -50,10 +52,7 @@ private:
     // An equation folded to sum(weight[depth] * digit) + constant = 0 in 64 bits.
     struct Linear {
         std::int64_t constant = 0;
-        std::vector<std::int64_t> weight;   // by depth
-        std::vector<std::int64_t> modulus;  // after depth k: gcd of the weights still to come, 0 if none
-        std::vector<std::uint8_t> checkModulus;  // the modulus grew at depth k: the residue can fail
-        std::vector<std::int64_t> low, high;     // after depth k: the reach of the weights still to come
+        std::vector<LinearSearch::Step> steps;  // by depth
     };
     // Any other equation: evaluated exactly once all of its letters have digits,
     // and before that checked modulo base^j as the lowest j columns fill.
@@ -80,6 +79,7 @@ private:
     bool HoldsExactly(const Exact& equation);
     std::uint64_t Residue(int node, std::uint64_t modulus, int columns) const;
     void Report();
+    void RunLinear();
 
     const GeneralPuzzle& puzzle_;
     int base_;
@@ -88,7 +88,9 @@ private:
     std::vector<int> order_;          // letter at each depth
     std::vector<int> lowestDigit_;    // by depth: 1 for a letter that begins a word
     std::vector<int> columnsDone_;    // by depth: columns whose letters all have digits after it
-    std::vector<int> forcedBy_;       // by depth: the linear equation that fixes its digit, or -1
+    // By depth: the linear equation that picks the digits there (the one it
+    // closes, or else one whose residue it settles), or -1 for every free digit.
+    std::vector<int> chooser_;
     std::vector<Linear> linear_;
     std::vector<Exact> exact_;
     std::vector<std::vector<int>> activeLinear_;  // by depth: linear equations its letter counts in
@@ -210,47 +212,75 @@ void GeneralSolver::Search::Prepare() {
         }
         if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
     }
+    // Each equation folded to 64-bit weights by letter, where it is a sum that fits.
+    struct Folded {
+        bool linear = false;
+        std::vector<std::int64_t> weight;
+        std::int64_t constant = 0;
+    };
+    std::vector<Folded> folded;
+    for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+        Folded& fold = folded.emplace_back();
+        std::vector<BigInteger> weights(count), rightWeights(count);
+        BigInteger constant, rightConstant;
+        if (!FoldLinear(equation.left, weights, constant) || !FoldLinear(equation.right, rightWeights, rightConstant))
+            continue;
+        for (std::size_t i = 0; i < count; ++i) mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
+        mpz_sub(constant.get(), constant.get(), rightConstant.get());
+        BigInteger reach;
+        mpz_abs(reach.get(), constant.get());
+        for (const BigInteger& weight : weights) {
+            BigInteger term;
+            mpz_abs(term.get(), weight.get());
+            mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base_ - 1));
+        }
+        if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) continue;
+        fold.linear = true;
+        for (const BigInteger& weight : weights) fold.weight.push_back(mpz_get_si(weight.get()));
+        fold.constant = mpz_get_si(constant.get());
+    }
+
+    // One sum alone takes its letters heaviest first, where the reach of the
+    // rest cuts off most digits; otherwise the letters go from the units column
+    // up, so that the equations can be checked modulo base^j.
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](int a, int b) { return lowestColumn[static_cast<std::size_t>(a)] < lowestColumn[static_cast<std::size_t>(b)]; });
+    if (folded.size() == 1 && folded.front().linear) {
+        const std::vector<std::int64_t>& weight = folded.front().weight;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return std::abs(weight[static_cast<std::size_t>(a)]) > std::abs(weight[static_cast<std::size_t>(b)]);
+        });
+    } else {
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return lowestColumn[static_cast<std::size_t>(a)] < lowestColumn[static_cast<std::size_t>(b)];
+        });
+    }
     std::vector<int> depthOf(count);
     for (std::size_t k = 0; k < count; ++k) {
         depthOf[static_cast<std::size_t>(order_[k])] = static_cast<int>(k);
         lowestDigit_.push_back(leading[static_cast<std::size_t>(order_[k])] ? 1 : 0);
-        columnsDone_.push_back(k + 1 < count ? lowestColumn[static_cast<std::size_t>(order_[k + 1])] : kNoColumn);
     }
+    // Columns whose letters all have digits after each depth: the lowest
+    // column of the letters still to come.
+    columnsDone_.assign(count, kNoColumn);
+    for (std::size_t k = count; k-- > 1;)
+        columnsDone_[k - 1] = std::min(columnsDone_[k], lowestColumn[static_cast<std::size_t>(order_[k])]);
     modPowers_.push_back(1);
     while (modPowers_.back() <= kModulusLimit / static_cast<std::uint64_t>(base_))
         modPowers_.push_back(modPowers_.back() * static_cast<std::uint64_t>(base_));
 
-    forcedBy_.assign(count, -1);
+    chooser_.assign(count, -1);
     activeLinear_.assign(count, {});
     modularAt_.assign(count, {});
     exactAt_.assign(count, {});
-
-    for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
-        std::vector<BigInteger> weights(count), rightWeights(count);
-        BigInteger constant, rightConstant;
-        if (FoldLinear(equation.left, weights, constant) && FoldLinear(equation.right, rightWeights, rightConstant)) {
-            for (std::size_t i = 0; i < count; ++i) mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
-            mpz_sub(constant.get(), constant.get(), rightConstant.get());
-            BigInteger reach;
-            mpz_abs(reach.get(), constant.get());
-            for (const BigInteger& weight : weights) {
-                BigInteger term;
-                mpz_abs(term.get(), weight.get());
-                mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base_ - 1));
-            }
-            if (mpz_cmp_si(reach.get(), kLinearLimit) < 0) {
-                std::vector<std::int64_t> byDepth(count);
-                for (std::size_t k = 0; k < count; ++k)
-                    byDepth[k] = mpz_get_si(weights[static_cast<std::size_t>(order_[k])].get());
-                AddLinear(byDepth, mpz_get_si(constant.get()));
-                continue;
-            }
+    for (std::size_t e = 0; e < folded.size(); ++e) {
+        if (folded[e].linear) {
+            std::vector<std::int64_t> byDepth(count);
+            for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded[e].weight[static_cast<std::size_t>(order_[k])];
+            AddLinear(byDepth, folded[e].constant);
+        } else {
+            AddExact(puzzle_.Equations()[e].left, puzzle_.Equations()[e].right, depthOf);
         }
-        AddExact(equation.left, equation.right, depthOf);
     }
 
     sums_.resize(linear_.size());
@@ -259,41 +289,22 @@ void GeneralSolver::Search::Prepare() {
 }
 
 void GeneralSolver::Search::AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
-    const int count = letters_;
     Linear linear;
     linear.constant = constant;
-    linear.weight = weight;
-    linear.modulus.assign(static_cast<std::size_t>(count), 0);
-    linear.checkModulus.assign(static_cast<std::size_t>(count), 0);
-    linear.low.assign(static_cast<std::size_t>(count), 0);
-    linear.high.assign(static_cast<std::size_t>(count), 0);
-    std::int64_t modulus = 0, low = 0, high = 0;
-    for (int k = count - 1; k >= 0; --k) {
-        const auto at = static_cast<std::size_t>(k);
-        linear.modulus[at] = modulus;
-        linear.low[at] = low;
-        linear.high[at] = high;
-        const std::int64_t w = weight[at];
-        modulus = std::gcd(modulus, w);
-        const std::int64_t atLowest = w * lowestDigit_[at], atHighest = w * (base_ - 1);
-        low += std::min(atLowest, atHighest);
-        high += std::max(atLowest, atHighest);
-    }
-    // Before the first letter: the gcd of all weights must divide the constant.
-    if (modulus == 0 ? constant != 0 : constant % modulus != 0 || constant + low > 0 || constant + high < 0) {
+    if (!LinearSearch::Plan(weight, constant, lowestDigit_, base_, linear.steps)) {
         impossible_ = true;
         return;
     }
-    if (modulus == 0) return;  // no letter counts: 0 = 0
-    std::int64_t before = modulus;
     const int index = static_cast<int>(linear_.size());
-    for (int k = 0; k < count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (weight[at] == 0) continue;
-        linear.checkModulus[at] = linear.modulus[at] != before;
-        before = linear.modulus[at];
-        activeLinear_[at].push_back(index);
-        if (linear.modulus[at] == 0 && forcedBy_[at] < 0) forcedBy_[at] = index;
+    for (std::size_t k = 0; k < linear.steps.size(); ++k) {
+        const LinearSearch::Step& step = linear.steps[k];
+        if (step.weight == 0) continue;
+        activeLinear_[k].push_back(index);
+        int& chooser = chooser_[k];
+        const bool closes = step.pick == LinearSearch::Pick::Last;
+        const bool chosenCloses =
+            chooser >= 0 && linear_[static_cast<std::size_t>(chooser)].steps[k].pick == LinearSearch::Pick::Last;
+        if ((closes && !chosenCloses) || (step.pick == LinearSearch::Pick::Residue && chooser < 0)) chooser = index;
     }
     linear_.push_back(std::move(linear));
 }
@@ -353,10 +364,11 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     }
     exactAt_[static_cast<std::size_t>(exact_.back().complete)].push_back(index);
     if (!exact_.back().modular) return;
-    for (int k = 0; k < exact_.back().complete; ++k) {
-        const bool grew = columnsDone_[static_cast<std::size_t>(k)] > (k == 0 ? 0 : columnsDone_[static_cast<std::size_t>(k - 1)]);
-        if (grew) modularAt_[static_cast<std::size_t>(k)].push_back(index);
-    }
+    const auto capped = [&](int k) {
+        return k < 0 ? 0 : std::min(columnsDone_[static_cast<std::size_t>(k)], static_cast<int>(modPowers_.size()) - 1);
+    };
+    for (int k = 0; k < exact_.back().complete; ++k)
+        if (capped(k) > capped(k - 1)) modularAt_[static_cast<std::size_t>(k)].push_back(index);
 }
 
 std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, int columns) const {
@@ -440,15 +452,13 @@ bool GeneralSolver::Search::HoldsExactly(const Exact& equation) {
 bool GeneralSolver::Search::Check(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     for (const int index : activeLinear_[at]) {
-        const Linear& linear = linear_[static_cast<std::size_t>(index)];
+        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(index)].steps[at];
         const std::int64_t sum = sums_[static_cast<std::size_t>(index)];
-        const std::int64_t modulus = linear.modulus[at];
-        if (modulus == 0) {
+        if (step.modulus == 0) {
             if (sum != 0) return false;
             continue;
         }
-        if (linear.checkModulus[at] && sum % modulus != 0) return false;
-        if (sum + linear.low[at] > 0 || sum + linear.high[at] < 0) return false;
+        if ((step.modulusGrew && sum % step.modulus != 0) || !LinearSearch::InReach(step, sum)) return false;
     }
     if (!modularAt_[at].empty()) {
         const int columns = columnsDone_[at];
@@ -470,10 +480,10 @@ void GeneralSolver::Search::Try(int depth, int digit) {
     digit_[static_cast<std::size_t>(order_[at])] = static_cast<std::uint8_t>(digit);
     freeDigits_ &= ~(std::uint64_t{1} << digit);
     for (const int index : activeLinear_[at])
-        sums_[static_cast<std::size_t>(index)] += linear_[static_cast<std::size_t>(index)].weight[at] * digit;
+        sums_[static_cast<std::size_t>(index)] += linear_[static_cast<std::size_t>(index)].steps[at].weight * digit;
     if (Check(depth)) Descend(depth + 1);
     for (const int index : activeLinear_[at])
-        sums_[static_cast<std::size_t>(index)] -= linear_[static_cast<std::size_t>(index)].weight[at] * digit;
+        sums_[static_cast<std::size_t>(index)] -= linear_[static_cast<std::size_t>(index)].steps[at].weight * digit;
     freeDigits_ |= std::uint64_t{1} << digit;
 }
 
@@ -494,14 +504,13 @@ void GeneralSolver::Search::Descend(int depth) {
         }
     }
     const auto at = static_cast<std::size_t>(depth);
-    const int forced = forcedBy_[at];
-    if (forced >= 0) {
-        const std::int64_t weight = linear_[static_cast<std::size_t>(forced)].weight[at];
-        const std::int64_t sum = sums_[static_cast<std::size_t>(forced)];
-        if (sum % weight != 0) return;
-        const std::int64_t digit = -sum / weight;
-        if (digit < lowestDigit_[at] || digit >= base_ || !(freeDigits_ >> digit & 1)) return;
-        Try(depth, static_cast<int>(digit));
+    const int chooser = chooser_[at];
+    if (chooser >= 0) {
+        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(chooser)].steps[at];
+        std::int64_t digit = LinearSearch::FirstDigit(step, sums_[static_cast<std::size_t>(chooser)], base_);
+        const std::int64_t stride = step.pick == LinearSearch::Pick::Last ? base_ : step.stride;
+        for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
+            if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
         return;
     }
     for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
@@ -515,6 +524,29 @@ void GeneralSolver::Search::Report() {
     if (limits_.maxSolutions != 0 && found_ >= limits_.maxSolutions) stopped_ = true;
 }
 
+// One sum alone runs on the search made for it, which keeps its state in its
+// arguments.
+void GeneralSolver::Search::RunLinear() {
+    class Relay : public LinearSearch::Sink {
+    public:
+        explicit Relay(Search& search) : search_(search) {}
+        bool Solution(std::span<const std::uint8_t> digitByDepth) override {
+            for (std::size_t k = 0; k < digitByDepth.size(); ++k)
+                search_.digit_[static_cast<std::size_t>(search_.order_[k])] = digitByDepth[k];
+            search_.Report();
+            return !search_.stopped_;
+        }
+        bool Progress(double fraction) override { return !*search_.onProgress_ || (*search_.onProgress_)(fraction); }
+
+    private:
+        Search& search_;
+    };
+    Relay relay(*this);
+    const Linear& linear = linear_.front();
+    LinearSearch search(linear.steps, linear.constant, base_);
+    if (!search.Run(relay)) stopped_ = true;
+}
+
 GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const SolutionSink& onSolution,
                                                   const ProgressSink& onProgress) {
     limits_ = limits;
@@ -523,7 +555,9 @@ GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const So
     found_ = 0;
     steps_ = 0;
     stopped_ = false;
-    if (!impossible_) {
+    if (!impossible_ && linear_.size() == 1 && exact_.empty()) {
+        RunLinear();
+    } else if (!impossible_) {
         for (std::size_t i = 0; i < linear_.size(); ++i) sums_[i] = linear_[i].constant;
         freeDigits_ = (std::uint64_t{1} << base_) - 1;
         Descend(0);
