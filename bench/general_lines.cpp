@@ -1,7 +1,8 @@
 // Solves general puzzles read one a line from standard input, as one process,
 // printing each solution's letter values and each puzzle's count: the general
 // engine's side of a whole-process comparison with another solver.
-//   general_lines [BASE] [--leading-zeros] < puzzles
+//   general_lines [BASE] [--leading-zeros] [--times] < puzzles
+// --times adds each puzzle's solving time in microseconds to its count line.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,10 @@
 
 int main(int argc, char** argv) {
     GeneralOptions options;
+    bool times = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--leading-zeros") == 0) options.leadingZeros = true;
+        else if (std::strcmp(argv[i], "--times") == 0) times = true;
         else options.base = std::atoi(argv[i]);
     }
     Utf8Decoder decoder;
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
             ++refused;
             continue;
         }
+        const auto start = std::chrono::steady_clock::now();
         GeneralSolver solver(*parsed.puzzle);
         const auto outcome = solver.Solve({}, [&](std::span<const std::uint8_t> digits) {
             out.clear();
@@ -39,7 +43,9 @@ int main(int argc, char** argv) {
             return true;
         });
         total += outcome.count;
-        std::printf("%llu solutions\n", static_cast<unsigned long long>(outcome.count));
+        const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+        if (times) std::printf("%llu solutions %.1f us\n", static_cast<unsigned long long>(outcome.count), spent.count());
+        else std::printf("%llu solutions\n", static_cast<unsigned long long>(outcome.count));
     }
     std::fprintf(stderr, "%llu solutions, %d refused\n", static_cast<unsigned long long>(total), refused);
     return 0;

@@ -1,10 +1,13 @@
 #include "GeneralSolver.h"
 
+#include "LinearSearch.h"
+
 #include <gmp.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
@@ -16,9 +19,12 @@ using Kind = GeneralNode::Kind;
 
 // Sums whose partial values stay below this in magnitude run on 64-bit weights.
 constexpr std::int64_t kLinearLimit = std::int64_t{1} << 62;
-// Moduli of the column checks stay at most this, so that v * base + digit and
-// the products of two residues (in 128 bits) cannot overflow.
-constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 56;
+// Moduli of the column checks stay at most this, so that the product of two
+// residues fits in 64 bits.
+constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 32;
+// The ranges of an equation's sides are compared after a letter among the
+// first this many of a word gets its digit: lower letters narrow them little.
+constexpr int kBoundingLetters = 1;
 // Steps between two calls of the progress sink.
 constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 
@@ -50,10 +56,7 @@ private:
     // An equation folded to sum(weight[depth] * digit) + constant = 0 in 64 bits.
     struct Linear {
         std::int64_t constant = 0;
-        std::vector<std::int64_t> weight;   // by depth
-        std::vector<std::int64_t> modulus;  // after depth k: gcd of the weights still to come, 0 if none
-        std::vector<std::uint8_t> checkModulus;  // the modulus grew at depth k: the residue can fail
-        std::vector<std::int64_t> low, high;     // after depth k: the reach of the weights still to come
+        std::vector<LinearSearch::Step> steps;  // by depth
     };
     // Any other equation: evaluated exactly once all of its letters have digits,
     // and before that checked modulo base^j as the lowest j columns fill.
@@ -65,13 +68,22 @@ private:
         int longest = 0;           // its longest word
     };
 
+    // The range a node's value can still take, in floating point: wide enough
+    // to hold the exact range however the digits still to come fall.
+    struct Range {
+        double low, high;
+    };
+
     void Prepare();
+    Range Bound(int node) const;
+    bool MayMeet(const Exact& equation) const;
     bool FoldLinear(int node, std::vector<BigInteger>& weights, BigInteger& constant) const;
     bool ConstantValue(int node, BigInteger& out) const;
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant);
     void AddExact(int left, int right, const std::vector<int>& depthOf);
     bool HasQuotient(int node) const;
     void CollectLetters(int node, std::vector<int>& letters, int& longest) const;
+    void CollectWords(int node, std::vector<int>& words) const;
 
     void Descend(int depth);
     void Try(int depth, int digit);
@@ -79,7 +91,10 @@ private:
     bool Evaluate(int node, mpz_ptr out);
     bool HoldsExactly(const Exact& equation);
     std::uint64_t Residue(int node, std::uint64_t modulus, int columns) const;
+    enum class Exactly { Holds, Fails, Overflows };
+    Exactly Evaluate128(int node, __int128& out) const;
     void Report();
+    void RunLinear();
 
     const GeneralPuzzle& puzzle_;
     int base_;
@@ -88,19 +103,35 @@ private:
     std::vector<int> order_;          // letter at each depth
     std::vector<int> lowestDigit_;    // by depth: 1 for a letter that begins a word
     std::vector<int> columnsDone_;    // by depth: columns whose letters all have digits after it
-    std::vector<int> forcedBy_;       // by depth: the linear equation that fixes its digit, or -1
+    std::vector<int> fromLeft_;       // by letter: its nearest place to the start of a word
+    // By depth: the linear equation that picks the digits there (the one it
+    // closes, or else one whose residue it settles), or -1 for every free digit.
+    std::vector<int> chooser_;
     std::vector<Linear> linear_;
     std::vector<Exact> exact_;
     std::vector<std::vector<int>> activeLinear_;  // by depth: linear equations its letter counts in
     std::vector<std::vector<int>> modularAt_;     // by depth: exact equations checked by residue there
+    std::vector<std::vector<int>> boundedAt_;     // by depth: exact equations whose ranges are compared there
     std::vector<std::vector<int>> exactAt_;  // by depth: exact equations complete there
     bool impossible_ = false;                // an equation without letters fails
 
     std::vector<std::int64_t> sums_;  // by linear equation
     std::vector<std::uint8_t> digit_;  // by letter
+    std::vector<std::uint8_t> letterLowest_;  // by letter: 1 for a letter that begins a word
+    std::uint64_t assigned_ = 0;       // letters with a digit, a bit each
     std::uint64_t freeDigits_ = 0;
     std::vector<BigInteger> values_;  // by node, for exact evaluation
     std::vector<std::uint64_t> modPowers_;  // base^j, capped
+    // A word's value modulo base^j over its lowest j columns, kept as the
+    // columns fill: by depth, the digits that join it there.
+    struct LowDigit {
+        int node;
+        int letter;
+        std::uint64_t place;
+    };
+    std::vector<std::vector<LowDigit>> lowDigits_;
+    std::vector<std::uint64_t> lowValue_;  // by node
+    std::vector<int> lowWords_;            // the words kept so
 
     std::uint64_t steps_ = 0;
     std::uint64_t found_ = 0;
@@ -200,6 +231,8 @@ void GeneralSolver::Search::Prepare() {
     const auto count = static_cast<std::size_t>(letters_);
     constexpr int kNoColumn = std::numeric_limits<int>::max();
     std::vector<int> lowestColumn(count, kNoColumn);
+    std::vector<int>& fromLeft = fromLeft_;
+    fromLeft.assign(count, kNoColumn);
     std::vector<bool> leading(count, false);
     for (const GeneralNode& node : nodes_) {
         if (node.kind != Kind::Word) continue;
@@ -207,93 +240,108 @@ void GeneralSolver::Search::Prepare() {
         for (int i = 0; i < length; ++i) {
             int& column = lowestColumn[node.digits[static_cast<std::size_t>(i)]];
             column = std::min(column, length - 1 - i);
+            int& left = fromLeft[node.digits[static_cast<std::size_t>(i)]];
+            left = std::min(left, i);
         }
         if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
     }
+    // Each equation folded to 64-bit weights by letter, where it is a sum that fits.
+    struct Folded {
+        bool linear = false;
+        std::vector<std::int64_t> weight;
+        std::int64_t constant = 0;
+    };
+    std::vector<Folded> folded;
+    for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+        Folded& fold = folded.emplace_back();
+        std::vector<BigInteger> weights(count), rightWeights(count);
+        BigInteger constant, rightConstant;
+        if (!FoldLinear(equation.left, weights, constant) || !FoldLinear(equation.right, rightWeights, rightConstant))
+            continue;
+        for (std::size_t i = 0; i < count; ++i) mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
+        mpz_sub(constant.get(), constant.get(), rightConstant.get());
+        BigInteger reach;
+        mpz_abs(reach.get(), constant.get());
+        for (const BigInteger& weight : weights) {
+            BigInteger term;
+            mpz_abs(term.get(), weight.get());
+            mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base_ - 1));
+        }
+        if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) continue;
+        fold.linear = true;
+        for (const BigInteger& weight : weights) fold.weight.push_back(mpz_get_si(weight.get()));
+        fold.constant = mpz_get_si(constant.get());
+    }
+
+    // One sum alone takes its letters heaviest first, where the reach of the
+    // rest cuts off most digits; otherwise the letters go from the units column
+    // up, so that the equations can be checked modulo base^j.
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](int a, int b) { return lowestColumn[static_cast<std::size_t>(a)] < lowestColumn[static_cast<std::size_t>(b)]; });
+    if (folded.size() == 1 && folded.front().linear) {
+        const std::vector<std::int64_t>& weight = folded.front().weight;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return std::abs(weight[static_cast<std::size_t>(a)]) > std::abs(weight[static_cast<std::size_t>(b)]);
+        });
+    } else {
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return lowestColumn[static_cast<std::size_t>(a)] < lowestColumn[static_cast<std::size_t>(b)];
+        });
+    }
     std::vector<int> depthOf(count);
     for (std::size_t k = 0; k < count; ++k) {
         depthOf[static_cast<std::size_t>(order_[k])] = static_cast<int>(k);
         lowestDigit_.push_back(leading[static_cast<std::size_t>(order_[k])] ? 1 : 0);
-        columnsDone_.push_back(k + 1 < count ? lowestColumn[static_cast<std::size_t>(order_[k + 1])] : kNoColumn);
+        letterLowest_.push_back(leading[k] ? 1 : 0);
     }
+    // Columns whose letters all have digits after each depth: the lowest
+    // column of the letters still to come.
+    columnsDone_.assign(count, kNoColumn);
+    for (std::size_t k = count; k-- > 1;)
+        columnsDone_[k - 1] = std::min(columnsDone_[k], lowestColumn[static_cast<std::size_t>(order_[k])]);
     modPowers_.push_back(1);
     while (modPowers_.back() <= kModulusLimit / static_cast<std::uint64_t>(base_))
         modPowers_.push_back(modPowers_.back() * static_cast<std::uint64_t>(base_));
 
-    forcedBy_.assign(count, -1);
+    chooser_.assign(count, -1);
     activeLinear_.assign(count, {});
     modularAt_.assign(count, {});
     exactAt_.assign(count, {});
-
-    for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
-        std::vector<BigInteger> weights(count), rightWeights(count);
-        BigInteger constant, rightConstant;
-        if (FoldLinear(equation.left, weights, constant) && FoldLinear(equation.right, rightWeights, rightConstant)) {
-            for (std::size_t i = 0; i < count; ++i) mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
-            mpz_sub(constant.get(), constant.get(), rightConstant.get());
-            BigInteger reach;
-            mpz_abs(reach.get(), constant.get());
-            for (const BigInteger& weight : weights) {
-                BigInteger term;
-                mpz_abs(term.get(), weight.get());
-                mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base_ - 1));
-            }
-            if (mpz_cmp_si(reach.get(), kLinearLimit) < 0) {
-                std::vector<std::int64_t> byDepth(count);
-                for (std::size_t k = 0; k < count; ++k)
-                    byDepth[k] = mpz_get_si(weights[static_cast<std::size_t>(order_[k])].get());
-                AddLinear(byDepth, mpz_get_si(constant.get()));
-                continue;
-            }
+    boundedAt_.assign(count, {});
+    lowDigits_.assign(count, {});
+    for (std::size_t e = 0; e < folded.size(); ++e) {
+        if (folded[e].linear) {
+            std::vector<std::int64_t> byDepth(count);
+            for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded[e].weight[static_cast<std::size_t>(order_[k])];
+            AddLinear(byDepth, folded[e].constant);
+        } else {
+            AddExact(puzzle_.Equations()[e].left, puzzle_.Equations()[e].right, depthOf);
         }
-        AddExact(equation.left, equation.right, depthOf);
     }
 
     sums_.resize(linear_.size());
     digit_.assign(count, 0);
     values_.resize(nodes_.size());
+    lowValue_.assign(nodes_.size(), 0);
 }
 
 void GeneralSolver::Search::AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
-    const int count = letters_;
     Linear linear;
     linear.constant = constant;
-    linear.weight = weight;
-    linear.modulus.assign(static_cast<std::size_t>(count), 0);
-    linear.checkModulus.assign(static_cast<std::size_t>(count), 0);
-    linear.low.assign(static_cast<std::size_t>(count), 0);
-    linear.high.assign(static_cast<std::size_t>(count), 0);
-    std::int64_t modulus = 0, low = 0, high = 0;
-    for (int k = count - 1; k >= 0; --k) {
-        const auto at = static_cast<std::size_t>(k);
-        linear.modulus[at] = modulus;
-        linear.low[at] = low;
-        linear.high[at] = high;
-        const std::int64_t w = weight[at];
-        modulus = std::gcd(modulus, w);
-        const std::int64_t atLowest = w * lowestDigit_[at], atHighest = w * (base_ - 1);
-        low += std::min(atLowest, atHighest);
-        high += std::max(atLowest, atHighest);
-    }
-    // Before the first letter: the gcd of all weights must divide the constant.
-    if (modulus == 0 ? constant != 0 : constant % modulus != 0 || constant + low > 0 || constant + high < 0) {
+    if (!LinearSearch::Plan(weight, constant, lowestDigit_, base_, linear.steps)) {
         impossible_ = true;
         return;
     }
-    if (modulus == 0) return;  // no letter counts: 0 = 0
-    std::int64_t before = modulus;
     const int index = static_cast<int>(linear_.size());
-    for (int k = 0; k < count; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (weight[at] == 0) continue;
-        linear.checkModulus[at] = linear.modulus[at] != before;
-        before = linear.modulus[at];
-        activeLinear_[at].push_back(index);
-        if (linear.modulus[at] == 0 && forcedBy_[at] < 0) forcedBy_[at] = index;
+    for (std::size_t k = 0; k < linear.steps.size(); ++k) {
+        const LinearSearch::Step& step = linear.steps[k];
+        if (step.weight == 0) continue;
+        activeLinear_[k].push_back(index);
+        int& chooser = chooser_[k];
+        const bool closes = step.pick == LinearSearch::Pick::Last;
+        const bool chosenCloses =
+            chooser >= 0 && linear_[static_cast<std::size_t>(chooser)].steps[k].pick == LinearSearch::Pick::Last;
+        if ((closes && !chosenCloses) || (step.pick == LinearSearch::Pick::Residue && chooser < 0)) chooser = index;
     }
     linear_.push_back(std::move(linear));
 }
@@ -313,6 +361,16 @@ void GeneralSolver::Search::CollectLetters(int node, std::vector<int>& letters, 
     } else if (n.kind != Kind::Constant) {
         CollectLetters(n.left, letters, longest);
         CollectLetters(n.right, letters, longest);
+    }
+}
+
+void GeneralSolver::Search::CollectWords(int node, std::vector<int>& words) const {
+    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+    if (n.kind == Kind::Word) {
+        words.push_back(node);
+    } else if (n.kind != Kind::Constant) {
+        CollectWords(n.left, words);
+        CollectWords(n.right, words);
     }
 }
 
@@ -352,10 +410,28 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
         return;
     }
     exactAt_[static_cast<std::size_t>(exact_.back().complete)].push_back(index);
+    for (int k = 0; k < exact_.back().complete; ++k)
+        if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
+            boundedAt_[static_cast<std::size_t>(k)].push_back(index);
     if (!exact_.back().modular) return;
-    for (int k = 0; k < exact_.back().complete; ++k) {
-        const bool grew = columnsDone_[static_cast<std::size_t>(k)] > (k == 0 ? 0 : columnsDone_[static_cast<std::size_t>(k - 1)]);
-        if (grew) modularAt_[static_cast<std::size_t>(k)].push_back(index);
+    const auto capped = [&](int k) {
+        return k < 0 ? 0 : std::min(columnsDone_[static_cast<std::size_t>(k)], static_cast<int>(modPowers_.size()) - 1);
+    };
+    for (int k = 0; k < exact_.back().complete; ++k)
+        if (capped(k) > capped(k - 1)) modularAt_[static_cast<std::size_t>(k)].push_back(index);
+    std::vector<int> words;
+    CollectWords(left, words);
+    CollectWords(right, words);
+    for (const int word : words) {
+        if (std::find(lowWords_.begin(), lowWords_.end(), word) != lowWords_.end()) continue;
+        lowWords_.push_back(word);
+        const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(word)].digits;
+        const int length = static_cast<int>(letters.size());
+        for (int k = 0; k < letters_; ++k) {
+            for (int column = capped(k - 1); column < std::min(capped(k), length); ++column)
+                lowDigits_[static_cast<std::size_t>(k)].push_back(
+                    {word, letters[static_cast<std::size_t>(length - 1 - column)], modPowers_[static_cast<std::size_t>(column)]});
+        }
     }
 }
 
@@ -364,14 +440,12 @@ std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, in
     const auto b = static_cast<std::uint64_t>(base_);
     switch (n.kind) {
     case Kind::Word:
+        return lowValue_[static_cast<std::size_t>(node)];
     case Kind::Constant: {
         const std::size_t length = n.digits.size();
         const std::size_t used = std::min(length, static_cast<std::size_t>(columns));
         std::uint64_t value = 0;
-        for (std::size_t i = length - used; i < length; ++i) {
-            const std::uint64_t d = n.kind == Kind::Word ? digit_[n.digits[i]] : n.digits[i];
-            value = (value * b + d) % modulus;
-        }
+        for (std::size_t i = length - used; i < length; ++i) value = (value * b + n.digits[i]) % modulus;
         return value;
     }
     case Kind::Power: {
@@ -379,8 +453,8 @@ std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, in
         for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits) exponent = exponent * b + d;
         std::uint64_t square = Residue(n.left, modulus, columns), result = 1 % modulus;
         for (; exponent != 0; exponent >>= 1) {
-            if (exponent & 1) result = static_cast<std::uint64_t>(static_cast<unsigned __int128>(result) * square % modulus);
-            square = static_cast<std::uint64_t>(static_cast<unsigned __int128>(square) * square % modulus);
+            if (exponent & 1) result = result * square % modulus;
+            square = square * square % modulus;
         }
         return result;
     }
@@ -391,7 +465,7 @@ std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, in
     switch (n.kind) {
     case Kind::Add: return (a + c) % modulus;
     case Kind::Subtract: return (a + modulus - c) % modulus;
-    default: return static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * c % modulus);
+    default: return a * c % modulus;
     }
 }
 
@@ -426,7 +500,57 @@ bool GeneralSolver::Search::Evaluate(int node, mpz_ptr out) {
     }
 }
 
+// The exact value in 128 bits, or Overflows when it may not fit.
+GeneralSolver::Search::Exactly GeneralSolver::Search::Evaluate128(int node, __int128& out) const {
+    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+    switch (n.kind) {
+    case Kind::Word:
+    case Kind::Constant:
+        out = 0;
+        for (const std::uint8_t d : n.digits)
+            if (__builtin_mul_overflow(out, static_cast<__int128>(base_), &out) ||
+                __builtin_add_overflow(out, static_cast<__int128>(n.kind == Kind::Word ? digit_[d] : d), &out))
+                return Exactly::Overflows;
+        return Exactly::Holds;
+    default:
+        break;
+    }
+    __int128 a = 0, c = 0;
+    for (const Exactly e : {Evaluate128(n.left, a), Evaluate128(n.right, c)})
+        if (e != Exactly::Holds) return e;
+    switch (n.kind) {
+    case Kind::Add: return __builtin_add_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
+    case Kind::Subtract: return __builtin_sub_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
+    case Kind::Multiply: return __builtin_mul_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
+    case Kind::Divide:
+        if (c == 0 || a % c != 0) return Exactly::Fails;
+        if (c == -1) return __builtin_sub_overflow(static_cast<__int128>(0), a, &out) ? Exactly::Overflows : Exactly::Holds;
+        out = a / c;
+        return Exactly::Holds;
+    default:
+        out = 1;
+        for (int e = static_cast<int>(c); e > 0; --e)
+            if (__builtin_mul_overflow(out, a, &out)) return Exactly::Overflows;
+        return Exactly::Holds;
+    }
+}
+
 bool GeneralSolver::Search::HoldsExactly(const Exact& equation) {
+    __int128 left128 = 0, right128 = 0;
+    const Exactly l = Evaluate128(equation.left, left128);
+    const Exactly r = l == Exactly::Holds ? Evaluate128(equation.right, right128) : l;
+    if (l == Exactly::Fails || r == Exactly::Fails) return false;
+    if (l == Exactly::Holds && r == Exactly::Holds) {
+        if (left128 != right128) return false;
+        bool fits = true;
+        for (const int divisor : equation.nonZero) {
+            __int128 value = 0;
+            const Exactly d = Evaluate128(divisor, value);
+            if (d == Exactly::Fails || (d == Exactly::Holds && value == 0)) return false;
+            fits = fits && d == Exactly::Holds;
+        }
+        if (fits) return true;
+    }
     mpz_ptr left = values_[static_cast<std::size_t>(equation.left)].get();
     mpz_ptr right = values_[static_cast<std::size_t>(equation.right)].get();
     if (!Evaluate(equation.left, left) || !Evaluate(equation.right, right) || mpz_cmp(left, right) != 0) return false;
@@ -440,15 +564,13 @@ bool GeneralSolver::Search::HoldsExactly(const Exact& equation) {
 bool GeneralSolver::Search::Check(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     for (const int index : activeLinear_[at]) {
-        const Linear& linear = linear_[static_cast<std::size_t>(index)];
+        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(index)].steps[at];
         const std::int64_t sum = sums_[static_cast<std::size_t>(index)];
-        const std::int64_t modulus = linear.modulus[at];
-        if (modulus == 0) {
+        if (step.modulus == 0) {
             if (sum != 0) return false;
             continue;
         }
-        if (linear.checkModulus[at] && sum % modulus != 0) return false;
-        if (sum + linear.low[at] > 0 || sum + linear.high[at] < 0) return false;
+        if ((step.modulusGrew && sum % step.modulus != 0) || !LinearSearch::InReach(step, sum)) return false;
     }
     if (!modularAt_[at].empty()) {
         const int columns = columnsDone_[at];
@@ -462,19 +584,92 @@ bool GeneralSolver::Search::Check(int depth) {
     }
     for (const int index : exactAt_[at])
         if (!HoldsExactly(exact_[static_cast<std::size_t>(index)])) return false;
+    for (const int index : boundedAt_[at])
+        if (!MayMeet(exact_[static_cast<std::size_t>(index)])) return false;
     return true;
+}
+
+GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
+    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+    const double b = base_;
+    switch (n.kind) {
+    case Kind::Word: {
+        // A letter still to come takes one of the digits still free.
+        const double smallest = std::countr_zero(freeDigits_), largest = 63 - std::countl_zero(freeDigits_);
+        const double smallestLeading = std::countr_zero(freeDigits_ & ~std::uint64_t{1});
+        double low = 0, high = 0;
+        for (const std::uint8_t letter : n.digits) {
+            if (assigned_ >> letter & 1) {
+                low = low * b + digit_[letter];
+                high = high * b + digit_[letter];
+            } else {
+                low = low * b + (letterLowest_[letter] ? smallestLeading : smallest);
+                high = high * b + largest;
+            }
+        }
+        return {low, high};
+    }
+    case Kind::Constant: {
+        double value = 0;
+        for (const std::uint8_t d : n.digits) value = value * b + d;
+        return {value, value};
+    }
+    default:
+        break;
+    }
+    const Range x = Bound(n.left);
+    if (n.kind == Kind::Power) {
+        unsigned exponent = 0;
+        for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits)
+            exponent = exponent * static_cast<unsigned>(base_) + d;
+        const double a = std::pow(x.low, exponent), c = std::pow(x.high, exponent);
+        if (exponent % 2 == 1) return {a, c};
+        if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c)};
+        return {std::min(a, c), std::max(a, c)};
+    }
+    const Range y = Bound(n.right);
+    switch (n.kind) {
+    case Kind::Add: return {x.low + y.low, x.high + y.high};
+    case Kind::Subtract: return {x.low - y.high, x.high - y.low};
+    case Kind::Multiply: {
+        const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
+        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+    }
+    default: {
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        if (y.low <= 0 && y.high >= 0) return {-kInfinity, kInfinity};
+        const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
+        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+    }
+    }
+}
+
+// False only when the two sides' ranges are apart by more than any rounding
+// of the floating-point bounds could explain.
+bool GeneralSolver::Search::MayMeet(const Exact& equation) const {
+    constexpr double kRelativeSlack = 1e-9;
+    const Range left = Bound(equation.left), right = Bound(equation.right);
+    const double scale = std::max({std::abs(left.low), std::abs(left.high), std::abs(right.low), std::abs(right.high)});
+    const double slack = scale * kRelativeSlack + 1;
+    return !(left.high + slack < right.low || right.high + slack < left.low);
 }
 
 void GeneralSolver::Search::Try(int depth, int digit) {
     const auto at = static_cast<std::size_t>(depth);
     digit_[static_cast<std::size_t>(order_[at])] = static_cast<std::uint8_t>(digit);
     freeDigits_ &= ~(std::uint64_t{1} << digit);
+    assigned_ |= std::uint64_t{1} << order_[at];
+    for (const LowDigit& low : lowDigits_[at])
+        lowValue_[static_cast<std::size_t>(low.node)] += digit_[static_cast<std::size_t>(low.letter)] * low.place;
     for (const int index : activeLinear_[at])
-        sums_[static_cast<std::size_t>(index)] += linear_[static_cast<std::size_t>(index)].weight[at] * digit;
+        sums_[static_cast<std::size_t>(index)] += linear_[static_cast<std::size_t>(index)].steps[at].weight * digit;
     if (Check(depth)) Descend(depth + 1);
     for (const int index : activeLinear_[at])
-        sums_[static_cast<std::size_t>(index)] -= linear_[static_cast<std::size_t>(index)].weight[at] * digit;
+        sums_[static_cast<std::size_t>(index)] -= linear_[static_cast<std::size_t>(index)].steps[at].weight * digit;
     freeDigits_ |= std::uint64_t{1} << digit;
+    assigned_ &= ~(std::uint64_t{1} << order_[at]);
+    for (const LowDigit& low : lowDigits_[at])
+        lowValue_[static_cast<std::size_t>(low.node)] -= digit_[static_cast<std::size_t>(low.letter)] * low.place;
 }
 
 void GeneralSolver::Search::Descend(int depth) {
@@ -494,14 +689,13 @@ void GeneralSolver::Search::Descend(int depth) {
         }
     }
     const auto at = static_cast<std::size_t>(depth);
-    const int forced = forcedBy_[at];
-    if (forced >= 0) {
-        const std::int64_t weight = linear_[static_cast<std::size_t>(forced)].weight[at];
-        const std::int64_t sum = sums_[static_cast<std::size_t>(forced)];
-        if (sum % weight != 0) return;
-        const std::int64_t digit = -sum / weight;
-        if (digit < lowestDigit_[at] || digit >= base_ || !(freeDigits_ >> digit & 1)) return;
-        Try(depth, static_cast<int>(digit));
+    const int chooser = chooser_[at];
+    if (chooser >= 0) {
+        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(chooser)].steps[at];
+        std::int64_t digit = LinearSearch::FirstDigit(step, sums_[static_cast<std::size_t>(chooser)], base_);
+        const std::int64_t stride = step.pick == LinearSearch::Pick::Last ? base_ : step.stride;
+        for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
+            if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
         return;
     }
     for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
@@ -515,6 +709,29 @@ void GeneralSolver::Search::Report() {
     if (limits_.maxSolutions != 0 && found_ >= limits_.maxSolutions) stopped_ = true;
 }
 
+// One sum alone runs on the search made for it, which keeps its state in its
+// arguments.
+void GeneralSolver::Search::RunLinear() {
+    class Relay : public LinearSearch::Sink {
+    public:
+        explicit Relay(Search& search) : search_(search) {}
+        bool Solution(std::span<const std::uint8_t> digitByDepth) override {
+            for (std::size_t k = 0; k < digitByDepth.size(); ++k)
+                search_.digit_[static_cast<std::size_t>(search_.order_[k])] = digitByDepth[k];
+            search_.Report();
+            return !search_.stopped_;
+        }
+        bool Progress(double fraction) override { return !*search_.onProgress_ || (*search_.onProgress_)(fraction); }
+
+    private:
+        Search& search_;
+    };
+    Relay relay(*this);
+    const Linear& linear = linear_.front();
+    LinearSearch search(linear.steps, linear.constant, base_);
+    if (!search.Run(relay)) stopped_ = true;
+}
+
 GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const SolutionSink& onSolution,
                                                   const ProgressSink& onProgress) {
     limits_ = limits;
@@ -523,7 +740,9 @@ GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const So
     found_ = 0;
     steps_ = 0;
     stopped_ = false;
-    if (!impossible_) {
+    if (!impossible_ && linear_.size() == 1 && exact_.empty()) {
+        RunLinear();
+    } else if (!impossible_) {
         for (std::size_t i = 0; i < linear_.size(); ++i) sums_[i] = linear_[i].constant;
         freeDigits_ = (std::uint64_t{1} << base_) - 1;
         Descend(0);
