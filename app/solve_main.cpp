@@ -3,11 +3,17 @@
 // transcript to standard output.
 #include <fcntl.h>
 #include <getopt.h>
+#include <libintl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <clocale>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,69 +24,155 @@
 #include "ConsoleWindow.h"
 #include "GeneralConsole.h"
 #include "GeneralConsoleOptions.h"
+#include "GeneralPuzzle.h"
+#include "LineReader.h"
 #include "Text.h"
 #include "Utf8StreamWriter.h"
 
 namespace {
 
 constexpr const char* kProgram = "cryptarithm-solve";
+// Every line on standard error starts with it.
+constexpr std::u32string_view kPrefix = U"cryptarithm-solve: ";
+// The name of standard input in messages, as the batch operand that means it.
+constexpr const char* kStdinName = "-";
 
 constexpr int kExitSolved = 0;
-constexpr int kExitWriteError = 1;
+// The output could not be written or the input could not be read.
+constexpr int kExitFailed = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitUsage = 64;
 
-constexpr const char* kUsage =
-    "usage: cryptarithm-solve [-d] [--] WORD1 OP WORD2 WORD3\n"
-    "       cryptarithm-solve [-d] --batch [FILE]\n"
-    "       cryptarithm-solve [GENERAL OPTIONS] [--] 'PUZZLE'\n"
-    "       cryptarithm-solve -g [GENERAL OPTIONS] --batch [FILE]\n";
+// The tool's own messages follow the locale. The locale is set up only when
+// the first of them is needed: a solver that only prints transcripts never
+// pays for it.
+void UseLocale() {
+    static const bool ready = [] {
+        std::setlocale(LC_MESSAGES, "");
+        std::setlocale(LC_CTYPE, "");
+        // The catalogues sit where they are installed relative to the program,
+        // so an installation under any prefix, and the build tree, finds its own.
+        std::string dir = CRYPTARITHM_LOCALEDIR;
+        char self[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof self) {
+            const std::string_view path(self, static_cast<std::size_t>(length));
+            dir = std::string(path.substr(0, path.rfind('/') + 1)) + CRYPTARITHM_LOCALEDIR_FROM_BINDIR;
+        }
+        bindtextdomain(kProgram, dir.c_str());
+        // Transcripts are UTF-8 whatever the locale, and so are the messages.
+        bind_textdomain_codeset(kProgram, "UTF-8");
+        return true;
+    }();
+    (void)ready;
+}
 
-constexpr const char* kHelpBody =
-    "Solves WORD1 OP WORD2 = WORD3, each letter standing for a different digit,\n"
-    "and prints the transcript of the run. OP is one of + - * / (x also means *).\n"
-    "\n"
-    "  -d, --down     search downwards, from the largest candidate\n"
-    "      --batch    read puzzles from FILE, or from standard input when FILE is\n"
-    "                 absent or -, one a line: WORD1 OP WORD2 [=] WORD3, fields\n"
-    "                 separated by spaces or tabs; empty lines and lines starting\n"
-    "                 with # are skipped; each transcript is followed by an empty\n"
-    "                 line; a refused or malformed line is reported on standard\n"
-    "                 error as \"line N: ...\" and the batch goes on\n"
-    "  -g, --general  read --batch lines as general puzzles\n"
-    "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the name and version and exit\n"
-    "      --         end of the options, so a word may start with -\n"
-    "\n"
-    "Exit status: 0 every puzzle solved; 1 the output could not be written;\n"
-    "2 a puzzle was refused (its message on standard error); 64 a usage error or,\n"
-    "with --batch, a malformed line.\n"
-    "\n"
-    "A PUZZLE given as one argument is a general puzzle: sums and differences of\n"
-    "words on both sides of = (or ==), with any number of terms, words of any\n"
-    "length and any letters, as in 'SEND + MORE = MONEY'. Every solution is\n"
-    "printed as the letters' digits and the puzzle with the digits put in, then a\n"
-    "verdict line; digits above 9 are written a to z.\n"
-    "\n"
-    "General options:\n"
-    "      --base B         the puzzle's base, 2 to 36 (default 10)\n"
-    "      --leading-zeros  let a word begin with 0\n"
-    "      --max N          stop after N solutions\n"
-    "      --count          print only the verdict\n"
-    "      --format F       text (default) or json: one object a puzzle a line\n"
-    "      --jobs N         solve a batch on N threads (default: one a processor);\n"
-    "                       the output keeps the order of the lines\n";
+const char* Tr(const char* english) {
+    UseLocale();
+    return dgettext(kProgram, english);
+}
+
+const char* TrPlural(const char* one, const char* many, unsigned long n) {
+    UseLocale();
+    return dngettext(kProgram, one, many, n);
+}
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+// A line of the tool's own on standard error.
+void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
+
+// The two ways to call the program, a line each after `linePrefix`.
+std::string Usage(const std::string& linePrefix) {
+    return linePrefix + Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s [-d] --batch [FILE]"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]"), kProgram) + "\n";
+}
+
+std::string Help() {
+    return Usage("") +
+           Format(Tr("Solves WORD1 OP WORD2 = WORD3, each letter standing for a different digit,\n"
+                     "and prints the transcript of the run. OP is one of + - * / (x also means *).\n"
+                     "\n"
+                     "  -d, --down     search downwards, from the largest candidate\n"
+                     "      --batch[=FILE]\n"
+                     "                 read puzzles from FILE, or from standard input when FILE\n"
+                     "                 is absent or -, one a line: WORD1 OP WORD2 [=] WORD3,\n"
+                     "                 fields separated by spaces or tabs; empty lines and lines\n"
+                     "                 starting with # are skipped; each transcript is followed\n"
+                     "                 by an empty line; a refused or malformed line, or one\n"
+                     "                 longer than %zu bytes, is reported on standard error\n"
+                     "                 as \"FILE:N: ...\" (\"-:N: ...\" for standard input) and\n"
+                     "                 the batch goes on\n"
+                     "  -h, --help     print this help and exit\n"
+                     "  -V, --version  print the name and version and exit\n"
+                     "      --         end of the options, so a word may start with -\n"
+                     "\n"
+                     "Every line on standard error starts with \"%s: \".\n"
+                     "Exit status: 0 every puzzle solved; 1 the output could not be written or the\n"
+                     "input could not be read; 2 a puzzle was refused; 64 a usage error or, with\n"
+                     "--batch, a malformed line. A closed pipe on standard output ends the program\n"
+                     "as the signal SIGPIPE does.\n"),
+                  LineReader::kMostLineBytes, kProgram) +
+           Tr("\n"
+              "A PUZZLE given as one argument is a general puzzle: sums and differences of\n"
+              "words on both sides of = (or ==), with any number of terms, words of any\n"
+              "length and letters of any script, as in 'SEND + MORE = MONEY'; products,\n"
+              "quotients, powers, parentheses, quoted constants ('10') and several\n"
+              "equations joined by && are read too. Each solution is printed as the\n"
+              "letters with their digits, in the order of their code points, two spaces and\n"
+              "the puzzle with the digits put in; digits above 9 are written a to z. A\n"
+              "verdict line follows: \"no solution\", \"1 solution\", \"N solutions\", with\n"
+              "\"(incomplete: stopped by --max)\" when --max ended the search. In a batch\n"
+              "each puzzle's answer starts with its line and ends with an empty line.\n"
+              "\n"
+              "  -g, --general        read --batch lines as general puzzles\n"
+              "      --base B         the puzzles' base, 2 to 36 (default 10)\n"
+              "      --leading-zeros  let a word begin with 0\n"
+              "      --max N          stop a puzzle's search after N solutions\n"
+              "      --count          print only the verdict\n"
+              "      --format F       text (the default) or json: one object a puzzle a line,\n"
+              "                       with \"puzzle\", \"solutions\" (letter to digit),\n"
+              "                       \"count\", \"complete\", \"seconds\" and, in a batch,\n"
+              "                       \"line\"\n"
+              "      --jobs N         solve a batch on N threads (default: one a processor);\n"
+              "                       the answers keep the order of the lines\n");
+}
 
 int UsageError(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgram, what.c_str(), kUsage);
+    Complain(what);
+    std::fputs(Usage(std::string(kProgram) + ": ").c_str(), stderr);
     return kExitUsage;
 }
 
-std::string Help() { return std::string(kUsage) + kHelpBody; }
+// A reader that went away is no failure to talk about: the program ends as a
+// shell expects of one whose pipe was closed, killed by SIGPIPE.
+[[noreturn]] void EndOfPipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+    std::raise(SIGPIPE);
+    std::_Exit(kExitFailed);
+}
 
 int WriteError(int error) {
-    std::fprintf(stderr, "%s: cannot write the transcript: %s\n", kProgram, std::strerror(error));
-    return kExitWriteError;
+    if (error == EPIPE) EndOfPipe();
+    Complain(Format(Tr("cannot write the transcript: %s"), std::strerror(error)));
+    return kExitFailed;
 }
 
 // Prints a text of its own to standard output, for --help and --version.
@@ -97,7 +189,7 @@ public:
     Solver(bool down, bool interactive) : down_(down), interactive_(interactive), window_(out_) {}
 
     // Solves one puzzle. A refusal is reported on standard error, after `where`
-    // ("line 3: " in a batch).
+    // ("FILE:3: " in a batch).
     bool Solve(const ConsolePuzzle& puzzle, std::u32string_view where) {
         const std::optional<std::u32string> refusal = window_.Solve(puzzle, down_);
         if (!refusal) return true;
@@ -108,8 +200,13 @@ public:
     // A message on standard error; on a terminal the transcript so far comes first.
     void Report(std::u32string_view message) {
         if (interactive_) out_.Flush();
-        messages_.WriteLine(message);
+        messages_.WriteLine(std::u32string(kPrefix) + std::u32string(message));
         messages_.Flush();
+    }
+
+    // Writes out what is buffered; a failure ends the program as a write error.
+    void FlushOrExit() {
+        if (!out_.Flush()) std::exit(WriteError(out_.Error()));
     }
 
     Utf8StreamWriter& Out() { return out_; }
@@ -127,8 +224,10 @@ std::u32string Ascii(std::string_view s) { return std::u32string(s.begin(), s.en
 
 int SolveOne(char** operands, int count, bool down) {
     if (count != 4) {
-        return UsageError("expected WORD1 OP WORD2 WORD3, got " + std::to_string(count) +
-                          (count == 1 ? " argument" : " arguments"));
+        return UsageError(Format(TrPlural("expected WORD1 OP WORD2 WORD3, got %d argument",
+                                          "expected WORD1 OP WORD2 WORD3, got %d arguments",
+                                          static_cast<unsigned long>(count)),
+                                 count));
     }
     ConsolePuzzle puzzle;
     std::string error;
@@ -141,26 +240,51 @@ int SolveOne(char** operands, int count, bool down) {
     return kExitSolved;
 }
 
-int SolveBatch(char** operands, int count, bool down) {
-    if (count > 1) return UsageError("--batch takes one FILE at most, got " + std::to_string(count));
-    const bool fromStdin = count == 0 || std::strcmp(operands[0], "-") == 0;
-    const char* name = fromStdin ? "standard input" : operands[0];
-    const int input = fromStdin ? STDIN_FILENO : open(operands[0], O_RDONLY | O_CLOEXEC);
-    if (input < 0) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
+// Opens a batch's input: `file` is the FILE of --batch=FILE, or null; an
+// operand may name it instead, and none or "-" is standard input. Sets `input`
+// and `name` and gives 0, or gives a usage error's exit status.
+int OpenBatch(const char* file, char** operands, int count, int& input, const char*& name) {
+    if (file) ++count;
+    if (count > 1) return UsageError(Format(Tr("--batch takes one FILE at most, got %d"), count));
+    if (!file && count == 1) file = operands[0];
+    const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
+    name = fromStdin ? kStdinName : file;
+    input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
+    if (input < 0) return UsageError(Format(Tr("cannot open %s: %s"), name, std::strerror(errno)));
+    // A directory opens, but reads fail: say so before anything else.
+    struct stat status {};
+    if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
+        if (!fromStdin) close(input);
+        return UsageError(Format(Tr("cannot read %s: %s"), name, std::strerror(EISDIR)));
+    }
+    return 0;
+}
 
-    Solver solver(down, isatty(STDOUT_FILENO) == 1 || isatty(input) == 1);
+// `file` is the FILE of --batch=FILE, or null; an operand may name it instead.
+int SolveBatch(const char* file, char** operands, int count, bool down) {
+    int input = -1;
+    const char* name = nullptr;
+    if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
+    const bool fromStdin = input == STDIN_FILENO;
+
+    Solver solver(down, isatty(STDOUT_FILENO) == 1);
     BatchReader reader(input);
+    // A puzzle fed through a pipe or typed gets its answer before the solver
+    // waits for the next; a file or a pipe with more lines ready is answered in
+    // full buffers.
+    reader.BeforeWaiting([&solver] { solver.FlushOrExit(); });
+    const std::u32string where = Ascii(name) + U":";
     BatchReader::Entry entry;
     bool refused = false;
     bool malformed = false;
     while (reader.Next(entry)) {
-        const std::u32string where = U"line " + text::Decimal(entry.line) + U": ";
+        const std::u32string line = where + text::Decimal(entry.line) + U": ";
         if (!entry.wellFormed) {
-            solver.Report(where + Ascii(entry.error));
+            solver.Report(line + Ascii(entry.error));
             malformed = true;
             continue;
         }
-        if (!solver.Solve(entry.puzzle, where)) {
+        if (!solver.Solve(entry.puzzle, line)) {
             refused = true;
             continue;
         }
@@ -171,41 +295,77 @@ int SolveBatch(char** operands, int count, bool down) {
     const int readError = reader.Error();
     if (!fromStdin) close(input);
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
-    if (readError != 0) return UsageError(std::string("cannot read ") + name + ": " + std::strerror(readError));
+    if (readError != 0) {
+        // What was read is answered; what could not be read is not taken for the end.
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), std::strerror(readError)));
+        return kExitFailed;
+    }
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
 }
 
-// Solves general puzzles: the one of the command line (its words joined by
+// Solves general puzzles: the one of the command line (its operands joined by
 // spaces), or a batch.
-int SolveGeneral(char** operands, int count, bool batch, const GeneralConsoleOptions& options) {
+int SolveGeneral(const char* file, char** operands, int count, bool batch, const GeneralConsoleOptions& options) {
     GeneralConsole console(options);
+    int status = kExitSolved;
+    const char* name = nullptr;
     if (!batch) {
-        if (count == 0) return UsageError("expected a PUZZLE");
+        if (count == 0) return UsageError(Tr("expected a PUZZLE"));
         std::string puzzle = operands[0];
         for (int i = 1; i < count; ++i) puzzle.append(" ").append(operands[i]);
-        return console.SolveOne(puzzle);
+        status = console.SolveOne(puzzle);
+    } else {
+        int input = -1;
+        if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
+        status = console.SolveBatch(input, name);
+        if (input != STDIN_FILENO) close(input);
     }
-    if (count > 1) return UsageError("--batch takes one FILE at most, got " + std::to_string(count));
-    const bool fromStdin = count == 0 || std::strcmp(operands[0], "-") == 0;
-    const char* name = fromStdin ? "standard input" : operands[0];
-    const int input = fromStdin ? STDIN_FILENO : open(operands[0], O_RDONLY | O_CLOEXEC);
-    if (input < 0) return UsageError(std::string("cannot open ") + name + ": " + std::strerror(errno));
-    const int status = console.SolveBatch(input, name);
-    if (!fromStdin) close(input);
+    if (console.WriteError() != 0) return WriteError(console.WriteError());
+    if (console.ReadError() != 0) {
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), std::strerror(console.ReadError())));
+        return kExitFailed;
+    }
     return status;
+}
+
+// Why a general option's argument was not taken.
+std::string GeneralOptionError(int option, const char* argument) {
+    switch (option) {
+        case GeneralConsoleOptions::kBase:
+            return Format(Tr("--base takes a whole number from %d to %d, not '%s'"), GeneralOptions::kMinBase,
+                          GeneralOptions::kMaxBase, argument);
+        case GeneralConsoleOptions::kMax:
+            return Format(Tr("--max takes a whole number of at least 1, not '%s'"), argument);
+        case GeneralConsoleOptions::kFormat: return Format(Tr("--format takes text or json, not '%s'"), argument);
+        default:
+            return Format(Tr("--jobs takes a whole number from 1 to %d, not '%s'"), GeneralConsoleOptions::kMostJobs,
+                          argument);
+    }
+}
+
+// What getopt_long found wrong: `option` is its optopt, `argument` the last
+// argument it took. A short option it does not know comes with its character;
+// a long option with 0 when unknown, and with its own value when it was given
+// an argument it does not take.
+std::string OptionError(int option, const char* argument, const char* longValues) {
+    if (option > 0 && option <= UCHAR_MAX && !std::strchr(longValues, option)) return Format(Tr("invalid option -- '%c'"), option);
+    const std::string name(argument, std::strcspn(argument, "="));
+    if (option == 0) return Format(Tr("unrecognized option '%s'"), name.c_str());
+    return Format(Tr("option '%s' doesn't allow an argument"), name.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A closed pipe is a write error to report, not a signal to die of.
+    // A failed write is seen as such, and a closed pipe ends the program once
+    // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
-    // getopt_long names the program by argv[0] in its messages.
-    argv[0] = const_cast<char*>(kProgram);
+    // The options' messages are the program's own, in its language.
+    opterr = 0;
 
     constexpr int kBatch = 256;
     static const option kOptions[] = {{"down", no_argument, nullptr, 'd'},
-                                      {"batch", no_argument, nullptr, kBatch},
+                                      {"batch", optional_argument, nullptr, kBatch},
                                       {"help", no_argument, nullptr, 'h'},
                                       {"general", no_argument, nullptr, 'g'},
                                       {"base", required_argument, nullptr, GeneralConsoleOptions::kBase},
@@ -218,10 +378,11 @@ int main(int argc, char** argv) {
                                       {nullptr, 0, nullptr, 0}};
     bool down = false;
     bool batch = false;
+    const char* batchFile = nullptr;
     bool general = false;
     GeneralConsoleOptions generalOptions;
-    std::string error;
-    for (int option; (option = getopt_long(argc, argv, "dghV", kOptions, nullptr)) != -1;) {
+    // The leading ':' has a missing argument come back as ':'.
+    for (int option; (option = getopt_long(argc, argv, ":dghV", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'd': down = true; break;
             case 'g': general = true; break;
@@ -231,23 +392,24 @@ int main(int argc, char** argv) {
             case GeneralConsoleOptions::kCount:
             case GeneralConsoleOptions::kFormat:
             case GeneralConsoleOptions::kJobs:
-                if (!generalOptions.Set(option, optarg, error)) return UsageError(error);
+                if (!generalOptions.Set(option, optarg)) return UsageError(GeneralOptionError(option, optarg));
                 break;
-            case kBatch: batch = true; break;
+            case ':': return UsageError(Format(Tr("option '%s' requires an argument"), argv[optind - 1]));
+            case kBatch:
+                batch = true;
+                batchFile = optarg;
+                break;
             case 'h': return PrintAndExit(Help());
             case 'V': return PrintAndExit(std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n");
-            default:
-                // getopt_long has said what is wrong.
-                std::fputs(kUsage, stderr);
-                return kExitUsage;
+            default: return UsageError(OptionError(optopt, argv[optind - 1], "dghV"));
         }
     }
     char** operands = argv + optind;
     const int count = argc - optind;
-    // One operand is a general puzzle; four are the three-word form.
+    // One operand is a general puzzle; four are a three-word one.
     general = general || (!batch && count == 1);
-    if (general && down) return UsageError("--down is for three-word puzzles only");
-    if (general) return SolveGeneral(operands, count, batch, generalOptions);
-    if (generalOptions.given) return UsageError("the general options need one PUZZLE, or -g with --batch");
-    return batch ? SolveBatch(operands, count, down) : SolveOne(operands, count, down);
+    if (general && down) return UsageError(Tr("--down is for three-word puzzles only"));
+    if (general) return SolveGeneral(batchFile, operands, count, batch, generalOptions);
+    if (generalOptions.given) return UsageError(Tr("the general options need one PUZZLE, or -g with --batch"));
+    return batch ? SolveBatch(batchFile, operands, count, down) : SolveOne(operands, count, down);
 }

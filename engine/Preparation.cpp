@@ -36,6 +36,16 @@ void stro2(TSearchState& s) {
 
 namespace {
 
+// Characters no word may hold: control characters, which split transcript
+// lines or reach a terminal raw; the line and paragraph separators, which
+// split a line where text is laid out; and the bidirectional embeddings,
+// overrides and isolates, which reorder how the rest of a line shows. The
+// joiners U+200C and U+200D stay: scripts need them within words.
+bool IsRefusedInWord(char32_t c) {
+    return IsControlCharacter(c) || c == U'\u2028' || c == U'\u2029' || (c >= U'\u202A' && c <= U'\u202E') ||
+           (c >= U'\u2066' && c <= U'\u2069');
+}
+
 void Refuse(TSearchState& s, PreparationHost& host, std::u32string_view text) {
     host.ShowMessage(text, messages::kRetryCaption);
     s.Rejected = true;
@@ -64,7 +74,7 @@ void stro3(TSearchState& s, PreparationHost& host) {
         return;
     }
     for (const std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
-        if (std::any_of(word->begin(), word->end(), IsControlCharacter)) {
+        if (std::any_of(word->begin(), word->end(), IsRefusedInWord)) {
             Refuse(s, host, messages::kControlCharacter);
             return;
         }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 #include "General.h"
@@ -85,7 +84,7 @@ GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(
 
 std::string GeneralConsole::Where(long line, int column) const {
     std::string where(kProgram);
-    if (line > 0) where += "line " + Decimal(line) + ": ";
+    if (line > 0) where += name_ + ":" + Decimal(line) + ": ";
     if (column > 0) where += "column " + Decimal(column) + ": ";
     return where;
 }
@@ -132,12 +131,6 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     }
 }
 
-int GeneralConsole::WriteFailure() const {
-    std::fprintf(stderr, "%.*scannot write the output: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-                 std::strerror(output_.Error()));
-    return kExitFailed;
-}
-
 int GeneralConsole::SolveOne(std::string_view text) {
     const Clock::time_point start = Clock::now();
     output_.ShowProgress([this, start]() -> std::string {
@@ -149,11 +142,12 @@ int GeneralConsole::SolveOne(std::string_view text) {
     Solve(text, 0, sink);
     output_.StopProgress();
     output_.Write(sink.Text(), sink.Message());
-    if (!output_.Flush()) return WriteFailure();
+    if (!output_.Flush()) return kExitFailed;
     return refused_ ? kExitRefused : malformed_ ? kExitUsage : kExitSolved;
 }
 
 int GeneralConsole::SolveBatch(int fd, std::string_view name) {
+    name_ = name;
     const int threads = options_.jobs > 0 ? options_.jobs : Processors();
     std::atomic<bool> awaitingInput = false;
     OrderedJobs jobs(threads, kWindowPerThread * static_cast<std::size_t>(threads),
@@ -178,7 +172,6 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
         awaitingInput = true;
         if (jobs.Idle()) output_.Flush();
     });
-    int status = kExitSolved;
     for (bool reading = true; reading;) {
         const LineReader::Result result = lines.Next();
         awaitingInput = false;
@@ -201,20 +194,15 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
                 break;
             case LineReader::Result::End: reading = false; break;
             case LineReader::Result::Failed:
-                jobs.Finish();
-                output_.StopProgress();
-                output_.Flush();
-                std::fprintf(stderr, "%.*scannot read %.*s: line %ld: %s\n", static_cast<int>(kProgram.size()),
-                             kProgram.data(), static_cast<int>(name.size()), name.data(), line,
-                             std::strerror(lines.Error()));
-                status = kExitFailed;
+                // What was read is answered; what could not be read is not taken for the end.
+                readError_ = lines.Error();
+                readLine_ = line;
                 reading = false;
                 break;
         }
     }
     const bool written = jobs.Finish();
     output_.StopProgress();
-    if (!written || !output_.Flush()) return WriteFailure();
-    if (status != kExitSolved) return status;
+    if (!written || !output_.Flush() || readError_ != 0) return kExitFailed;
     return malformed_ ? kExitUsage : refused_ ? kExitRefused : kExitSolved;
 }

@@ -10,12 +10,13 @@
 // The console's general mode: puzzles of any number of terms, in any base,
 // read from the command line or one a line from a batch, each answered on
 // standard output as GeneralOutput writes it. Refusals go to standard error,
-// a batch's in the order of its lines.
+// a batch's in the order of its lines, as "cryptarithm-solve: FILE:N: ...".
+// A failed write or read ends the work; the caller reports it.
 class GeneralConsole {
 public:
     // What the program exits with.
     static constexpr int kExitSolved = 0;
-    static constexpr int kExitFailed = 1;  // the output could not be written or the input read
+    static constexpr int kExitFailed = 1;  // see WriteError() and ReadError()
     static constexpr int kExitRefused = 2;
     static constexpr int kExitUsage = 64;
 
@@ -28,6 +29,12 @@ public:
     // of threads; `name` names the input in messages. Empty lines and lines
     // starting with '#' are skipped.
     int SolveBatch(int fd, std::string_view name);
+
+    // The errno value of a failed write, or 0.
+    int WriteError() const { return output_.Error(); }
+    // The errno value of a failed read, or 0, and the line it failed in.
+    int ReadError() const { return readError_; }
+    long ReadLine() const { return readLine_; }
 
     // Where a puzzle's text and messages go while it is solved.
     class Sink {
@@ -45,11 +52,13 @@ private:
     // Reads, solves and writes one puzzle; `line` is 0 for the command line's.
     void Solve(std::string_view bytes, long line, Sink& sink);
     std::string Where(long line, int column) const;
-    int WriteFailure() const;
 
     GeneralConsoleOptions options_;
     ConsoleOutput output_;
     std::atomic<double> fraction_ = -1;  // the single puzzle's progress, -1 before it starts
     std::atomic<bool> refused_ = false;
     std::atomic<bool> malformed_ = false;
+    std::string name_;  // the batch's, in messages
+    int readError_ = 0;
+    long readLine_ = 0;
 };

@@ -4,52 +4,41 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#include "GeneralPuzzle.h"
 
-constexpr int kMinBase = 2;
-constexpr int kMaxBase = 36;
-constexpr int kMostJobs = 1024;
+namespace {
 
 // A whole decimal number within [least, most], the whole argument and nothing else.
 template <typename Number>
 bool ReadNumber(const char* argument, Number least, Number most, Number& value) {
     const char* end = argument + std::strlen(argument);
-    const auto [stop, error] = std::from_chars(argument, end, value);
-    return error == std::errc() && stop == end && stop != argument && value >= least && value <= most;
+    Number read{};
+    const auto [stop, error] = std::from_chars(argument, end, read);
+    if (error != std::errc() || stop != end || stop == argument || read < least || read > most) return false;
+    value = read;
+    return true;
 }
 
 }  // namespace
 
-bool GeneralConsoleOptions::Set(int option, const char* argument, std::string& error) {
+bool GeneralConsoleOptions::Set(int option, const char* argument) {
     given = true;
     switch (option) {
-        case kBase:
-            if (ReadNumber(argument, kMinBase, kMaxBase, base)) return true;
-            error = std::string("--base takes a whole number from 2 to 36, not '") + argument + "'";
-            return false;
+        case kBase: return ReadNumber(argument, GeneralOptions::kMinBase, GeneralOptions::kMaxBase, base);
         case kLeadingZeros: leadingZeros = true; return true;
         case kMax:
-            if (ReadNumber<std::uint64_t>(argument, 1, std::numeric_limits<std::uint64_t>::max(), maxSolutions)) {
-                return true;
-            }
-            error = std::string("--max takes a whole number of at least 1, not '") + argument + "'";
-            return false;
+            return ReadNumber<std::uint64_t>(argument, 1, std::numeric_limits<std::uint64_t>::max(), maxSolutions);
         case kCount: countOnly = true; return true;
         case kFormat:
             if (std::strcmp(argument, "text") == 0) {
                 format = Format::Text;
-                return true;
-            }
-            if (std::strcmp(argument, "json") == 0) {
+            } else if (std::strcmp(argument, "json") == 0) {
                 format = Format::Json;
-                return true;
+            } else {
+                return false;
             }
-            error = std::string("--format takes text or json, not '") + argument + "'";
-            return false;
-        case kJobs:
-            if (ReadNumber(argument, 1, kMostJobs, jobs)) return true;
-            error = std::string("--jobs takes a whole number from 1 to 1024, not '") + argument + "'";
-            return false;
-        default: error = "unknown option"; return false;
+            return true;
+        case kJobs: return ReadNumber(argument, 1, kMostJobs, jobs);
+        default: return false;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // How the console solves general puzzles: the puzzle's base and leading-zero
 // rule, how many solutions to look for, what to print and on how many threads.
@@ -18,6 +17,8 @@ struct GeneralConsoleOptions {
         kJobs,
     };
 
+    static constexpr int kMostJobs = 1024;
+
     int base = 10;
     bool leadingZeros = false;
     std::uint64_t maxSolutions = 0;  // 0: all of them
@@ -25,9 +26,9 @@ struct GeneralConsoleOptions {
     Format format = Format::Text;
     int jobs = 0;  // 0: one a processor
 
-    // Takes one option with its argument (null for those without); false with
-    // `error` saying what is wrong with the argument.
-    bool Set(int option, const char* argument, std::string& error);
+    // Takes one option with its argument (null for those without); false when
+    // the argument is out of the option's range.
+    bool Set(int option, const char* argument);
 
     // Whether any option of the general mode was given.
     bool given = false;

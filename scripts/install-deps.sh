@@ -6,7 +6,7 @@
 set -euo pipefail
 
 start=(
-    cmake make g++ pkg-config
+    cmake make g++ pkg-config gettext
     qt6-base-dev libutf8proc-dev libgmp-dev
     fonts-liberation2 qt6-translations-l10n
 )

@@ -4,15 +4,19 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <termios.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,8 +28,31 @@ enum class Output { Captured, DevFull, ClosedPipe };
 struct Outcome {
     std::string out;
     std::string err;
-    int status = -1;
+    int status = -1;  // the exit status, or -1 when a signal ended the solver
+    int signal = 0;   // the signal that ended it
     long peakKiB = 0;
+};
+
+// The test's environment with the locale set to `locale` alone, whatever the
+// shell that runs the tests has set.
+class Environment {
+public:
+    explicit Environment(std::vector<std::string> locale = {"LC_ALL=C.UTF-8"}) : entries_(std::move(locale)) {
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("LANG") && !entry.starts_with("LC_")) entries_.emplace_back(entry);
+        }
+    }
+    char** get() {
+        pointers_.clear();
+        for (std::string& entry : entries_) pointers_.push_back(entry.data());
+        pointers_.push_back(nullptr);
+        return pointers_.data();
+    }
+
+private:
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
 };
 
 std::string ReadAll(int fd) {
@@ -39,7 +66,7 @@ std::string ReadAll(int fd) {
 // Runs the console solver with exactly these arguments (no shell in between),
 // feeding `input` to its standard input.
 Outcome RunSolver(const std::vector<std::string>& args, const std::string& input = "",
-                  Output output = Output::Captured) {
+                  Output output = Output::Captured, Environment environment = Environment()) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
     // The reader goes away before the solver starts, so its first write fails.
@@ -73,7 +100,7 @@ Outcome RunSolver(const std::vector<std::string>& args, const std::string& input
     posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, &attributes, argv.data(), environment.get());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(in[0]);
@@ -103,11 +130,19 @@ Outcome RunSolver(const std::vector<std::string>& args, const std::string& input
     rusage usage{};
     wait4(pid, &raw, 0, &usage);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
     o.peakKiB = usage.ru_maxrss;
     return o;
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
+bool EveryLineNamesProgram(const std::string& text) {
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        if (text.compare(at, 19, "cryptarithm-solve: ") != 0) return false;
+    }
+    return true;
+}
 
 const std::string kDefault = "   удар\n+ удар\n= драка\n++++++\n 8126\n 8126\n 16252\n++++++\nвсего решений:\n  1\n";
 const std::string kAbDown =
@@ -133,10 +168,11 @@ TEST_P(ConsoleSolverTest, PrintsTranscriptOrError) {
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(FirstLine(o.err), c.errFirstLine);
     if (c.status == 64) {
-        EXPECT_EQ(o.err.substr(c.errFirstLine.size(), 7), "usage: ") << o.err;
+        EXPECT_EQ(o.err.substr(c.errFirstLine.size(), 26), "cryptarithm-solve: usage: ") << o.err;
     } else if (c.status != 2) {
         EXPECT_EQ(o.err, "");
     }
+    EXPECT_TRUE(EveryLineNamesProgram(o.err)) << o.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,11 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Decomposed и + combining breve is the same letter as the precomposed й.
         SolverCase{{"\xd0\xb8\xcc\x86", "x", "й", "й"}, 0, "   й\n* й\n= й\n******\n 1\n 1\n 1\n******\nвсего решений:\n  1\n",
                    ""},
-        SolverCase{{"  ", "+", "a", "b"}, 2, "", "Есть пустые поля!\n"},
-        SolverCase{{"a\x1b[2Jb", "+", "a", "b"}, 2, "", "Недопустимый символ в слове!\n"},
-        SolverCase{{"abcde", "+", "fghij", "a"}, 2, "", "Больше 9 символов!\n"},
-        SolverCase{{"aaaaaaaaaaa", "+", "a", "a"}, 2, "", "Слово длиннее 10 символов!\n"},
-        SolverCase{{"$", "/", "$$", "$"}, 2, "", "Нет символов для замены!\n"},
+        SolverCase{{"  ", "+", "a", "b"}, 2, "", "cryptarithm-solve: Есть пустые поля!\n"},
+        SolverCase{{"a\x1b[2Jb", "+", "a", "b"}, 2, "", "cryptarithm-solve: Недопустимый символ в слове!\n"},
+        // Separators and direction marks are refused like control characters.
+        SolverCase{{"a\u2028b", "+", "a", "b"}, 2, "", "cryptarithm-solve: Недопустимый символ в слове!\n"},
+        SolverCase{{"ab", "+", "\u202eab", "ba"}, 2, "", "cryptarithm-solve: Недопустимый символ в слове!\n"},
+        SolverCase{{"ab", "+", "ab", "\u2067ba"}, 2, "", "cryptarithm-solve: Недопустимый символ в слове!\n"},
+        SolverCase{{"abcde", "+", "fghij", "a"}, 2, "", "cryptarithm-solve: Больше 9 символов!\n"},
+        SolverCase{{"aaaaaaaaaaa", "+", "a", "a"}, 2, "", "cryptarithm-solve: Слово длиннее 10 символов!\n"},
+        SolverCase{{"$", "/", "$$", "$"}, 2, "", "cryptarithm-solve: Нет символов для замены!\n"},
         SolverCase{{"a", "+", "b"}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n"},
         SolverCase{{}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 0 arguments\n"},
         SolverCase{{"a", "%", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n"},
@@ -185,6 +225,27 @@ TEST(ConsoleSolverHelpTest, HelpOnStdout) {
     }
 }
 
+// Under a Russian locale the tool's own messages and its help are in Russian;
+// the puzzle's refusal texts are Russian in any locale.
+TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
+    // LANGUAGE picks the messages under any locale but C; C.UTF-8 is on every Debian system.
+    const Environment russian({"LC_ALL=C.UTF-8", "LANGUAGE=ru"});
+    Outcome o = RunSolver({"a", "+", "b"}, "", Output::Captured, russian);
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(o.err,
+              "cryptarithm-solve: ожидались СЛОВО1 ОП СЛОВО2 СЛОВО3, получено 3 аргумента\n"
+              "cryptarithm-solve: вызов: cryptarithm-solve [-d] [--] СЛОВО1 ОП СЛОВО2 СЛОВО3\n"
+              "cryptarithm-solve:   или: cryptarithm-solve [-d] --batch [ФАЙЛ]\n");
+    o = RunSolver({"--help"}, "", Output::Captured, russian);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("Код выхода: 0 решены все головоломки"), std::string::npos) << o.out;
+    o = RunSolver({"--batch", "-"}, "a x a a\nab\n", Output::Captured, russian);
+    EXPECT_EQ(o.out, kAxA + "\n");
+    EXPECT_EQ(o.err.rfind("cryptarithm-solve: -:2: ", 0), 0u) << o.err;
+    o = RunSolver({"a", "+", "b"}, "", Output::Captured, Environment({"LC_ALL=C.UTF-8", "LANGUAGE=de"}));
+    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n");
+}
+
 struct WriteErrorCase {
     std::vector<std::string> args;
     std::string input;
@@ -194,12 +255,18 @@ struct WriteErrorCase {
 
 class ConsoleWriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
 
-// Lost output ends with exit 1 and one line on stderr, never a crash or a silent success.
+// Lost output ends with exit 1 and one line on stderr, never a crash or a silent
+// success; a closed pipe ends the solver quietly by SIGPIPE.
 TEST_P(ConsoleWriteErrorTest, ExitsOneWithMessage) {
     const WriteErrorCase& c = GetParam();
     const Outcome o = RunSolver(c.args, c.input, c.output);
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "cryptarithm-solve: cannot write the transcript: " + c.message + "\n");
+    if (c.output == Output::ClosedPipe) {
+        EXPECT_EQ(o.signal, SIGPIPE);
+        EXPECT_EQ(o.err, "");
+    } else {
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "cryptarithm-solve: cannot write the transcript: " + c.message + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,9 +275,31 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteErrorCase{{"a", "x", "bcdefgh", "bcdefgh"}, "", Output::DevFull, "No space left on device"},
                     WriteErrorCase{{"--help"}, "", Output::DevFull, "No space left on device"},
                     WriteErrorCase{{"--batch"}, "a x a a\n", Output::DevFull, "No space left on device"},
-                    WriteErrorCase{{"a", "x", "bcd", "bcd"}, "", Output::ClosedPipe, "Broken pipe"},
-                    WriteErrorCase{{"a", "x", "bcdefgh", "bcdefgh"}, "", Output::ClosedPipe, "Broken pipe"},
-                    WriteErrorCase{{"--batch"}, "a x a a\nab - ab ab\n", Output::ClosedPipe, "Broken pipe"}));
+                    WriteErrorCase{{"a", "x", "bcd", "bcd"}, "", Output::ClosedPipe, ""},
+                    WriteErrorCase{{"a", "x", "bcdefgh", "bcdefgh"}, "", Output::ClosedPipe, ""},
+                    WriteErrorCase{{"--version"}, "", Output::ClosedPipe, ""},
+                    WriteErrorCase{{"--batch"}, "a x a a\nab - ab ab\n", Output::ClosedPipe, ""}));
+
+// In a shell pipeline whose reader stops early, the solver's status is that of
+// a program killed by SIGPIPE, and it says nothing.
+TEST(ConsolePipelineTest, HeadEndsSolverBySigpipe) {
+    const std::string path = testing::TempDir() + "console_pipeline_puzzles.txt";
+    {
+        // Far more output than a pipe holds, so the solver is still writing when head has gone.
+        std::ofstream batch(path);
+        for (int i = 0; i < 20000; ++i) batch << "a x a a\n";
+    }
+    const std::string command =
+        "exec bash -c 'set -o pipefail; \"$0\" --batch \"$1\" 2>&1 | head -1 >/dev/null; echo $?' '" CRYPTARITHM_SOLVE
+        "' '" + path + "'";
+    std::FILE* shell = popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char status[16] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, shell), nullptr);
+    pclose(shell);
+    std::remove(path.c_str());
+    EXPECT_STREQ(status, "141\n");
+}
 
 struct BatchCase {
     std::vector<std::string> options;
@@ -244,25 +333,38 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{{"--down"}, "ab + ab cb\nab + ab = cb\n", 0, kAbDown + "\n" + kAbDown + "\n", ""},
         // A refused line in the middle: the batch goes on, the status is 2.
         BatchCase{{}, "a x a a\nabcde + fghij a\nab\t-\tab\tab\n", 2, kAxA + "\n" + kNone + "\n",
-                  "line 2: Больше 9 символов!\n"},
-        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n", "line 2: Недопустимый символ в слове!\n"},
+                  "cryptarithm-solve: -:2: Больше 9 символов!\n"},
+        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n", "cryptarithm-solve: -:2: Недопустимый символ в слове!\n"},
+        // A byte-order mark at the start is not part of the first word, nor does it hide a comment.
+        BatchCase{{}, "\xEF\xBB\xBF" "ab - ab ab\n", 0, kNone + "\n", ""},
+        BatchCase{{}, "\xEF\xBB\xBF# drafts\r\na x a a\r\n", 0, kAxA + "\n", ""},
+        // A line too long is refused and skipped; the lines around it are solved.
+        BatchCase{{}, "a x a a\n" + std::string(3 << 20, 'a') + "\nab - ab ab\n", 64, kAxA + "\n" + kNone + "\n",
+                  "cryptarithm-solve: -:2: longer than 1048576 bytes\n"},
         // A malformed line outweighs a refused one: the status is 64.
         BatchCase{{}, "a + b\nabcde + fghij a\na x a a\nab = ab - ab\na % b c\n\xff + a b\na + b = c d\n", 64,
                   kAxA + "\n",
-                  "line 1: expected WORD1 OP WORD2 [=] WORD3, found 3 fields\n"
-                  "line 2: Больше 9 символов!\n"
-                  "line 4: expected '=' before WORD3\n"
-                  "line 5: OP must be one of + - * / x\n"
-                  "line 6: WORD1 is not valid UTF-8\n"
-                  "line 7: expected WORD1 OP WORD2 [=] WORD3, found 6 fields\n"}));
+                  "cryptarithm-solve: -:1: expected WORD1 OP WORD2 [=] WORD3, found 3 fields\n"
+                  "cryptarithm-solve: -:2: Больше 9 символов!\n"
+                  "cryptarithm-solve: -:4: expected '=' before WORD3\n"
+                  "cryptarithm-solve: -:5: OP must be one of + - * / x\n"
+                  "cryptarithm-solve: -:6: WORD1 is not valid UTF-8\n"
+                  "cryptarithm-solve: -:7: expected WORD1 OP WORD2 [=] WORD3, found 6 fields\n"}));
 
 // A batch FILE is read like standard input; one that cannot be read is a usage error.
 TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
     const std::string path = testing::TempDir() + "console_batch_puzzles.txt";
-    std::ofstream(path) << "# two\nab - ab ab\na x a a\n";
-    Outcome o = RunSolver({"--batch", path});
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, kNone + "\n" + kAxA + "\n");
+    std::ofstream(path) << "# two\nab - ab ab\na x a a\nabcde + fghij a\n";
+    // The file's lines are named by the file, and --batch=FILE is --batch FILE.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--batch", path}, {"--batch=" + path}}) {
+        const Outcome o = RunSolver(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, kNone + "\n" + kAxA + "\n");
+        EXPECT_EQ(o.err, "cryptarithm-solve: " + path + ":4: Больше 9 символов!\n");
+    }
+    Outcome o = RunSolver({"--batch=" + path, path});
+    EXPECT_EQ(o.status, 64);
+    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
     std::remove(path.c_str());
 
     o = RunSolver({"--batch", path});
@@ -276,44 +378,119 @@ TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
     EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
 }
 
-// Typed at a terminal, each puzzle's transcript shows before the next line is read.
-TEST(ConsoleBatchTerminalTest, AnswersEachLineAsTyped) {
-    int master = -1, terminal = -1;
-    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
+// A solver started on its own, reading `input`; its stdout and stderr are pipes.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+
+// `others` are descriptors of the test that the solver must not hold open.
+Child Spawn(const std::vector<std::string>& args, int input, std::initializer_list<int> others) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, terminal, 0);
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    for (int fd : {master, terminal, out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-    char* argv[] = {const_cast<char*>(CRYPTARITHM_SOLVE), const_cast<char*>("--batch"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(terminal);
-    close(out[1]);
-
-    for (const std::string& expected : {kAxA + "\n", kNone + "\n"}) {
-        const std::string line = expected == kAxA + "\n" ? "a x a a\n" : "ab - ab ab\n";
-        ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        std::string got;
-        while (got.size() < expected.size()) {
-            pollfd ready{out[0], POLLIN, 0};
-            ASSERT_EQ(poll(&ready, 1, 20000), 1) << "no answer to " << line << "after " << got;
-            char buffer[4096];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
-            ASSERT_GT(n, 0);
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        EXPECT_EQ(got, expected);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : others) posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<char*> argv{const_cast<char*>(CRYPTARITHM_SOLVE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Child child;
+    Environment environment;
+    if (posix_spawn(&child.pid, CRYPTARITHM_SOLVE, &actions, nullptr, argv.data(), environment.get()) != 0) {
+        child.pid = -1;
     }
-    ASSERT_EQ(write(master, "\x04", 1), 1);  // end of input, as Ctrl+D
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    child.out = out[0];
+    child.err = err[0];
+    return child;
+}
+
+// Reads from `fd` until `size` bytes have come, or 20 s pass without any.
+std::string ReadBytes(int fd, std::size_t size) {
+    std::string got;
+    while (got.size() < size) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 20000) != 1) break;
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, size - got.size()));
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// The solver's exit status; one still running after 20 s is killed and gives -1.
+int ExitStatus(pid_t pid) {
     int raw = 0;
-    waitpid(pid, &raw, 0);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    for (int tries = 0; waitpid(pid, &raw, WNOHANG) == 0; ++tries) {
+        if (tries == 2000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        usleep(10000);
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Typed at a terminal or fed through a pipe, each puzzle's transcript comes
+// out before the solver waits for the next line.
+TEST(ConsoleBatchInteractiveTest, AnswersEachLineBeforeInputEnds) {
+    for (const bool terminal : {true, false}) {
+        int writer = -1, reader = -1;
+        if (terminal) {
+            ASSERT_EQ(openpty(&writer, &reader, nullptr, nullptr, nullptr), 0);
+        } else {
+            int ends[2];
+            ASSERT_EQ(pipe(ends), 0);
+            reader = ends[0];
+            writer = ends[1];
+        }
+        const Child child = Spawn({"--batch"}, reader, {writer, reader});
+        ASSERT_GT(child.pid, 0);
+        close(reader);
+        for (const auto& [line, expected] : {std::pair{"a x a a\n", kAxA + "\n"}, {"ab - ab ab\n", kNone + "\n"}}) {
+            ASSERT_EQ(write(writer, line, std::strlen(line)), static_cast<ssize_t>(std::strlen(line)));
+            EXPECT_EQ(ReadBytes(child.out, expected.size()), expected) << "no answer to " << line;
+        }
+        // The end of input: Ctrl+D at a terminal (which stays open, since a
+        // hung-up terminal fails the read), the pipe closed.
+        if (terminal) {
+            ASSERT_EQ(write(writer, "\x04", 1), 1);
+        } else {
+            close(writer);
+        }
+        EXPECT_EQ(ExitStatus(child.pid), 0);
+        if (terminal) close(writer);
+        close(child.out);
+        close(child.err);
+    }
+}
+
+// A read that fails after the first line (a terminal hung up) is reported with
+// the line it failed in and exit 1, after the answer to what was read.
+TEST(ConsoleBatchReadErrorTest, FailedReadIsNotTheEnd) {
+    int master = -1, terminal = -1;
+    termios raw{};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, &raw, nullptr), 0);
+    // The solver reads the terminal's other side, which fails once the terminal closes.
+    const Child child = Spawn({"--batch"}, master, {master, terminal});
+    ASSERT_GT(child.pid, 0);
     close(master);
-    close(out[0]);
+    ASSERT_EQ(write(terminal, "a x a a\n", 8), 8);
+    EXPECT_EQ(ReadBytes(child.out, kAxA.size() + 1), kAxA + "\n");
+    close(terminal);
+    EXPECT_EQ(ExitStatus(child.pid), 1);
+    EXPECT_EQ(ReadAll(child.out), "");
+    EXPECT_EQ(ReadAll(child.err), "cryptarithm-solve: -:2: cannot read: Input/output error\n");
 }
 
 // Memory stays flat however many puzzles a batch holds: nothing of a finished one is kept.

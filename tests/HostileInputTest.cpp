@@ -88,6 +88,11 @@ void HostileInputTest::refusedInputs_data() {
     QTest::newRow("inner NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "ab" << "ba" << refused;
     QTest::newRow("inner NEL") << "ab" << QStringLiteral("a\u0085b") << "ba" << refused;
     QTest::newRow("inner DEL") << "ab" << "ba" << "a\x7f" "b" << refused;
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << "ab" << "ba" << refused;
+    QTest::newRow("paragraph separator") << "ab" << QStringLiteral("\u2029ab") << "ba" << refused;
+    QTest::newRow("right-to-left override") << "ab" << "ba" << QStringLiteral("\u202eab") << refused;
+    QTest::newRow("left-to-right embedding") << QStringLiteral("a\u202ab") << "ab" << "ba" << refused;
+    QTest::newRow("first strong isolate") << "ab" << QStringLiteral("a\u2068b\u2069") << "ba" << refused;
     QTest::newRow("empty before control") << "a\tb" << " " << "ba" << QStringLiteral(" Есть пустые поля!");
     QTest::newRow("eleven characters") << "abcabcabcab" << "a" << "b" << QStringLiteral(" Слово длиннее 10 символов!");
     QTest::newRow("eleven emoji") << QStringLiteral("😀😁😀😁😀😁😀😁😀😁😀") << "😀" << "😁"
@@ -123,6 +128,7 @@ void HostileInputTest::acceptedOddCharacters_data() {
     QTest::newRow("right to left") << QStringLiteral("אב") << QStringLiteral("בא") << QStringLiteral("גג") << 3;
     QTest::newRow("trimmed controls") << "ab\t" << "\x1b" "b\x1b" << "\x07" "ab\n" << 2;
     QTest::newRow("mixed scripts") << QStringLiteral("яz") << QStringLiteral("zя") << QStringLiteral("ωω") << 3;
+    QTest::newRow("joiners") << QStringLiteral("क\u200dष") << QStringLiteral("\u200cक") << "ab" << 6;
 }
 
 // Characters of any script count one each, and their runs finish with a report.

@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LetterCase{U"\x01x\x1f", U"y", U"\U0001F600x", U"x", U"xy\U0001F600"},
                     // Format and space characters that are not Cc stay characters of the puzzle.
                     LetterCase{U"a\u00a0b", U"\u200b", U"ab", U"a\u00a0b", U"a\u00a0b\u200b"},
+                    // The joiners stay, and so do the neighbours of the refused separators and marks.
+                    LetterCase{U"a\u200cb", U"\u200d", U"ab", U"a\u200cb", U"a\u200cb\u200d"},
+                    LetterCase{U"\u2027\u202f", U"\u2065", U"\u206a", U"\u2027\u202f", U"\u2027\u202f\u2065\u206a"},
                     LetterCase{U"abcdefghi", U"a", U"b", U"abcdefghi", U"abcdefghi"},
                     LetterCase{U"12", U"3!", U"?", U"12", U"123!?"}));
 
@@ -129,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{U"a\x1b[31m", U"a", U"b", U" Недопустимый символ в слове!"},
                     RefusalCase{U"\x7f", U"a", U"b", U" Недопустимый символ в слове!"},
                     RefusalCase{U"a", U"\u0085b", U"b", U" Недопустимый символ в слове!"},
+                    // Line and paragraph separators, and marks that reorder how a line shows.
+                    RefusalCase{U"a\u2028b", U"a", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a", U"\u2029", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a", U"b", U"\u202ab", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"\u202eab", U"a", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a\u2066", U"a", U"b", U" Недопустимый символ в слове!"},
+                    RefusalCase{U"a", U"b\u2069c", U"b", U" Недопустимый символ в слове!"},
                     // The empty-field check comes first, the control check before the letter count.
                     RefusalCase{U"a\tb", U"", U"b", U" Есть пустые поля!"},
                     RefusalCase{U"abcde\x01" U"fghij", U"k", U"b", U" Недопустимый символ в слове!"}));
