@@ -235,7 +235,9 @@ TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
     EXPECT_EQ(o.err,
               "cryptarithm-solve: ожидались СЛОВО1 ОП СЛОВО2 СЛОВО3, получено 3 аргумента\n"
               "cryptarithm-solve: вызов: cryptarithm-solve [-d] [--] СЛОВО1 ОП СЛОВО2 СЛОВО3\n"
-              "cryptarithm-solve:   или: cryptarithm-solve [-d] --batch [ФАЙЛ]\n");
+              "cryptarithm-solve:   или: cryptarithm-solve [-d] --batch [ФАЙЛ]\n"
+              "cryptarithm-solve:   или: cryptarithm-solve [ОБЩИЕ ПАРАМЕТРЫ] [--] ГОЛОВОЛОМКА\n"
+              "cryptarithm-solve:   или: cryptarithm-solve -g [ОБЩИЕ ПАРАМЕТРЫ] --batch [ФАЙЛ]\n");
     o = RunSolver({"--help"}, "", Output::Captured, russian);
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.out.find("Код выхода: 0 решены все головоломки"), std::string::npos) << o.out;

@@ -175,12 +175,12 @@ class RefusalTest(unittest.TestCase):
             ("\ufeffA = B\n# note\n\n   \nI + BB == ILL\r\n", 0, ["A = B", "I + BB == ILL"], ""),
             ("\ufeff# note\nA = B", 0, ["A = B"], ""),
             ("A = B\nA + + B = C\nI + BB == ILL\n", 2, ["A = B", "I + BB == ILL"],
-             "cryptarithm-solve: line 2: column 5: empty term"),
-            ("A = \udcff\nA = B\n", 64, ["A = B"], "cryptarithm-solve: line 1: the puzzle is not valid UTF-8"),
+             "cryptarithm-solve: -:2: column 5: empty term"),
+            ("A = \udcff\nA = B\n", 64, ["A = B"], "cryptarithm-solve: -:1: the puzzle is not valid UTF-8"),
             (f"A = B\n{long_line}\nA = C\n", 64, ["A = B", "A = C"],
-             "cryptarithm-solve: line 2: longer than 1048576 bytes"),
+             "cryptarithm-solve: -:2: longer than 1048576 bytes"),
             ("SEND + MORE\nA == B\nABCDEFGHIJK = A\n", 2, ["A == B"],
-             "cryptarithm-solve: line 1: column 1: no '='|cryptarithm-solve: line 3: column 11: more than 10"),
+             "cryptarithm-solve: -:1: column 1: no '='|cryptarithm-solve: -:3: column 11: more than 10"),
         ]
         for text, status, answered, errors in cases:
             with self.subTest(text=text[:30]):
