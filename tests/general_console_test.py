@@ -8,6 +8,7 @@ import random
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -193,6 +194,25 @@ class RefusalTest(unittest.TestCase):
                 self.assertEqual(len(lines), len(wanted), err)
                 for line, start in zip(lines, wanted):
                     self.assertTrue(line.startswith(start), line)
+
+
+class BatchFileTest(unittest.TestCase):
+    # A batch FILE names its lines in messages; a closed pipe ends the program as SIGPIPE does.
+    def test_file_name_and_closed_pipe(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as batch:
+            batch.write("A = B\nA + + B = C\n")
+            batch.flush()
+            for args in (["-g", f"--batch={batch.name}"], ["-g", "--batch", batch.name]):
+                with self.subTest(args=args):
+                    self.assertEqual(run(args), (2, "A = B\nno solution\n\n",
+                                                 f"cryptarithm-solve: {batch.name}:2: column 5: empty term "
+                                                 "between '+' and '+'\n"))
+        reader = subprocess.Popen(["head", "-c", "1"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        solver = subprocess.run([SOLVER, "--leading-zeros", "ABC + DEF = GHI"], stdout=reader.stdin,
+                                stderr=subprocess.PIPE)
+        reader.stdin.close()
+        reader.wait()
+        self.assertEqual((solver.returncode, solver.stderr), (-signal.SIGPIPE, b""))
 
 
 class JobsTest(unittest.TestCase):
