@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,7 @@ private:
     }
 
     void ReadConstant(std::size_t quote) {
+        if (text_.find(U'\'', quote + 1) == std::u32string_view::npos) Refuse(quote, "constant not closed: a quote is missing");
         std::size_t at = quote + 1;
         while (at < text_.size() && text_[at] != U'\'') {
             const int digit = DigitValue(text_[at]);
@@ -138,7 +140,6 @@ private:
                 Refuse(at, "digit '" + Utf8(text_[at]) + "' is outside base " + std::to_string(options_.base));
             ++at;
         }
-        if (at == text_.size()) Refuse(quote, "constant not closed: a quote is missing");
         if (at == quote + 1) Refuse(quote, "empty constant ''");
         end_ = at + 1;
         token_ = Token::Constant;
@@ -193,16 +194,56 @@ private:
         Advance();
         const std::size_t exponentAt = start_;
         const int exponent = ReadPower();
-        if (nodes_[static_cast<std::size_t>(exponent)].kind != GeneralNode::Kind::Constant)
+        const std::optional<unsigned> value = ExponentValue(exponent, exponentAt);
+        if (!value)
             Refuse(exponentAt, "the exponent of '^' at column " + std::to_string(caret + 1) +
                                    " is not a constant: write it in quotes, as '2'");
-        unsigned value = 0;
-        for (const std::uint8_t digit : nodes_[static_cast<std::size_t>(exponent)].digits) {
-            value = value * static_cast<unsigned>(options_.base) + digit;
-            if (value > kMaxExponent)
-                Refuse(exponentAt, "the exponent of '^' is above " + std::to_string(kMaxExponent));
+        // The exponent becomes one constant, so that the solver reads it at once.
+        GeneralNode folded;
+        folded.kind = GeneralNode::Kind::Constant;
+        folded.column = static_cast<int>(exponentAt) + 1;
+        for (unsigned rest = *value; rest != 0; rest /= static_cast<unsigned>(options_.base))
+            folded.digits.insert(folded.digits.begin(), static_cast<std::uint8_t>(rest % static_cast<unsigned>(options_.base)));
+        if (folded.digits.empty()) folded.digits.push_back(0);
+        return Join(GeneralNode::Kind::Power, base, Add(std::move(folded)));
+    }
+
+    // The value of an exponent made of constants alone; empty when a letter
+    // is in it. Refuses one that is negative, inexact or too large.
+    std::optional<unsigned> ExponentValue(int node, std::size_t at) const {
+        const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+        if (n.kind == GeneralNode::Kind::Word) return std::nullopt;
+        const auto tooLarge = [&] { Refuse(at, "the exponent of '^' is above " + std::to_string(kMaxExponent)); };
+        if (n.kind == GeneralNode::Kind::Constant) {
+            unsigned value = 0;
+            for (const std::uint8_t digit : n.digits) {
+                value = value * static_cast<unsigned>(options_.base) + digit;
+                if (value > kMaxExponent) tooLarge();
+            }
+            return value;
         }
-        return Join(GeneralNode::Kind::Power, base, exponent);
+        const std::optional<unsigned> a = ExponentValue(n.left, at), b = ExponentValue(n.right, at);
+        if (!a || !b) return std::nullopt;
+        unsigned long long value = 0;
+        switch (n.kind) {
+        case GeneralNode::Kind::Add: value = *a + *b; break;
+        case GeneralNode::Kind::Subtract:
+            if (*a < *b) Refuse(at, "the exponent of '^' is negative");
+            value = *a - *b;
+            break;
+        case GeneralNode::Kind::Multiply: value = static_cast<unsigned long long>(*a) * *b; break;
+        case GeneralNode::Kind::Divide:
+            if (*b == 0 || *a % *b != 0) Refuse(at, "the exponent of '^' is not a whole number");
+            value = *a / *b;
+            break;
+        default:
+            value = 1;
+            for (unsigned i = 0; i < *b && value <= kMaxExponent; ++i) value *= *a;
+            if (*a <= 1) value = *b == 0 ? 1 : *a;
+            break;
+        }
+        if (value > kMaxExponent) tooLarge();
+        return static_cast<unsigned>(value);
     }
 
     int ReadOperand() {
