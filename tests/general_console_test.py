@@ -98,6 +98,21 @@ class OptionsTest(unittest.TestCase):
             with self.subTest(args=args):
                 self.assertEqual(run(args), (0, expected, ""))
 
+    # Products, powers, systems and quoted constants: the digits go into the letters only, constants stay as written.
+    def test_expressions(self):
+        cases = [
+            (["mu * mu = tau && nu * '1' + mu * '10' = tau && mu * m = mu && mu * u = nu"],
+             "a=5 m=1 n=9 t=2 u=6  16 * 16 = 256 && 96 * '1' + 16 * '10' = 256 && 16 * 1 = 16 && 16 * 6 = 96\n"
+             "1 solution\n"),
+            (["--base", "16", "--max", "1", "AB * '10' = ABC - C && C = 'f'"],
+             "A=1 B=0 C=f  10 * '10' = 10f - f && f = 'f'\n1 solution (incomplete: stopped by --max)\n"),
+            (["--max", "1", "(A + B) ^ '2' = CD"], "A=1 B=4 C=2 D=5  (1 + 4) ^ '2' = 25\n"
+                                                   "1 solution (incomplete: stopped by --max)\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(args), (0, expected, ""))
+
     # In JSON, --count leaves the solutions out and an early stop is incomplete.
     def test_json_count_and_max(self):
         status, out, _ = run(["--format", "json", "--count", "A + B = C"])
@@ -213,6 +228,28 @@ class BatchFileTest(unittest.TestCase):
         reader.stdin.close()
         reader.wait()
         self.assertEqual((solver.returncode, solver.stderr), (-signal.SIGPIPE, b""))
+
+
+class PipeTest(unittest.TestCase):
+    # Fed through a pipe, each puzzle is answered before the next line comes, on one thread or many.
+    def test_answers_before_input_ends(self):
+        for jobs in ("1", "4"):
+            with self.subTest(jobs=jobs):
+                process = subprocess.Popen([SOLVER, "-g", "--batch", "--jobs", jobs], stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE)
+                for line, answer in (("A == B", "no solution\n"),
+                                     ("I + BB == ILL", "B=9 I=1 L=0  1 + 99 == 100\n1 solution\n")):
+                    process.stdin.write((line + "\n").encode())
+                    process.stdin.flush()
+                    got = b""
+                    while not got.endswith(b"\n\n"):
+                        self.assertTrue(select.select([process.stdout], [], [], 20)[0], f"no answer to {line}")
+                        got += os.read(process.stdout.fileno(), 65536)
+                    self.assertEqual(got.decode(), f"{line}\n{answer}\n")
+                process.stdin.close()
+                self.assertEqual(process.stdout.read(), b"")
+                self.assertEqual(process.wait(), 0)
+                process.stdout.close()
 
 
 class JobsTest(unittest.TestCase):
