@@ -18,6 +18,8 @@ import unittest
 SOLVER = sys.argv[1]
 EXERCISM = json.loads(pathlib.Path(sys.argv[2]).read_text())["cases"]
 DIGITS = "0123456789abcdefghijklmnopqrstuvwxyz"
+# Under AddressSanitizer freed memory waits in a quarantine, which would look like growth.
+os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
 
 def run(args, stdin=b""):
