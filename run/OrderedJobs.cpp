@@ -13,13 +13,13 @@ OrderedJobs::~OrderedJobs() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    queued_.notify_all();
     for (std::thread& thread : threads_) thread.join();
 }
 
 bool OrderedJobs::Submit(Job job) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return failed_ || slots_.size() < window_; });
+    advanced_.wait(lock, [this] { return failed_ || slots_.size() < window_; });
     if (failed_) return false;
     auto slot = std::make_unique<Slot>();
     slot->job = std::move(job);
@@ -40,14 +40,14 @@ bool OrderedJobs::Submit(Job job) {
         ++waiting_;  // counted from its start, so the next job does not start another
         threads_.emplace_back([this] { Work(); });
     }
-    changed_.notify_all();
+    queued_.notify_one();
     return true;
 }
 
 bool OrderedJobs::Finish() {
     std::unique_lock lock(mutex_);
     // After a failed write the jobs still running end on their own; the rest are dropped.
-    changed_.wait(lock, [this] { return slots_.empty() || (failed_ && started_ == 0); });
+    advanced_.wait(lock, [this] { return slots_.empty() || (failed_ && started_ == 0); });
     return !failed_;
 }
 
@@ -61,7 +61,7 @@ bool OrderedJobs::Idle() const {
 void OrderedJobs::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || (!failed_ && started_ < slots_.size()); });
+        queued_.wait(lock, [this] { return stopping_ || (!failed_ && started_ < slots_.size()); });
         if (stopping_) return;
         --waiting_;
         Slot& slot = *slots_[started_++];
@@ -72,7 +72,7 @@ void OrderedJobs::Work() {
         slot.done = true;
         ++waiting_;
         WriteFinished();
-        changed_.notify_all();
+        advanced_.notify_all();
     }
 }
 
@@ -98,10 +98,13 @@ void OrderedJobs::Write(Output& output, bool idle) {
 
 void OrderedJobs::Output::Spill() {
     std::unique_lock lock(jobs_->mutex_);
-    jobs_->changed_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front()->output == this; });
+    jobs_->advanced_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front()->output == this; });
     // The message waits for the end of the job.
     if (jobs_->failed_ || text_.empty()) return;
-    if (!jobs_->writer_(text_, {}, false)) jobs_->failed_ = true;
+    if (!jobs_->writer_(text_, {}, false)) {
+        jobs_->failed_ = true;
+        jobs_->advanced_.notify_all();
+    }
     text_.clear();
 }
 

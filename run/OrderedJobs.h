@@ -77,7 +77,8 @@ private:
     const std::size_t mostThreads_;  // 0: jobs run in Submit
     Writer writer_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable queued_;    // a job to start, or stopping_: for the threads
+    std::condition_variable advanced_;  // jobs written, or failed_: for Submit, Finish and Spill
     std::deque<std::unique_ptr<Slot>> slots_;  // unwritten, oldest first
     std::size_t started_ = 0;                  // slots_ taken by a thread
     std::size_t waiting_ = 0;                  // threads waiting for a job
