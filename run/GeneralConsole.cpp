@@ -118,9 +118,14 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
                 return !sink.Failed();
             },
             [&](double fraction) {
-                if (line == 0) fraction_ = fraction;
+                if (Clock::now() - start >= kQuietStart) {
+                    fraction_ = fraction;
+                    slowLine_ = line;
+                }
                 return !sink.Failed();
             });
+        long shown = line;
+        slowLine_.compare_exchange_strong(shown, -1);
         const std::chrono::duration<double> seconds = Clock::now() - start;
         answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
     } catch (const std::exception& error) {
@@ -131,12 +136,17 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     }
 }
 
+std::string GeneralConsole::SlowPuzzle() const {
+    const long line = slowLine_;
+    if (line < 0) return {};
+    const std::string searched = Decimal(std::lround(fraction_ * kPercent)) + "% searched";
+    return line == 0 ? searched : "line " + Decimal(line) + ": " + searched;
+}
+
 int GeneralConsole::SolveOne(std::string_view text) {
-    const Clock::time_point start = Clock::now();
-    output_.ShowProgress([this, start]() -> std::string {
-        const double fraction = fraction_;
-        if (fraction < 0 || Clock::now() - start < kQuietStart) return {};
-        return std::string(kProgram) + Decimal(std::lround(fraction * kPercent)) + "% searched";
+    output_.ShowProgress([this]() -> std::string {
+        const std::string slow = SlowPuzzle();
+        return slow.empty() ? slow : std::string(kProgram) + slow;
     });
     DirectSink sink(output_);
     Solve(text, 0, sink);
@@ -162,8 +172,9 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
         output_.ShowProgress([&, size = file.st_size, name = std::string(name)]() -> std::string {
             const off_t at = lseek(fd, 0, SEEK_CUR);
             const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
+            const std::string slow = SlowPuzzle();
             return std::string(kProgram) + Decimal(static_cast<long long>(jobs.Written())) + " puzzles done, " +
-                   Decimal(percent) + "% of " + name + " read";
+                   Decimal(percent) + "% of " + name + " read" + (slow.empty() ? "" : "; " + slow);
         });
     }
 

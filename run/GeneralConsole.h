@@ -52,10 +52,15 @@ private:
     // Reads, solves and writes one puzzle; `line` is 0 for the command line's.
     void Solve(std::string_view bytes, long line, Sink& sink);
     std::string Where(long line, int column) const;
+    // "37% searched" for a puzzle running long, with "line N: " in a batch.
+    std::string SlowPuzzle() const;
 
     GeneralConsoleOptions options_;
     ConsoleOutput output_;
-    std::atomic<double> fraction_ = -1;  // the single puzzle's progress, -1 before it starts
+    // The progress of the puzzle last heard of among those running longer
+    // than a second: its line (0 for the command line's) and share searched.
+    std::atomic<long> slowLine_ = -1;  // -1: none
+    std::atomic<double> fraction_ = 0;
     std::atomic<bool> refused_ = false;
     std::atomic<bool> malformed_ = false;
     std::string name_;  // the batch's, in messages

@@ -293,7 +293,10 @@ class JobsTest(unittest.TestCase):
 
 
 class ProgressTest(unittest.TestCase):
-    LONG = "ABCDEF + GHIJKL = MNOPAB"  # some seconds in base 16
+    # About two seconds of search; the progress shows after one.
+    LONG = "ABCDEFG + HIJKLMN = OPQRABC"
+    OPTIONS = ["--base", "18", "--max", "1000000", "--count"]
+    VERDICT = "1000000 solutions (incomplete: stopped by --max)\n"
 
     def run_on_terminal(self, args, pattern):
         """Runs the solver with stderr on a terminal; checks the progress lines and that they are wiped."""
@@ -323,16 +326,17 @@ class ProgressTest(unittest.TestCase):
             self.assertTrue(any(shown), f"no progress in {elapsed:.1f} s")
         return process.returncode, out
 
-    # On a terminal a long puzzle shows its share searched, a batch file its puzzles done; both are wiped at the end.
+    # On a terminal a long puzzle shows its share searched, a batch file its puzzles done and its long puzzle;
+    # both are wiped at the end.
     def test_progress_on_terminal(self):
-        self.assertEqual(self.run_on_terminal(["--base", "16", "--count", self.LONG],
-                                              r"cryptarithm-solve: \d+% searched"), (0, "402128 solutions\n"))
+        self.assertEqual(self.run_on_terminal([*self.OPTIONS, self.LONG], r"cryptarithm-solve: \d+% searched"),
+                         (0, self.VERDICT))
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as batch:
             batch.write("A == B\n" + self.LONG + "\nI + BB == ILL\n")
             batch.flush()
-            args = ["-g", "--base", "16", "--count", "--batch", batch.name]
-            self.assertEqual(self.run_on_terminal(args, r"cryptarithm-solve: \d+ puzzles done, \d+% of .* read"),
-                             (0, f"A == B\nno solution\n\n{self.LONG}\n402128 solutions\n\nI + BB == ILL\n1 solution\n\n"))
+            pattern = r"cryptarithm-solve: \d+ puzzles done, \d+% of .* read(; line 2: \d+% searched)?"
+            self.assertEqual(self.run_on_terminal(["-g", *self.OPTIONS, "--batch", batch.name], pattern),
+                             (0, f"A == B\nno solution\n\n{self.LONG}\n{self.VERDICT}\nI + BB == ILL\n1 solution\n\n"))
 
 
 class ParallelTest(unittest.TestCase):
