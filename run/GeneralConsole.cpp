@@ -173,7 +173,9 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
             const off_t at = lseek(fd, 0, SEEK_CUR);
             const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
             const std::string slow = SlowPuzzle();
-            return std::string(kProgram) + Decimal(static_cast<long long>(jobs.Written())) + " puzzles done, " +
+            const std::uint64_t done = jobs.Written();
+            return std::string(kProgram) + Decimal(static_cast<long long>(done)) +
+                   (done == 1 ? " puzzle done, " : " puzzles done, ") +
                    Decimal(percent) + "% of " + name + " read" + (slow.empty() ? "" : "; " + slow);
         });
     }

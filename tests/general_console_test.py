@@ -214,7 +214,7 @@ class RefusalTest(unittest.TestCase):
 
 
 class BatchFileTest(unittest.TestCase):
-    # A batch FILE names its lines in messages; a closed pipe ends the program as SIGPIPE does.
+    # A batch FILE names its lines in messages; a full disk is a write error; a closed pipe ends as SIGPIPE does.
     def test_file_name_and_closed_pipe(self):
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as batch:
             batch.write("A = B\nA + + B = C\n")
@@ -224,6 +224,12 @@ class BatchFileTest(unittest.TestCase):
                     self.assertEqual(run(args), (2, "A = B\nno solution\n\n",
                                                  f"cryptarithm-solve: {batch.name}:2: column 5: empty term "
                                                  "between '+' and '+'\n"))
+        for args in (["A + B = C"], ["-g", "--batch", "--jobs", "2", "--leading-zeros"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                failed = subprocess.run([SOLVER, *args], input=b"ABC + DEF = GHI\n" * 3, stdout=full,
+                                        stderr=subprocess.PIPE)
+                self.assertEqual((failed.returncode, failed.stderr.decode()),
+                                 (1, "cryptarithm-solve: cannot write the transcript: No space left on device\n"))
         reader = subprocess.Popen(["head", "-c", "1"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         solver = subprocess.run([SOLVER, "--leading-zeros", "ABC + DEF = GHI"], stdout=reader.stdin,
                                 stderr=subprocess.PIPE)
@@ -334,7 +340,7 @@ class ProgressTest(unittest.TestCase):
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as batch:
             batch.write("A == B\n" + self.LONG + "\nI + BB == ILL\n")
             batch.flush()
-            pattern = r"cryptarithm-solve: \d+ puzzles done, \d+% of .* read(; line 2: \d+% searched)?"
+            pattern = r"cryptarithm-solve: (1 puzzle|\d+ puzzles) done, \d+% of .* read(; line 2: \d+% searched)?"
             self.assertEqual(self.run_on_terminal(["-g", *self.OPTIONS, "--batch", batch.name], pattern),
                              (0, f"A == B\nno solution\n\n{self.LONG}\n{self.VERDICT}\nI + BB == ILL\n1 solution\n\n"))
 
