@@ -56,22 +56,24 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
     // The equation with a place for each letter's digit, outside quoted constants.
     bool quoted = false;
     bool space = false;
+    std::size_t begin = 0;
     for (const char32_t c : puzzle_) {
         if (IsSpace(c)) {
             space = true;
             continue;
         }
-        if (pieces_.empty() || pieces_.back().letter >= 0) pieces_.push_back({});
-        if (space) pieces_.back().text += ' ';
+        if (space) literals_ += ' ';
         space = false;
         if (c == kQuote) quoted = !quoted;
         const std::size_t letter = quoted ? std::u32string_view::npos : letters.find(c);
         if (letter == std::u32string_view::npos) {
-            utf8::Append(pieces_.back().text, c);
+            utf8::Append(literals_, c);
         } else {
-            pieces_.push_back({static_cast<int>(letter), {}});
+            pieces_.push_back({begin, literals_.size(), static_cast<int>(letter)});
+            begin = literals_.size();
         }
     }
+    pieces_.push_back({begin, literals_.size(), -1});
 }
 
 void GeneralOutput::Begin(std::string& out) {
@@ -110,12 +112,10 @@ void GeneralOutput::AppendText(std::string& out, std::span<const std::uint8_t> d
         out += ' ';
     }
     out += ' ';
+    const std::string_view literals = literals_;
     for (const Piece& piece : pieces_) {
-        if (piece.letter >= 0) {
-            out += kDigits[digits[static_cast<std::size_t>(piece.letter)]];
-        } else {
-            out += piece.text;
-        }
+        out += literals.substr(piece.begin, piece.end - piece.begin);
+        if (piece.letter >= 0) out += kDigits[digits[static_cast<std::size_t>(piece.letter)]];
     }
     out += '\n';
 }

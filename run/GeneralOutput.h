@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,10 +35,12 @@ public:
     void End(std::string& out, std::uint64_t count, bool complete, double seconds);
 
 private:
-    // A stretch of the equation: a letter's digit or text as it stands.
+    // A stretch of the equation: the text in literals_ from `begin` to `end`
+    // as it stands, then a letter's digit unless `letter` is -1.
     struct Piece {
-        int letter = -1;  // index into letters, or -1 for `text`
-        std::string text;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        int letter = -1;  // index into letters
     };
 
     void AppendText(std::string& out, std::span<const std::uint8_t> digits) const;
@@ -48,6 +51,7 @@ private:
     long line_;
     std::vector<int> byCodePoint_;      // letter indices, letters in code-point order
     std::vector<std::string> names_;    // each letter in UTF-8 (text) or as a JSON key
+    std::string literals_;  // the equation's text between the letters, in UTF-8
     std::vector<Piece> pieces_;
     std::uint64_t written_ = 0;
 };
