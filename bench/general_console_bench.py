@@ -110,6 +110,8 @@ def main():
         ours_count = lambda out: len(re.findall(rb"^\S+=\S+ .*  ", out, re.M))
         counters = {label: peer_count if label == "peer" else ours_count for label in commands}
         print(f"{cpus} processors; {args.rounds} rounds after one warm-up; medians")
+        floor = statistics.median(timed(["true"], b"")[0] for _ in range(21))
+        print(f"process floor (true, started and reaped the same way): wall {floor * 1000:.2f} ms")
         for name, puzzles in ((f"Latin additions of cryptator ({len(latin)} puzzles)", latin),
                               (f"Exercism ({len(exercism)} puzzles)", exercism)):
             compare(name, commands, "".join(p + "\n" for p in puzzles).encode(), args.rounds, counters)
