@@ -32,8 +32,6 @@
 namespace {
 
 constexpr const char* kProgram = "cryptarithm-solve";
-// Every line on standard error starts with it.
-constexpr std::u32string_view kPrefix = U"cryptarithm-solve: ";
 // The name of standard input in messages, as the batch operand that means it.
 constexpr const char* kStdinName = "-";
 
@@ -75,6 +73,12 @@ const char* Tr(const char* english) {
 const char* TrPlural(const char* one, const char* many, unsigned long n) {
     UseLocale();
     return dngettext(kProgram, one, many, n);
+}
+
+// The system's text for an errno value, in the language of the messages.
+std::string ErrorText(int error) {
+    UseLocale();
+    return std::strerror(error);
 }
 
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
@@ -171,7 +175,7 @@ int UsageError(const std::string& what) {
 
 int WriteError(int error) {
     if (error == EPIPE) EndOfPipe();
-    Complain(Format(Tr("cannot write the transcript: %s"), std::strerror(error)));
+    Complain(Format(Tr("cannot write the transcript: %s"), ErrorText(error).c_str()));
     return kExitFailed;
 }
 
@@ -190,17 +194,20 @@ public:
 
     // Solves one puzzle. A refusal is reported on standard error, after `where`
     // ("FILE:3: " in a batch).
-    bool Solve(const ConsolePuzzle& puzzle, std::u32string_view where) {
+    bool Solve(const ConsolePuzzle& puzzle, const std::string& where) {
         const std::optional<std::u32string> refusal = window_.Solve(puzzle, down_);
         if (!refusal) return true;
-        Report(std::u32string(where) + text::Trim(*refusal));
+        Report(where, text::Trim(*refusal));
         return false;
     }
 
-    // A message on standard error; on a terminal the transcript so far comes first.
-    void Report(std::u32string_view message) {
+    // A message on standard error after the program's name and `where`, which
+    // goes out as the bytes it is (a file name need not be UTF-8); on a
+    // terminal the transcript so far comes first.
+    void Report(const std::string& where, std::u32string_view message) {
         if (interactive_) out_.Flush();
-        messages_.WriteLine(std::u32string(kPrefix) + std::u32string(message));
+        std::fprintf(stderr, "%s: %s", kProgram, where.c_str());
+        messages_.WriteLine(message);
         messages_.Flush();
     }
 
@@ -220,8 +227,6 @@ private:
     ConsoleWindow window_;
 };
 
-std::u32string Ascii(std::string_view s) { return std::u32string(s.begin(), s.end()); }
-
 int SolveOne(char** operands, int count, bool down) {
     if (count != 4) {
         return UsageError(Format(TrPlural("expected WORD1 OP WORD2 WORD3, got %d argument",
@@ -235,7 +240,7 @@ int SolveOne(char** operands, int count, bool down) {
     if (!reader.Read(operands[0], operands[1], operands[2], operands[3], puzzle, error)) return UsageError(error);
 
     Solver solver(down, isatty(STDOUT_FILENO) == 1);
-    if (!solver.Solve(puzzle, U"")) return kExitRefused;
+    if (!solver.Solve(puzzle, "")) return kExitRefused;
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
     return kExitSolved;
 }
@@ -250,12 +255,15 @@ int OpenBatch(const char* file, char** operands, int count, int& input, const ch
     const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
     name = fromStdin ? kStdinName : file;
     input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
-    if (input < 0) return UsageError(Format(Tr("cannot open %s: %s"), name, std::strerror(errno)));
+    if (input < 0) {
+        const std::string error = ErrorText(errno);
+        return UsageError(Format(Tr("cannot open %s: %s"), name, error.c_str()));
+    }
     // A directory opens, but reads fail: say so before anything else.
     struct stat status {};
     if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
         if (!fromStdin) close(input);
-        return UsageError(Format(Tr("cannot read %s: %s"), name, std::strerror(EISDIR)));
+        return UsageError(Format(Tr("cannot read %s: %s"), name, ErrorText(EISDIR).c_str()));
     }
     return 0;
 }
@@ -273,14 +281,14 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     // waits for the next; a file or a pipe with more lines ready is answered in
     // full buffers.
     reader.BeforeWaiting([&solver] { solver.FlushOrExit(); });
-    const std::u32string where = Ascii(name) + U":";
+    const std::string where = std::string(name) + ":";
     BatchReader::Entry entry;
     bool refused = false;
     bool malformed = false;
     while (reader.Next(entry)) {
-        const std::u32string line = where + text::Decimal(entry.line) + U": ";
+        const std::string line = where + std::to_string(entry.line) + ": ";
         if (!entry.wellFormed) {
-            solver.Report(line + Ascii(entry.error));
+            solver.Report(line, std::u32string(entry.error.begin(), entry.error.end()));
             malformed = true;
             continue;
         }
@@ -297,7 +305,7 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
     if (readError != 0) {
         // What was read is answered; what could not be read is not taken for the end.
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), std::strerror(readError)));
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), ErrorText(readError).c_str()));
         return kExitFailed;
     }
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
@@ -322,7 +330,7 @@ int SolveGeneral(const char* file, char** operands, int count, bool batch, const
     }
     if (console.WriteError() != 0) return WriteError(console.WriteError());
     if (console.ReadError() != 0) {
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), std::strerror(console.ReadError())));
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), ErrorText(console.ReadError()).c_str()));
         return kExitFailed;
     }
     return status;

@@ -244,6 +244,9 @@ TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
     o = RunSolver({"--batch", "-"}, "a x a a\nab\n", Output::Captured, russian);
     EXPECT_EQ(o.out, kAxA + "\n");
     EXPECT_EQ(o.err.rfind("cryptarithm-solve: -:2: ", 0), 0u) << o.err;
+    // The system's error text is libc's, in Russian where its translations are installed.
+    o = RunSolver({"--batch", "/nonexistent/batch"}, "", Output::Captured, russian);
+    EXPECT_EQ(o.err.rfind("cryptarithm-solve: не удалось открыть /nonexistent/batch: ", 0), 0u) << o.err;
     o = RunSolver({"a", "+", "b"}, "", Output::Captured, Environment({"LC_ALL=C.UTF-8", "LANGUAGE=de"}));
     EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n");
 }
@@ -336,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused line in the middle: the batch goes on, the status is 2.
         BatchCase{{}, "a x a a\nabcde + fghij a\nab\t-\tab\tab\n", 2, kAxA + "\n" + kNone + "\n",
                   "cryptarithm-solve: -:2: Больше 9 символов!\n"},
-        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n", "cryptarithm-solve: -:2: Недопустимый символ в слове!\n"},
+        BatchCase{{}, std::string("a x a a\na\0b + a b\n", 17), 2, kAxA + "\n",
+                  "cryptarithm-solve: -:2: Недопустимый символ в слове!\n"},
         // A byte-order mark at the start is not part of the first word, nor does it hide a comment.
         BatchCase{{}, "\xEF\xBB\xBF" "ab - ab ab\n", 0, kNone + "\n", ""},
         BatchCase{{}, "\xEF\xBB\xBF# drafts\r\na x a a\r\n", 0, kAxA + "\n", ""},
@@ -355,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A batch FILE is read like standard input; one that cannot be read is a usage error.
 TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
-    const std::string path = testing::TempDir() + "console_batch_puzzles.txt";
+    // A file name that is not ASCII comes out as it was given.
+    const std::string path = testing::TempDir() + "console_batch_задачи.txt";
     std::ofstream(path) << "# two\nab - ab ab\na x a a\nabcde + fghij a\n";
     // The file's lines are named by the file, and --batch=FILE is --batch FILE.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--batch", path}, {"--batch=" + path}}) {
