@@ -75,7 +75,10 @@ private:
     };
 
     void Prepare();
-    Range Bound(int node) const;
+    struct FreeDigits {
+        double smallest, smallestLeading, largest;
+    };
+    Range Bound(int node, const FreeDigits& free) const;
     bool MayMeet(const Exact& equation) const;
     bool FoldLinear(int node, std::vector<BigInteger>& weights, BigInteger& constant) const;
     bool ConstantValue(int node, BigInteger& out) const;
@@ -95,6 +98,7 @@ private:
     Exactly Evaluate128(int node, __int128& out) const;
     void Report();
     void RunLinear();
+    void PickByResidue(int depth);
 
     const GeneralPuzzle& puzzle_;
     int base_;
@@ -111,6 +115,12 @@ private:
     std::vector<Exact> exact_;
     std::vector<std::vector<int>> activeLinear_;  // by depth: linear equations its letter counts in
     std::vector<std::vector<int>> modularAt_;     // by depth: exact equations checked by residue there
+    // By depth: an exact equation whose column `pickColumn_` its letter
+    // completes. Modulo base^(column + 1) the equation is linear in that
+    // letter's digit (a square of it has base^(2 column)), so the digits that
+    // keep it form one residue class, found from two evaluations.
+    std::vector<int> residuePick_;
+    std::vector<int> pickColumn_;
     std::vector<std::vector<int>> boundedAt_;     // by depth: exact equations whose ranges are compared there
     std::vector<std::vector<int>> exactAt_;  // by depth: exact equations complete there
     bool impossible_ = false;                // an equation without letters fails
@@ -130,6 +140,23 @@ private:
         std::uint64_t place;
     };
     std::vector<std::vector<LowDigit>> lowDigits_;
+    // A word's range so far: the value of its letters with digits, the sum
+    // of the places still open, and whether its first letter, which cannot be
+    // 0, is among them.
+    struct WordRange {
+        double known = 0;
+        double open = 0;
+        double leadingPlace = 0;
+        bool leadingOpen = false;
+    };
+    struct Occurrence {
+        int node;
+        double place;
+        bool leading;
+    };
+    std::vector<WordRange> wordRange_;                 // by node
+    std::vector<std::vector<Occurrence>> occurrences_;  // by depth: where its letter stands
+    std::vector<WordRange> savedRanges_;                // to restore on the way back
     std::vector<std::uint64_t> lowValue_;  // by node
     std::vector<int> lowWords_;            // the words kept so
 
@@ -309,6 +336,8 @@ void GeneralSolver::Search::Prepare() {
     exactAt_.assign(count, {});
     boundedAt_.assign(count, {});
     lowDigits_.assign(count, {});
+    residuePick_.assign(count, -1);
+    pickColumn_.assign(count, 0);
     for (std::size_t e = 0; e < folded.size(); ++e) {
         if (folded[e].linear) {
             std::vector<std::int64_t> byDepth(count);
@@ -323,6 +352,21 @@ void GeneralSolver::Search::Prepare() {
     digit_.assign(count, 0);
     values_.resize(nodes_.size());
     lowValue_.assign(nodes_.size(), 0);
+    wordRange_.assign(nodes_.size(), {});
+    occurrences_.assign(count, {});
+    for (std::size_t node = 0; node < nodes_.size(); ++node) {
+        const GeneralNode& word = nodes_[node];
+        if (word.kind != Kind::Word) continue;
+        WordRange& range = wordRange_[node];
+        double place = 1;
+        for (std::size_t i = word.digits.size(); i-- > 0;) {
+            occurrences_[static_cast<std::size_t>(depthOf[word.digits[i]])].push_back({static_cast<int>(node), place, i == 0});
+            range.open += place;
+            range.leadingPlace = place;
+            place *= base_;
+        }
+        range.leadingOpen = letterLowest_[word.digits.front()] != 0;
+    }
 }
 
 void GeneralSolver::Search::AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
@@ -410,15 +454,23 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
         return;
     }
     exactAt_[static_cast<std::size_t>(exact_.back().complete)].push_back(index);
-    for (int k = 0; k < exact_.back().complete; ++k)
-        if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
-            boundedAt_[static_cast<std::size_t>(k)].push_back(index);
+    {
+        for (int k = 0; k < exact_.back().complete; ++k)
+            if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
+                boundedAt_[static_cast<std::size_t>(k)].push_back(index);
+    }
     if (!exact_.back().modular) return;
     const auto capped = [&](int k) {
         return k < 0 ? 0 : std::min(columnsDone_[static_cast<std::size_t>(k)], static_cast<int>(modPowers_.size()) - 1);
     };
     for (int k = 0; k < exact_.back().complete; ++k)
-        if (capped(k) > capped(k - 1)) modularAt_[static_cast<std::size_t>(k)].push_back(index);
+        if (capped(k) > capped(k - 1)) {
+            modularAt_[static_cast<std::size_t>(k)].push_back(index);
+            if (residuePick_[static_cast<std::size_t>(k)] < 0 && capped(k - 1) >= 1) {
+                residuePick_[static_cast<std::size_t>(k)] = index;
+                pickColumn_[static_cast<std::size_t>(k)] = capped(k - 1);
+            }
+        }
     std::vector<int> words;
     CollectWords(left, words);
     CollectWords(right, words);
@@ -440,7 +492,7 @@ std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, in
     const auto b = static_cast<std::uint64_t>(base_);
     switch (n.kind) {
     case Kind::Word:
-        return lowValue_[static_cast<std::size_t>(node)];
+        return lowValue_[static_cast<std::size_t>(node)] % modulus;
     case Kind::Constant: {
         const std::size_t length = n.digits.size();
         const std::size_t used = std::min(length, static_cast<std::size_t>(columns));
@@ -589,25 +641,15 @@ bool GeneralSolver::Search::Check(int depth) {
     return true;
 }
 
-GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
+GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDigits& free) const {
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     const double b = base_;
     switch (n.kind) {
     case Kind::Word: {
-        // A letter still to come takes one of the digits still free.
-        const double smallest = std::countr_zero(freeDigits_), largest = 63 - std::countl_zero(freeDigits_);
-        const double smallestLeading = std::countr_zero(freeDigits_ & ~std::uint64_t{1});
-        double low = 0, high = 0;
-        for (const std::uint8_t letter : n.digits) {
-            if (assigned_ >> letter & 1) {
-                low = low * b + digit_[letter];
-                high = high * b + digit_[letter];
-            } else {
-                low = low * b + (letterLowest_[letter] ? smallestLeading : smallest);
-                high = high * b + largest;
-            }
-        }
-        return {low, high};
+        const WordRange& range = wordRange_[static_cast<std::size_t>(node)];
+        const double low = range.known + free.smallest * range.open +
+                           (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
+        return {low, range.known + free.largest * range.open};
     }
     case Kind::Constant: {
         double value = 0;
@@ -617,7 +659,7 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
     default:
         break;
     }
-    const Range x = Bound(n.left);
+    const Range x = Bound(n.left, free);
     if (n.kind == Kind::Power) {
         unsigned exponent = 0;
         for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits)
@@ -627,11 +669,12 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
         if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c)};
         return {std::min(a, c), std::max(a, c)};
     }
-    const Range y = Bound(n.right);
+    const Range y = Bound(n.right, free);
     switch (n.kind) {
     case Kind::Add: return {x.low + y.low, x.high + y.high};
     case Kind::Subtract: return {x.low - y.high, x.high - y.low};
     case Kind::Multiply: {
+        if (x.low >= 0 && y.low >= 0) return {x.low * y.low, x.high * y.high};
         const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
         return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
     }
@@ -648,7 +691,11 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
 // of the floating-point bounds could explain.
 bool GeneralSolver::Search::MayMeet(const Exact& equation) const {
     constexpr double kRelativeSlack = 1e-9;
-    const Range left = Bound(equation.left), right = Bound(equation.right);
+    // A letter still to come takes one of the digits still free.
+    const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
+                          static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
+                          static_cast<double>(63 - std::countl_zero(freeDigits_))};
+    const Range left = Bound(equation.left, free), right = Bound(equation.right, free);
     const double scale = std::max({std::abs(left.low), std::abs(left.high), std::abs(right.low), std::abs(right.high)});
     const double slack = scale * kRelativeSlack + 1;
     return !(left.high + slack < right.low || right.high + slack < left.low);
@@ -661,6 +708,13 @@ void GeneralSolver::Search::Try(int depth, int digit) {
     assigned_ |= std::uint64_t{1} << order_[at];
     for (const LowDigit& low : lowDigits_[at])
         lowValue_[static_cast<std::size_t>(low.node)] += digit_[static_cast<std::size_t>(low.letter)] * low.place;
+    for (const Occurrence& occurrence : occurrences_[at]) {
+        WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
+        savedRanges_.push_back(range);
+        range.known += digit * occurrence.place;
+        range.open -= occurrence.place;
+        if (occurrence.leading) range.leadingOpen = false;
+    }
     for (const int index : activeLinear_[at])
         sums_[static_cast<std::size_t>(index)] += linear_[static_cast<std::size_t>(index)].steps[at].weight * digit;
     if (Check(depth)) Descend(depth + 1);
@@ -670,6 +724,10 @@ void GeneralSolver::Search::Try(int depth, int digit) {
     assigned_ &= ~(std::uint64_t{1} << order_[at]);
     for (const LowDigit& low : lowDigits_[at])
         lowValue_[static_cast<std::size_t>(low.node)] -= digit_[static_cast<std::size_t>(low.letter)] * low.place;
+    for (auto occurrence = occurrences_[at].rbegin(); occurrence != occurrences_[at].rend(); ++occurrence) {
+        wordRange_[static_cast<std::size_t>(occurrence->node)] = savedRanges_.back();
+        savedRanges_.pop_back();
+    }
 }
 
 void GeneralSolver::Search::Descend(int depth) {
@@ -698,9 +756,45 @@ void GeneralSolver::Search::Descend(int depth) {
             if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
         return;
     }
+    if (residuePick_[at] >= 0) {
+        PickByResidue(depth);
+        return;
+    }
     for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
          options &= options - 1)
         Try(depth, std::countr_zero(options));
+}
+
+void GeneralSolver::Search::PickByResidue(int depth) {
+    const auto at = static_cast<std::size_t>(depth);
+    const Exact& equation = exact_[static_cast<std::size_t>(residuePick_[at])];
+    const int column = pickColumn_[at];
+    const std::uint64_t below = modPowers_[static_cast<std::size_t>(column)];
+    const std::uint64_t modulus = modPowers_[static_cast<std::size_t>(column) + 1];
+    const auto letter = static_cast<std::size_t>(order_[at]);
+    const auto difference = [&](int digit) {
+        digit_[letter] = static_cast<std::uint8_t>(digit);
+        for (const LowDigit& low : lowDigits_[at])
+            lowValue_[static_cast<std::size_t>(low.node)] += digit_[static_cast<std::size_t>(low.letter)] * low.place;
+        const std::uint64_t left = Residue(equation.left, modulus, column + 1);
+        const std::uint64_t right = Residue(equation.right, modulus, column + 1);
+        for (const LowDigit& low : lowDigits_[at])
+            lowValue_[static_cast<std::size_t>(low.node)] -= digit_[static_cast<std::size_t>(low.letter)] * low.place;
+        return (left + modulus - right) % modulus;
+    };
+    // f(d) = f(0) + d * (f(1) - f(0)), both multiples of base^column.
+    const std::uint64_t atZero = difference(0);
+    const std::uint64_t slope = (difference(1) + modulus - atZero) % modulus;
+    const auto b = static_cast<std::int64_t>(base_);
+    const auto constant = static_cast<std::int64_t>(atZero / below), unit = static_cast<std::int64_t>(slope / below);
+    const std::int64_t divisor = std::gcd(unit, b);
+    if (constant % divisor != 0) return;
+    const std::int64_t stride = b / divisor;
+    const std::int64_t need = (stride - constant / divisor % stride) % stride;
+    std::int64_t digit = need * LinearSearch::Inverse(unit / divisor % stride, stride) % stride;
+    while (digit < lowestDigit_[at]) digit += stride;
+    for (; digit < b && !stopped_; digit += stride)
+        if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
 }
 
 void GeneralSolver::Search::Report() {
