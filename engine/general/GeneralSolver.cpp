@@ -28,6 +28,26 @@ constexpr int kBoundingLetters = 1;
 // Steps between two calls of the progress sink.
 constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 
+// A modulus below 2^32 with its reciprocal: remainders by a multiplication
+// instead of a division, at every check of a column.
+class Modulus {
+public:
+    explicit Modulus(std::uint64_t value) : value_(value), reciprocal_(~std::uint64_t{0} / value) {}
+    std::uint64_t Value() const { return value_; }
+    // x mod the modulus, for any 64-bit x.
+    std::uint64_t Reduce(std::uint64_t x) const { return x - Divide(x) * value_; }
+    // x over the modulus, rounded down.
+    std::uint64_t Divide(std::uint64_t x) const {
+        auto quotient = static_cast<std::uint64_t>(static_cast<unsigned __int128>(x) * reciprocal_ >> 64);
+        while (x - quotient * value_ >= value_) ++quotient;
+        return quotient;
+    }
+
+private:
+    std::uint64_t value_;
+    std::uint64_t reciprocal_;
+};
+
 // An integer owned by GMP, freed with its owner.
 class BigInteger {
 public:
@@ -66,6 +86,10 @@ private:
         bool modular = true;       // false when a quotient is left inside
         int complete = -1;         // depth at which its last letter gets its digit
         int longest = 0;           // its longest word
+        // Both sides products of words and constants: their factors, read
+        // without walking the expression.
+        bool monomial = false;
+        std::vector<int> leftFactors, rightFactors;
     };
 
     // The range a node's value can still take, in floating point: wide enough
@@ -87,13 +111,16 @@ private:
     bool HasQuotient(int node) const;
     void CollectLetters(int node, std::vector<int>& letters, int& longest) const;
     void CollectWords(int node, std::vector<int>& words) const;
+    bool CollectFactors(int node, std::vector<int>& factors) const;
+    std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus, int columns) const;
+    Range SideBound(const Exact& equation, bool left, const FreeDigits& free) const;
 
     void Descend(int depth);
     void Try(int depth, int digit);
     bool Check(int depth);
     bool Evaluate(int node, mpz_ptr out);
     bool HoldsExactly(const Exact& equation);
-    std::uint64_t Residue(int node, std::uint64_t modulus, int columns) const;
+    std::uint64_t Residue(int node, const Modulus& modulus, int columns) const;
     enum class Exactly { Holds, Fails, Overflows };
     Exactly Evaluate128(int node, __int128& out) const;
     void Report();
@@ -121,6 +148,10 @@ private:
     // keep it form one residue class, found from two evaluations.
     std::vector<int> residuePick_;
     std::vector<int> pickColumn_;
+    // The digits d with unit * d + constant = 0 modulo the base: the first,
+    // or -1, by unit * base + constant, and their spacing by unit.
+    std::vector<std::int8_t> firstDigit_;
+    std::vector<std::int8_t> stride_;
     std::vector<std::vector<int>> boundedAt_;     // by depth: exact equations whose ranges are compared there
     std::vector<std::vector<int>> exactAt_;  // by depth: exact equations complete there
     bool impossible_ = false;                // an equation without letters fails
@@ -132,6 +163,7 @@ private:
     std::uint64_t freeDigits_ = 0;
     std::vector<BigInteger> values_;  // by node, for exact evaluation
     std::vector<std::uint64_t> modPowers_;  // base^j, capped
+    std::vector<Modulus> moduli_;           // the same, ready to reduce by
     // A word's value modulo base^j over its lowest j columns, kept as the
     // columns fill: by depth, the digits that join it there.
     struct LowDigit {
@@ -329,6 +361,16 @@ void GeneralSolver::Search::Prepare() {
     modPowers_.push_back(1);
     while (modPowers_.back() <= kModulusLimit / static_cast<std::uint64_t>(base_))
         modPowers_.push_back(modPowers_.back() * static_cast<std::uint64_t>(base_));
+    for (const std::uint64_t power : modPowers_) moduli_.emplace_back(power);
+    for (int unit = 0; unit < base_; ++unit) {
+        const int divisor = std::gcd(unit, base_), stride = base_ / divisor;
+        stride_.push_back(static_cast<std::int8_t>(stride));
+        const auto inverse = static_cast<int>(LinearSearch::Inverse(unit / divisor % stride, stride));
+        for (int constant = 0; constant < base_; ++constant) {
+            const int need = (stride - constant / divisor % stride) % stride;
+            firstDigit_.push_back(static_cast<std::int8_t>(constant % divisor != 0 ? -1 : need * inverse % stride));
+        }
+    }
 
     chooser_.assign(count, -1);
     activeLinear_.assign(count, {});
@@ -418,6 +460,53 @@ void GeneralSolver::Search::CollectWords(int node, std::vector<int>& words) cons
     }
 }
 
+// The factors of a product of words and constants (a power counts its base
+// that many times); false for anything else.
+bool GeneralSolver::Search::CollectFactors(int node, std::vector<int>& factors) const {
+    constexpr std::size_t kMostFactors = 16;
+    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+    switch (n.kind) {
+    case Kind::Word:
+    case Kind::Constant:
+        factors.push_back(node);
+        return factors.size() <= kMostFactors;
+    case Kind::Multiply:
+        return CollectFactors(n.left, factors) && CollectFactors(n.right, factors);
+    case Kind::Power: {
+        std::size_t exponent = 0;
+        for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits) {
+            exponent = exponent * static_cast<std::size_t>(base_) + d;
+            if (exponent > kMostFactors) return false;
+        }
+        for (std::size_t i = 0; i < exponent; ++i)
+            if (!CollectFactors(n.left, factors)) return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::uint64_t GeneralSolver::Search::SideResidue(const Exact& equation, bool left, const Modulus& modulus,
+                                                 int columns) const {
+    if (!equation.monomial) return Residue(left ? equation.left : equation.right, modulus, columns);
+    std::uint64_t product = modulus.Reduce(1);
+    for (const int factor : left ? equation.leftFactors : equation.rightFactors)
+        product = modulus.Reduce(product * Residue(factor, modulus, columns));
+    return product;
+}
+
+GeneralSolver::Search::Range GeneralSolver::Search::SideBound(const Exact& equation, bool left,
+                                                              const FreeDigits& free) const {
+    if (!equation.monomial) return Bound(left ? equation.left : equation.right, free);
+    Range product{1, 1};  // of non-negative factors
+    for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
+        const Range range = Bound(factor, free);
+        product = {product.low * range.low, product.high * range.high};
+    }
+    return product;
+}
+
 void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>& depthOf) {
     Exact equation;
     // n / d = r holds exactly when n = r * d and d is not 0: the product can be
@@ -441,6 +530,7 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     equation.left = left;
     equation.right = right;
     equation.modular = !HasQuotient(left) && !HasQuotient(right);
+    equation.monomial = CollectFactors(left, equation.leftFactors) && CollectFactors(right, equation.rightFactors);
     std::vector<int> letters;
     CollectLetters(left, letters, equation.longest);
     CollectLetters(right, letters, equation.longest);
@@ -487,26 +577,26 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     }
 }
 
-std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, int columns) const {
+std::uint64_t GeneralSolver::Search::Residue(int node, const Modulus& modulus, int columns) const {
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     const auto b = static_cast<std::uint64_t>(base_);
     switch (n.kind) {
     case Kind::Word:
-        return lowValue_[static_cast<std::size_t>(node)] % modulus;
+        return modulus.Reduce(lowValue_[static_cast<std::size_t>(node)]);
     case Kind::Constant: {
         const std::size_t length = n.digits.size();
         const std::size_t used = std::min(length, static_cast<std::size_t>(columns));
         std::uint64_t value = 0;
-        for (std::size_t i = length - used; i < length; ++i) value = (value * b + n.digits[i]) % modulus;
+        for (std::size_t i = length - used; i < length; ++i) value = modulus.Reduce(value * b + n.digits[i]);
         return value;
     }
     case Kind::Power: {
         std::uint64_t exponent = 0;
         for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits) exponent = exponent * b + d;
-        std::uint64_t square = Residue(n.left, modulus, columns), result = 1 % modulus;
+        std::uint64_t square = Residue(n.left, modulus, columns), result = modulus.Reduce(1);
         for (; exponent != 0; exponent >>= 1) {
-            if (exponent & 1) result = result * square % modulus;
-            square = square * square % modulus;
+            if (exponent & 1) result = modulus.Reduce(result * square);
+            square = modulus.Reduce(square * square);
         }
         return result;
     }
@@ -515,9 +605,9 @@ std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, in
     }
     const std::uint64_t a = Residue(n.left, modulus, columns), c = Residue(n.right, modulus, columns);
     switch (n.kind) {
-    case Kind::Add: return (a + c) % modulus;
-    case Kind::Subtract: return (a + modulus - c) % modulus;
-    default: return a * c % modulus;
+    case Kind::Add: return modulus.Reduce(a + c);
+    case Kind::Subtract: return modulus.Reduce(a + modulus.Value() - c);
+    default: return modulus.Reduce(a * c);
     }
 }
 
@@ -626,12 +716,11 @@ bool GeneralSolver::Search::Check(int depth) {
     }
     if (!modularAt_[at].empty()) {
         const int columns = columnsDone_[at];
-        const std::uint64_t modulus =
-            modPowers_[std::min(static_cast<std::size_t>(columns), modPowers_.size() - 1)];
         const int used = std::min(columns, static_cast<int>(modPowers_.size()) - 1);
+        const Modulus& modulus = moduli_[static_cast<std::size_t>(used)];
         for (const int index : modularAt_[at]) {
             const Exact& equation = exact_[static_cast<std::size_t>(index)];
-            if (Residue(equation.left, modulus, used) != Residue(equation.right, modulus, used)) return false;
+            if (SideResidue(equation, true, modulus, used) != SideResidue(equation, false, modulus, used)) return false;
         }
     }
     for (const int index : exactAt_[at])
@@ -695,7 +784,7 @@ bool GeneralSolver::Search::MayMeet(const Exact& equation) const {
     const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
                           static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
                           static_cast<double>(63 - std::countl_zero(freeDigits_))};
-    const Range left = Bound(equation.left, free), right = Bound(equation.right, free);
+    const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
     const double scale = std::max({std::abs(left.low), std::abs(left.high), std::abs(right.low), std::abs(right.high)});
     const double slack = scale * kRelativeSlack + 1;
     return !(left.high + slack < right.low || right.high + slack < left.low);
@@ -769,29 +858,27 @@ void GeneralSolver::Search::PickByResidue(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     const Exact& equation = exact_[static_cast<std::size_t>(residuePick_[at])];
     const int column = pickColumn_[at];
-    const std::uint64_t below = modPowers_[static_cast<std::size_t>(column)];
-    const std::uint64_t modulus = modPowers_[static_cast<std::size_t>(column) + 1];
+    const Modulus& modulus = moduli_[static_cast<std::size_t>(column) + 1];
     const auto letter = static_cast<std::size_t>(order_[at]);
     const auto difference = [&](int digit) {
         digit_[letter] = static_cast<std::uint8_t>(digit);
         for (const LowDigit& low : lowDigits_[at])
             lowValue_[static_cast<std::size_t>(low.node)] += digit_[static_cast<std::size_t>(low.letter)] * low.place;
-        const std::uint64_t left = Residue(equation.left, modulus, column + 1);
-        const std::uint64_t right = Residue(equation.right, modulus, column + 1);
+        const std::uint64_t left = SideResidue(equation, true, modulus, column + 1);
+        const std::uint64_t right = SideResidue(equation, false, modulus, column + 1);
         for (const LowDigit& low : lowDigits_[at])
             lowValue_[static_cast<std::size_t>(low.node)] -= digit_[static_cast<std::size_t>(low.letter)] * low.place;
-        return (left + modulus - right) % modulus;
+        return modulus.Reduce(left + modulus.Value() - right);
     };
     // f(d) = f(0) + d * (f(1) - f(0)), both multiples of base^column.
+    const Modulus& below = moduli_[static_cast<std::size_t>(column)];
     const std::uint64_t atZero = difference(0);
-    const std::uint64_t slope = (difference(1) + modulus - atZero) % modulus;
-    const auto b = static_cast<std::int64_t>(base_);
-    const auto constant = static_cast<std::int64_t>(atZero / below), unit = static_cast<std::int64_t>(slope / below);
-    const std::int64_t divisor = std::gcd(unit, b);
-    if (constant % divisor != 0) return;
-    const std::int64_t stride = b / divisor;
-    const std::int64_t need = (stride - constant / divisor % stride) % stride;
-    std::int64_t digit = need * LinearSearch::Inverse(unit / divisor % stride, stride) % stride;
+    const std::uint64_t slope = modulus.Reduce(difference(1) + modulus.Value() - atZero);
+    const std::size_t unit = below.Divide(slope);
+    std::int64_t digit = firstDigit_[unit * static_cast<std::size_t>(base_) + below.Divide(atZero)];
+    if (digit < 0) return;
+    const std::int64_t stride = stride_[unit];
+    const std::int64_t b = base_;
     while (digit < lowestDigit_[at]) digit += stride;
     for (; digit < b && !stopped_; digit += stride)
         if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
