@@ -91,6 +91,17 @@ private:
         bool monomial = false;
         std::vector<int> leftFactors, rightFactors;
     };
+    // After a depth at which one side of a product equation has all its
+    // digits: its value must be a multiple of the other side's known
+    // factors, and when one word is left there, the quotient must spell it.
+    struct Quotient {
+        int equation;
+        bool leftKnown;
+    };
+    std::vector<std::vector<Quotient>> quotientAt_;  // by depth
+    std::vector<int> factorComplete_;                 // by node: depth at which its letters all have digits
+    bool Divides(const Quotient& quotient, int depth) const;
+    bool Spells(int word, __int128 value) const;
 
     // The range a node's value can still take, in floating point: wide enough
     // to hold the exact range however the digits still to come fall.
@@ -379,6 +390,8 @@ void GeneralSolver::Search::Prepare() {
     boundedAt_.assign(count, {});
     lowDigits_.assign(count, {});
     residuePick_.assign(count, -1);
+    quotientAt_.assign(count, {});
+
     pickColumn_.assign(count, 0);
     for (std::size_t e = 0; e < folded.size(); ++e) {
         if (folded[e].linear) {
@@ -544,6 +557,24 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
         return;
     }
     exactAt_[static_cast<std::size_t>(exact_.back().complete)].push_back(index);
+    if (exact_.back().monomial) {
+        factorComplete_.resize(nodes_.size(), -1);
+        const auto sideComplete = [&](const std::vector<int>& factors) {
+            int complete = -1;
+            for (const int factor : factors) {
+                int last = -1;
+                if (nodes_[static_cast<std::size_t>(factor)].kind == Kind::Word)
+                    for (const std::uint8_t letter : nodes_[static_cast<std::size_t>(factor)].digits)
+                        last = std::max(last, depthOf[letter]);
+                factorComplete_[static_cast<std::size_t>(factor)] = last;
+                complete = std::max(complete, last);
+            }
+            return complete;
+        };
+        const int left = sideComplete(exact_.back().leftFactors), right = sideComplete(exact_.back().rightFactors);
+        for (int k = std::min(left, right); k < std::max(left, right); ++k)
+            if (k >= 0) quotientAt_[static_cast<std::size_t>(k)].push_back({index, left <= k});
+    }
     {
         for (int k = 0; k < exact_.back().complete; ++k)
             if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
@@ -725,9 +756,57 @@ bool GeneralSolver::Search::Check(int depth) {
     }
     for (const int index : exactAt_[at])
         if (!HoldsExactly(exact_[static_cast<std::size_t>(index)])) return false;
+    for (const Quotient& quotient : quotientAt_[at])
+        if (!Divides(quotient, depth)) return false;
     for (const int index : boundedAt_[at])
         if (!MayMeet(exact_[static_cast<std::size_t>(index)])) return false;
     return true;
+}
+
+bool GeneralSolver::Search::Divides(const Quotient& quotient, int depth) const {
+    const Exact& equation = exact_[static_cast<std::size_t>(quotient.equation)];
+    __int128 known = 1, factors = 1;
+    for (const int factor : quotient.leftKnown ? equation.leftFactors : equation.rightFactors) {
+        __int128 value = 0;
+        if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(known, value, &known)) return true;
+    }
+    int open = -1, opened = 0;
+    for (const int factor : quotient.leftKnown ? equation.rightFactors : equation.leftFactors) {
+        if (factorComplete_[static_cast<std::size_t>(factor)] > depth) {
+            open = factor;
+            ++opened;
+            continue;
+        }
+        __int128 value = 0;
+        if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
+    }
+    if (factors == 0) return known == 0;
+    if (known % factors != 0) return false;
+    return opened != 1 || Spells(open, known / factors);
+}
+
+// Whether a word with some letters still open can have the value: its known
+// letters match, and the open ones take distinct free digits.
+bool GeneralSolver::Search::Spells(int word, __int128 value) const {
+    const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(word)].digits;
+    std::uint64_t taken = 0;
+    std::array<std::int8_t, GeneralOptions::kMaxBase> open;
+    open.fill(-1);
+    for (std::size_t i = letters.size(); i-- > 0;) {
+        const auto digit = static_cast<int>(value % base_);
+        value /= base_;
+        const std::uint8_t letter = letters[i];
+        if (assigned_ >> letter & 1) {
+            if (digit_[letter] != digit) return false;
+        } else if (open[letter] >= 0) {
+            if (open[letter] != digit) return false;
+        } else {
+            if (!(freeDigits_ >> digit & 1) || (taken >> digit & 1) || digit < letterLowest_[letter]) return false;
+            open[letter] = static_cast<std::int8_t>(digit);
+            taken |= std::uint64_t{1} << digit;
+        }
+    }
+    return value == 0;
 }
 
 GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDigits& free) const {
