@@ -343,9 +343,15 @@ void GeneralSolver::Search::Prepare() {
         fold.constant = mpz_get_si(constant.get());
     }
 
+    std::vector<int> occurrences(count, 0);
+    for (const GeneralNode& node : nodes_)
+        if (node.kind == Kind::Word)
+            for (const std::uint8_t letter : node.digits) ++occurrences[letter];
     // One sum alone takes its letters heaviest first, where the reach of the
     // rest cuts off most digits; otherwise the letters go from the units column
-    // up, so that the equations can be checked modulo base^j.
+    // up, so that the equations can be checked modulo base^j, and within a
+    // column those nearest the start of a word first, which narrow the sides'
+    // ranges most, then those in most places.
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
     if (folded.size() == 1 && folded.front().linear) {
@@ -355,7 +361,10 @@ void GeneralSolver::Search::Prepare() {
         });
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            return lowestColumn[static_cast<std::size_t>(a)] < lowestColumn[static_cast<std::size_t>(b)];
+            const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+            if (lowestColumn[ua] != lowestColumn[ub]) return lowestColumn[ua] < lowestColumn[ub];
+            if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
+            return occurrences[ua] > occurrences[ub];
         });
     }
     std::vector<int> depthOf(count);
