@@ -115,7 +115,7 @@ private:
     };
     Range Bound(int node, const FreeDigits& free) const;
     bool MayMeet(const Exact& equation) const;
-    bool FoldLinear(int node, std::vector<BigInteger>& weights, BigInteger& constant) const;
+    bool FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights, BigInteger& constant) const;
     bool ConstantValue(int node, BigInteger& out) const;
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant);
     void AddExact(int left, int right, const std::vector<int>& depthOf);
@@ -242,59 +242,50 @@ bool GeneralSolver::Search::ConstantValue(int node, BigInteger& out) const {
     }
 }
 
-// Folds a node into weights per letter and a constant when it is a linear
-// combination of words with constant factors.
-bool GeneralSolver::Search::FoldLinear(int node, std::vector<BigInteger>& weights, BigInteger& constant) const {
-    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
-    const std::size_t count = weights.size();
-    switch (n.kind) {
-    case Kind::Word: {
-        BigInteger place;
-        mpz_set_ui(place.get(), 1);
-        for (auto it = n.digits.rbegin(); it != n.digits.rend(); ++it) {
-            mpz_add(weights[*it].get(), weights[*it].get(), place.get());
-            mpz_mul_ui(place.get(), place.get(), static_cast<unsigned long>(base_));
+// Adds factor times a node to weights per letter and a constant, when the
+// node is a linear combination of words with constant factors. Chains of
+// sums are walked in a loop: a sum may have any number of terms.
+bool GeneralSolver::Search::FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights,
+                                       BigInteger& constant) const {
+    for (;;) {
+        const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+        switch (n.kind) {
+        case Kind::Add:
+        case Kind::Subtract: {
+            BigInteger term = factor;
+            if (n.kind == Kind::Subtract) mpz_neg(term.get(), term.get());
+            if (!FoldLinear(n.right, term, weights, constant)) return false;
+            node = n.left;
+            continue;
         }
-        return true;
-    }
-    case Kind::Constant:
-    case Kind::Power: {
-        BigInteger value;
-        if (!ConstantValue(node, value)) return false;
-        mpz_add(constant.get(), constant.get(), value.get());
-        return true;
-    }
-    case Kind::Add:
-    case Kind::Subtract: {
-        std::vector<BigInteger> rightWeights(count);
-        BigInteger rightConstant;
-        if (!FoldLinear(n.left, weights, constant) || !FoldLinear(n.right, rightWeights, rightConstant)) return false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (n.kind == Kind::Add) mpz_add(weights[i].get(), weights[i].get(), rightWeights[i].get());
-            else mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
+        case Kind::Word: {
+            BigInteger place = factor;
+            for (auto it = n.digits.rbegin(); it != n.digits.rend(); ++it) {
+                mpz_add(weights[*it].get(), weights[*it].get(), place.get());
+                mpz_mul_ui(place.get(), place.get(), static_cast<unsigned long>(base_));
+            }
+            return true;
         }
-        if (n.kind == Kind::Add) mpz_add(constant.get(), constant.get(), rightConstant.get());
-        else mpz_sub(constant.get(), constant.get(), rightConstant.get());
-        return true;
-    }
-    case Kind::Multiply: {
-        BigInteger factor;
-        int other = n.right;
-        if (!ConstantValue(n.left, factor)) {
-            if (!ConstantValue(n.right, factor)) return false;
-            other = n.left;
+        case Kind::Multiply: {
+            BigInteger product;
+            int other = n.right;
+            if (!ConstantValue(n.left, product)) {
+                if (!ConstantValue(n.right, product)) return false;
+                other = n.left;
+            }
+            mpz_mul(product.get(), product.get(), factor.get());
+            return FoldLinear(other, product, weights, constant);
         }
-        std::vector<BigInteger> otherWeights(count);
-        BigInteger otherConstant;
-        if (!FoldLinear(other, otherWeights, otherConstant)) return false;
-        for (std::size_t i = 0; i < count; ++i) mpz_addmul(weights[i].get(), otherWeights[i].get(), factor.get());
-        mpz_addmul(constant.get(), otherConstant.get(), factor.get());
-        return true;
+        case Kind::Divide:
+            return false;
+        default: {  // a constant, or a power of constants
+            BigInteger value;
+            if (!ConstantValue(node, value)) return false;
+            mpz_addmul(constant.get(), value.get(), factor.get());
+            return true;
+        }
+        }
     }
-    case Kind::Divide:
-        return false;
-    }
-    return false;
 }
 
 void GeneralSolver::Search::Prepare() {
@@ -324,12 +315,12 @@ void GeneralSolver::Search::Prepare() {
     std::vector<Folded> folded;
     for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
         Folded& fold = folded.emplace_back();
-        std::vector<BigInteger> weights(count), rightWeights(count);
-        BigInteger constant, rightConstant;
-        if (!FoldLinear(equation.left, weights, constant) || !FoldLinear(equation.right, rightWeights, rightConstant))
+        std::vector<BigInteger> weights(count);
+        BigInteger constant, one, minusOne;
+        mpz_set_si(one.get(), 1);
+        mpz_set_si(minusOne.get(), -1);
+        if (!FoldLinear(equation.left, one, weights, constant) || !FoldLinear(equation.right, minusOne, weights, constant))
             continue;
-        for (std::size_t i = 0; i < count; ++i) mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
-        mpz_sub(constant.get(), constant.get(), rightConstant.get());
         BigInteger reach;
         mpz_abs(reach.get(), constant.get());
         for (const BigInteger& weight : weights) {
