@@ -11,6 +11,10 @@ namespace {
 
 // The most an exponent may be: beyond it the numbers outgrow any puzzle.
 constexpr unsigned kMaxExponent = 1000;
+// Parentheses and powers nest at most this deep, and an equation holds at most
+// this many operators, so that reading and solving it stay within the stack.
+constexpr int kMaxNesting = 1000;
+constexpr int kMaxOperators = 20000;
 
 enum class Token { End, Word, Constant, Plus, Minus, Times, Divide, Power, Open, Close, Equals, Join };
 
@@ -151,6 +155,7 @@ private:
 
     GeneralPuzzle::Equation ReadEquation() {
         const std::size_t begin = start_;
+        operators_ = 0;
         if (token_ == Token::End || token_ == Token::Join)
             Refuse(begin, previous_ == Token::Join ? "empty equation after " + Quoted(previousStart_, previousEnd_)
                                                    : "empty equation");
@@ -193,7 +198,9 @@ private:
         const std::size_t caret = start_;
         Advance();
         const std::size_t exponentAt = start_;
+        Nest(caret);
         const int exponent = ReadPower();
+        --nesting_;
         const std::optional<unsigned> value = ExponentValue(exponent, exponentAt);
         if (!value)
             Refuse(exponentAt, "the exponent of '^' at column " + std::to_string(caret + 1) +
@@ -262,7 +269,9 @@ private:
             const std::size_t open = start_;
             Advance();
             if (token_ == Token::Close) Refuse(open, "empty parentheses");
+            Nest(open);
             const int inner = ReadSum();
+            --nesting_;
             if (token_ != Token::Close) Refuse(open, "'(' without a matching ')'");
             Advance();
             AfterOperand();
@@ -294,6 +303,11 @@ private:
         return Add(std::move(node));
     }
 
+    void Nest(std::size_t at) {
+        if (++nesting_ > kMaxNesting)
+            Refuse(at, "parentheses and powers nested more than " + std::to_string(kMaxNesting) + " deep");
+    }
+
     // Two operands in a row have no operator between them.
     void AfterOperand() const {
         if (token_ == Token::Word || token_ == Token::Constant || token_ == Token::Open)
@@ -316,6 +330,8 @@ private:
     }
 
     int Join(GeneralNode::Kind kind, int left, int right) {
+        if (++operators_ > kMaxOperators)
+            Refuse(previousStart_, "more than " + std::to_string(kMaxOperators) + " operators in one equation");
         GeneralNode node;
         node.kind = kind;
         node.left = left;
@@ -333,6 +349,8 @@ private:
     GeneralOptions options_;
     std::u32string letters_;
     std::vector<GeneralNode> nodes_;
+    int nesting_ = 0;
+    int operators_ = 0;
     Token token_ = Token::End;
     Token previous_ = Token::End;
     std::size_t start_ = 0, end_ = 0, previousStart_ = 0, previousEnd_ = 0;

@@ -28,6 +28,26 @@ constexpr int kBoundingLetters = 1;
 // Steps between two calls of the progress sink.
 constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 
+// A modulus below 2^32 with its reciprocal: remainders by a multiplication
+// instead of a division, at every check of a column.
+class Modulus {
+public:
+    explicit Modulus(std::uint64_t value) : value_(value), reciprocal_(~std::uint64_t{0} / value) {}
+    std::uint64_t Value() const { return value_; }
+    // x mod the modulus, for any 64-bit x.
+    std::uint64_t Reduce(std::uint64_t x) const { return x - Divide(x) * value_; }
+    // x over the modulus, rounded down.
+    std::uint64_t Divide(std::uint64_t x) const {
+        auto quotient = static_cast<std::uint64_t>(static_cast<unsigned __int128>(x) * reciprocal_ >> 64);
+        while (x - quotient * value_ >= value_) ++quotient;
+        return quotient;
+    }
+
+private:
+    std::uint64_t value_;
+    std::uint64_t reciprocal_;
+};
+
 // An integer owned by GMP, freed with its owner.
 class BigInteger {
 public:
@@ -66,7 +86,22 @@ private:
         bool modular = true;       // false when a quotient is left inside
         int complete = -1;         // depth at which its last letter gets its digit
         int longest = 0;           // its longest word
+        // Both sides products of words and constants: their factors, read
+        // without walking the expression.
+        bool monomial = false;
+        std::vector<int> leftFactors, rightFactors;
     };
+    // After a depth at which one side of a product equation has all its
+    // digits: its value must be a multiple of the other side's known
+    // factors, and when one word is left there, the quotient must spell it.
+    struct Quotient {
+        int equation;
+        bool leftKnown;
+    };
+    std::vector<std::vector<Quotient>> quotientAt_;  // by depth
+    std::vector<int> factorComplete_;                 // by node: depth at which its letters all have digits
+    bool Divides(const Quotient& quotient, int depth) const;
+    bool Spells(int word, __int128 value) const;
 
     // The range a node's value can still take, in floating point: wide enough
     // to hold the exact range however the digits still to come fall.
@@ -75,26 +110,33 @@ private:
     };
 
     void Prepare();
-    Range Bound(int node) const;
+    struct FreeDigits {
+        double smallest, smallestLeading, largest;
+    };
+    Range Bound(int node, const FreeDigits& free) const;
     bool MayMeet(const Exact& equation) const;
-    bool FoldLinear(int node, std::vector<BigInteger>& weights, BigInteger& constant) const;
+    bool FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights, BigInteger& constant) const;
     bool ConstantValue(int node, BigInteger& out) const;
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant);
     void AddExact(int left, int right, const std::vector<int>& depthOf);
     bool HasQuotient(int node) const;
     void CollectLetters(int node, std::vector<int>& letters, int& longest) const;
     void CollectWords(int node, std::vector<int>& words) const;
+    bool CollectFactors(int node, std::vector<int>& factors) const;
+    std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus, int columns) const;
+    Range SideBound(const Exact& equation, bool left, const FreeDigits& free) const;
 
     void Descend(int depth);
     void Try(int depth, int digit);
     bool Check(int depth);
     bool Evaluate(int node, mpz_ptr out);
     bool HoldsExactly(const Exact& equation);
-    std::uint64_t Residue(int node, std::uint64_t modulus, int columns) const;
+    std::uint64_t Residue(int node, const Modulus& modulus, int columns) const;
     enum class Exactly { Holds, Fails, Overflows };
     Exactly Evaluate128(int node, __int128& out) const;
     void Report();
     void RunLinear();
+    void PickByResidue(int depth);
 
     const GeneralPuzzle& puzzle_;
     int base_;
@@ -111,6 +153,16 @@ private:
     std::vector<Exact> exact_;
     std::vector<std::vector<int>> activeLinear_;  // by depth: linear equations its letter counts in
     std::vector<std::vector<int>> modularAt_;     // by depth: exact equations checked by residue there
+    // By depth: an exact equation whose column `pickColumn_` its letter
+    // completes. Modulo base^(column + 1) the equation is linear in that
+    // letter's digit (a square of it has base^(2 column)), so the digits that
+    // keep it form one residue class, found from two evaluations.
+    std::vector<int> residuePick_;
+    std::vector<int> pickColumn_;
+    // The digits d with unit * d + constant = 0 modulo the base: the first,
+    // or -1, by unit * base + constant, and their spacing by unit.
+    std::vector<std::int8_t> firstDigit_;
+    std::vector<std::int8_t> stride_;
     std::vector<std::vector<int>> boundedAt_;     // by depth: exact equations whose ranges are compared there
     std::vector<std::vector<int>> exactAt_;  // by depth: exact equations complete there
     bool impossible_ = false;                // an equation without letters fails
@@ -122,6 +174,7 @@ private:
     std::uint64_t freeDigits_ = 0;
     std::vector<BigInteger> values_;  // by node, for exact evaluation
     std::vector<std::uint64_t> modPowers_;  // base^j, capped
+    std::vector<Modulus> moduli_;           // the same, ready to reduce by
     // A word's value modulo base^j over its lowest j columns, kept as the
     // columns fill: by depth, the digits that join it there.
     struct LowDigit {
@@ -130,6 +183,23 @@ private:
         std::uint64_t place;
     };
     std::vector<std::vector<LowDigit>> lowDigits_;
+    // A word's range so far: the value of its letters with digits, the sum
+    // of the places still open, and whether its first letter, which cannot be
+    // 0, is among them.
+    struct WordRange {
+        double known = 0;
+        double open = 0;
+        double leadingPlace = 0;
+        bool leadingOpen = false;
+    };
+    struct Occurrence {
+        int node;
+        double place;
+        bool leading;
+    };
+    std::vector<WordRange> wordRange_;                 // by node
+    std::vector<std::vector<Occurrence>> occurrences_;  // by depth: where its letter stands
+    std::vector<WordRange> savedRanges_;                // to restore on the way back
     std::vector<std::uint64_t> lowValue_;  // by node
     std::vector<int> lowWords_;            // the words kept so
 
@@ -172,59 +242,50 @@ bool GeneralSolver::Search::ConstantValue(int node, BigInteger& out) const {
     }
 }
 
-// Folds a node into weights per letter and a constant when it is a linear
-// combination of words with constant factors.
-bool GeneralSolver::Search::FoldLinear(int node, std::vector<BigInteger>& weights, BigInteger& constant) const {
-    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
-    const std::size_t count = weights.size();
-    switch (n.kind) {
-    case Kind::Word: {
-        BigInteger place;
-        mpz_set_ui(place.get(), 1);
-        for (auto it = n.digits.rbegin(); it != n.digits.rend(); ++it) {
-            mpz_add(weights[*it].get(), weights[*it].get(), place.get());
-            mpz_mul_ui(place.get(), place.get(), static_cast<unsigned long>(base_));
+// Adds factor times a node to weights per letter and a constant, when the
+// node is a linear combination of words with constant factors. Chains of
+// sums are walked in a loop: a sum may have any number of terms.
+bool GeneralSolver::Search::FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights,
+                                       BigInteger& constant) const {
+    for (;;) {
+        const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+        switch (n.kind) {
+        case Kind::Add:
+        case Kind::Subtract: {
+            BigInteger term = factor;
+            if (n.kind == Kind::Subtract) mpz_neg(term.get(), term.get());
+            if (!FoldLinear(n.right, term, weights, constant)) return false;
+            node = n.left;
+            continue;
         }
-        return true;
-    }
-    case Kind::Constant:
-    case Kind::Power: {
-        BigInteger value;
-        if (!ConstantValue(node, value)) return false;
-        mpz_add(constant.get(), constant.get(), value.get());
-        return true;
-    }
-    case Kind::Add:
-    case Kind::Subtract: {
-        std::vector<BigInteger> rightWeights(count);
-        BigInteger rightConstant;
-        if (!FoldLinear(n.left, weights, constant) || !FoldLinear(n.right, rightWeights, rightConstant)) return false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (n.kind == Kind::Add) mpz_add(weights[i].get(), weights[i].get(), rightWeights[i].get());
-            else mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
+        case Kind::Word: {
+            BigInteger place = factor;
+            for (auto it = n.digits.rbegin(); it != n.digits.rend(); ++it) {
+                mpz_add(weights[*it].get(), weights[*it].get(), place.get());
+                mpz_mul_ui(place.get(), place.get(), static_cast<unsigned long>(base_));
+            }
+            return true;
         }
-        if (n.kind == Kind::Add) mpz_add(constant.get(), constant.get(), rightConstant.get());
-        else mpz_sub(constant.get(), constant.get(), rightConstant.get());
-        return true;
-    }
-    case Kind::Multiply: {
-        BigInteger factor;
-        int other = n.right;
-        if (!ConstantValue(n.left, factor)) {
-            if (!ConstantValue(n.right, factor)) return false;
-            other = n.left;
+        case Kind::Multiply: {
+            BigInteger product;
+            int other = n.right;
+            if (!ConstantValue(n.left, product)) {
+                if (!ConstantValue(n.right, product)) return false;
+                other = n.left;
+            }
+            mpz_mul(product.get(), product.get(), factor.get());
+            return FoldLinear(other, product, weights, constant);
         }
-        std::vector<BigInteger> otherWeights(count);
-        BigInteger otherConstant;
-        if (!FoldLinear(other, otherWeights, otherConstant)) return false;
-        for (std::size_t i = 0; i < count; ++i) mpz_addmul(weights[i].get(), otherWeights[i].get(), factor.get());
-        mpz_addmul(constant.get(), otherConstant.get(), factor.get());
-        return true;
+        case Kind::Divide:
+            return false;
+        default: {  // a constant, or a power of constants
+            BigInteger value;
+            if (!ConstantValue(node, value)) return false;
+            mpz_addmul(constant.get(), value.get(), factor.get());
+            return true;
+        }
+        }
     }
-    case Kind::Divide:
-        return false;
-    }
-    return false;
 }
 
 void GeneralSolver::Search::Prepare() {
@@ -254,12 +315,12 @@ void GeneralSolver::Search::Prepare() {
     std::vector<Folded> folded;
     for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
         Folded& fold = folded.emplace_back();
-        std::vector<BigInteger> weights(count), rightWeights(count);
-        BigInteger constant, rightConstant;
-        if (!FoldLinear(equation.left, weights, constant) || !FoldLinear(equation.right, rightWeights, rightConstant))
+        std::vector<BigInteger> weights(count);
+        BigInteger constant, one, minusOne;
+        mpz_set_si(one.get(), 1);
+        mpz_set_si(minusOne.get(), -1);
+        if (!FoldLinear(equation.left, one, weights, constant) || !FoldLinear(equation.right, minusOne, weights, constant))
             continue;
-        for (std::size_t i = 0; i < count; ++i) mpz_sub(weights[i].get(), weights[i].get(), rightWeights[i].get());
-        mpz_sub(constant.get(), constant.get(), rightConstant.get());
         BigInteger reach;
         mpz_abs(reach.get(), constant.get());
         for (const BigInteger& weight : weights) {
@@ -273,9 +334,15 @@ void GeneralSolver::Search::Prepare() {
         fold.constant = mpz_get_si(constant.get());
     }
 
+    std::vector<int> occurrences(count, 0);
+    for (const GeneralNode& node : nodes_)
+        if (node.kind == Kind::Word)
+            for (const std::uint8_t letter : node.digits) ++occurrences[letter];
     // One sum alone takes its letters heaviest first, where the reach of the
     // rest cuts off most digits; otherwise the letters go from the units column
-    // up, so that the equations can be checked modulo base^j.
+    // up, so that the equations can be checked modulo base^j, and within a
+    // column those nearest the start of a word first, which narrow the sides'
+    // ranges most, then those in most places.
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
     if (folded.size() == 1 && folded.front().linear) {
@@ -285,7 +352,10 @@ void GeneralSolver::Search::Prepare() {
         });
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            return lowestColumn[static_cast<std::size_t>(a)] < lowestColumn[static_cast<std::size_t>(b)];
+            const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+            if (lowestColumn[ua] != lowestColumn[ub]) return lowestColumn[ua] < lowestColumn[ub];
+            if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
+            return occurrences[ua] > occurrences[ub];
         });
     }
     std::vector<int> depthOf(count);
@@ -302,6 +372,16 @@ void GeneralSolver::Search::Prepare() {
     modPowers_.push_back(1);
     while (modPowers_.back() <= kModulusLimit / static_cast<std::uint64_t>(base_))
         modPowers_.push_back(modPowers_.back() * static_cast<std::uint64_t>(base_));
+    for (const std::uint64_t power : modPowers_) moduli_.emplace_back(power);
+    for (int unit = 0; unit < base_; ++unit) {
+        const int divisor = std::gcd(unit, base_), stride = base_ / divisor;
+        stride_.push_back(static_cast<std::int8_t>(stride));
+        const auto inverse = static_cast<int>(LinearSearch::Inverse(unit / divisor % stride, stride));
+        for (int constant = 0; constant < base_; ++constant) {
+            const int need = (stride - constant / divisor % stride) % stride;
+            firstDigit_.push_back(static_cast<std::int8_t>(constant % divisor != 0 ? -1 : need * inverse % stride));
+        }
+    }
 
     chooser_.assign(count, -1);
     activeLinear_.assign(count, {});
@@ -309,6 +389,10 @@ void GeneralSolver::Search::Prepare() {
     exactAt_.assign(count, {});
     boundedAt_.assign(count, {});
     lowDigits_.assign(count, {});
+    residuePick_.assign(count, -1);
+    quotientAt_.assign(count, {});
+
+    pickColumn_.assign(count, 0);
     for (std::size_t e = 0; e < folded.size(); ++e) {
         if (folded[e].linear) {
             std::vector<std::int64_t> byDepth(count);
@@ -323,6 +407,21 @@ void GeneralSolver::Search::Prepare() {
     digit_.assign(count, 0);
     values_.resize(nodes_.size());
     lowValue_.assign(nodes_.size(), 0);
+    wordRange_.assign(nodes_.size(), {});
+    occurrences_.assign(count, {});
+    for (std::size_t node = 0; node < nodes_.size(); ++node) {
+        const GeneralNode& word = nodes_[node];
+        if (word.kind != Kind::Word) continue;
+        WordRange& range = wordRange_[node];
+        double place = 1;
+        for (std::size_t i = word.digits.size(); i-- > 0;) {
+            occurrences_[static_cast<std::size_t>(depthOf[word.digits[i]])].push_back({static_cast<int>(node), place, i == 0});
+            range.open += place;
+            range.leadingPlace = place;
+            place *= base_;
+        }
+        range.leadingOpen = letterLowest_[word.digits.front()] != 0;
+    }
 }
 
 void GeneralSolver::Search::AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
@@ -374,6 +473,53 @@ void GeneralSolver::Search::CollectWords(int node, std::vector<int>& words) cons
     }
 }
 
+// The factors of a product of words and constants (a power counts its base
+// that many times); false for anything else.
+bool GeneralSolver::Search::CollectFactors(int node, std::vector<int>& factors) const {
+    constexpr std::size_t kMostFactors = 16;
+    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+    switch (n.kind) {
+    case Kind::Word:
+    case Kind::Constant:
+        factors.push_back(node);
+        return factors.size() <= kMostFactors;
+    case Kind::Multiply:
+        return CollectFactors(n.left, factors) && CollectFactors(n.right, factors);
+    case Kind::Power: {
+        std::size_t exponent = 0;
+        for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits) {
+            exponent = exponent * static_cast<std::size_t>(base_) + d;
+            if (exponent > kMostFactors) return false;
+        }
+        for (std::size_t i = 0; i < exponent; ++i)
+            if (!CollectFactors(n.left, factors)) return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::uint64_t GeneralSolver::Search::SideResidue(const Exact& equation, bool left, const Modulus& modulus,
+                                                 int columns) const {
+    if (!equation.monomial) return Residue(left ? equation.left : equation.right, modulus, columns);
+    std::uint64_t product = modulus.Reduce(1);
+    for (const int factor : left ? equation.leftFactors : equation.rightFactors)
+        product = modulus.Reduce(product * Residue(factor, modulus, columns));
+    return product;
+}
+
+GeneralSolver::Search::Range GeneralSolver::Search::SideBound(const Exact& equation, bool left,
+                                                              const FreeDigits& free) const {
+    if (!equation.monomial) return Bound(left ? equation.left : equation.right, free);
+    Range product{1, 1};  // of non-negative factors
+    for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
+        const Range range = Bound(factor, free);
+        product = {product.low * range.low, product.high * range.high};
+    }
+    return product;
+}
+
 void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>& depthOf) {
     Exact equation;
     // n / d = r holds exactly when n = r * d and d is not 0: the product can be
@@ -397,6 +543,7 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     equation.left = left;
     equation.right = right;
     equation.modular = !HasQuotient(left) && !HasQuotient(right);
+    equation.monomial = CollectFactors(left, equation.leftFactors) && CollectFactors(right, equation.rightFactors);
     std::vector<int> letters;
     CollectLetters(left, letters, equation.longest);
     CollectLetters(right, letters, equation.longest);
@@ -410,15 +557,41 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
         return;
     }
     exactAt_[static_cast<std::size_t>(exact_.back().complete)].push_back(index);
-    for (int k = 0; k < exact_.back().complete; ++k)
-        if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
-            boundedAt_[static_cast<std::size_t>(k)].push_back(index);
+    if (exact_.back().monomial) {
+        factorComplete_.resize(nodes_.size(), -1);
+        const auto sideComplete = [&](const std::vector<int>& factors) {
+            int complete = -1;
+            for (const int factor : factors) {
+                int last = -1;
+                if (nodes_[static_cast<std::size_t>(factor)].kind == Kind::Word)
+                    for (const std::uint8_t letter : nodes_[static_cast<std::size_t>(factor)].digits)
+                        last = std::max(last, depthOf[letter]);
+                factorComplete_[static_cast<std::size_t>(factor)] = last;
+                complete = std::max(complete, last);
+            }
+            return complete;
+        };
+        const int left = sideComplete(exact_.back().leftFactors), right = sideComplete(exact_.back().rightFactors);
+        for (int k = std::min(left, right); k < std::max(left, right); ++k)
+            if (k >= 0) quotientAt_[static_cast<std::size_t>(k)].push_back({index, left <= k});
+    }
+    {
+        for (int k = 0; k < exact_.back().complete; ++k)
+            if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
+                boundedAt_[static_cast<std::size_t>(k)].push_back(index);
+    }
     if (!exact_.back().modular) return;
     const auto capped = [&](int k) {
         return k < 0 ? 0 : std::min(columnsDone_[static_cast<std::size_t>(k)], static_cast<int>(modPowers_.size()) - 1);
     };
     for (int k = 0; k < exact_.back().complete; ++k)
-        if (capped(k) > capped(k - 1)) modularAt_[static_cast<std::size_t>(k)].push_back(index);
+        if (capped(k) > capped(k - 1)) {
+            modularAt_[static_cast<std::size_t>(k)].push_back(index);
+            if (residuePick_[static_cast<std::size_t>(k)] < 0 && capped(k - 1) >= 1) {
+                residuePick_[static_cast<std::size_t>(k)] = index;
+                pickColumn_[static_cast<std::size_t>(k)] = capped(k - 1);
+            }
+        }
     std::vector<int> words;
     CollectWords(left, words);
     CollectWords(right, words);
@@ -435,26 +608,26 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     }
 }
 
-std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, int columns) const {
+std::uint64_t GeneralSolver::Search::Residue(int node, const Modulus& modulus, int columns) const {
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     const auto b = static_cast<std::uint64_t>(base_);
     switch (n.kind) {
     case Kind::Word:
-        return lowValue_[static_cast<std::size_t>(node)];
+        return modulus.Reduce(lowValue_[static_cast<std::size_t>(node)]);
     case Kind::Constant: {
         const std::size_t length = n.digits.size();
         const std::size_t used = std::min(length, static_cast<std::size_t>(columns));
         std::uint64_t value = 0;
-        for (std::size_t i = length - used; i < length; ++i) value = (value * b + n.digits[i]) % modulus;
+        for (std::size_t i = length - used; i < length; ++i) value = modulus.Reduce(value * b + n.digits[i]);
         return value;
     }
     case Kind::Power: {
         std::uint64_t exponent = 0;
         for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits) exponent = exponent * b + d;
-        std::uint64_t square = Residue(n.left, modulus, columns), result = 1 % modulus;
+        std::uint64_t square = Residue(n.left, modulus, columns), result = modulus.Reduce(1);
         for (; exponent != 0; exponent >>= 1) {
-            if (exponent & 1) result = result * square % modulus;
-            square = square * square % modulus;
+            if (exponent & 1) result = modulus.Reduce(result * square);
+            square = modulus.Reduce(square * square);
         }
         return result;
     }
@@ -463,9 +636,9 @@ std::uint64_t GeneralSolver::Search::Residue(int node, std::uint64_t modulus, in
     }
     const std::uint64_t a = Residue(n.left, modulus, columns), c = Residue(n.right, modulus, columns);
     switch (n.kind) {
-    case Kind::Add: return (a + c) % modulus;
-    case Kind::Subtract: return (a + modulus - c) % modulus;
-    default: return a * c % modulus;
+    case Kind::Add: return modulus.Reduce(a + c);
+    case Kind::Subtract: return modulus.Reduce(a + modulus.Value() - c);
+    default: return modulus.Reduce(a * c);
     }
 }
 
@@ -574,40 +747,77 @@ bool GeneralSolver::Search::Check(int depth) {
     }
     if (!modularAt_[at].empty()) {
         const int columns = columnsDone_[at];
-        const std::uint64_t modulus =
-            modPowers_[std::min(static_cast<std::size_t>(columns), modPowers_.size() - 1)];
         const int used = std::min(columns, static_cast<int>(modPowers_.size()) - 1);
+        const Modulus& modulus = moduli_[static_cast<std::size_t>(used)];
         for (const int index : modularAt_[at]) {
             const Exact& equation = exact_[static_cast<std::size_t>(index)];
-            if (Residue(equation.left, modulus, used) != Residue(equation.right, modulus, used)) return false;
+            if (SideResidue(equation, true, modulus, used) != SideResidue(equation, false, modulus, used)) return false;
         }
     }
     for (const int index : exactAt_[at])
         if (!HoldsExactly(exact_[static_cast<std::size_t>(index)])) return false;
+    for (const Quotient& quotient : quotientAt_[at])
+        if (!Divides(quotient, depth)) return false;
     for (const int index : boundedAt_[at])
         if (!MayMeet(exact_[static_cast<std::size_t>(index)])) return false;
     return true;
 }
 
-GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
+bool GeneralSolver::Search::Divides(const Quotient& quotient, int depth) const {
+    const Exact& equation = exact_[static_cast<std::size_t>(quotient.equation)];
+    __int128 known = 1, factors = 1;
+    for (const int factor : quotient.leftKnown ? equation.leftFactors : equation.rightFactors) {
+        __int128 value = 0;
+        if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(known, value, &known)) return true;
+    }
+    int open = -1, opened = 0;
+    for (const int factor : quotient.leftKnown ? equation.rightFactors : equation.leftFactors) {
+        if (factorComplete_[static_cast<std::size_t>(factor)] > depth) {
+            open = factor;
+            ++opened;
+            continue;
+        }
+        __int128 value = 0;
+        if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
+    }
+    if (factors == 0) return known == 0;
+    if (known % factors != 0) return false;
+    return opened != 1 || Spells(open, known / factors);
+}
+
+// Whether a word with some letters still open can have the value: its known
+// letters match, and the open ones take distinct free digits.
+bool GeneralSolver::Search::Spells(int word, __int128 value) const {
+    const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(word)].digits;
+    std::uint64_t taken = 0;
+    std::array<std::int8_t, GeneralOptions::kMaxBase> open;
+    open.fill(-1);
+    for (std::size_t i = letters.size(); i-- > 0;) {
+        const auto digit = static_cast<int>(value % base_);
+        value /= base_;
+        const std::uint8_t letter = letters[i];
+        if (assigned_ >> letter & 1) {
+            if (digit_[letter] != digit) return false;
+        } else if (open[letter] >= 0) {
+            if (open[letter] != digit) return false;
+        } else {
+            if (!(freeDigits_ >> digit & 1) || (taken >> digit & 1) || digit < letterLowest_[letter]) return false;
+            open[letter] = static_cast<std::int8_t>(digit);
+            taken |= std::uint64_t{1} << digit;
+        }
+    }
+    return value == 0;
+}
+
+GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDigits& free) const {
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     const double b = base_;
     switch (n.kind) {
     case Kind::Word: {
-        // A letter still to come takes one of the digits still free.
-        const double smallest = std::countr_zero(freeDigits_), largest = 63 - std::countl_zero(freeDigits_);
-        const double smallestLeading = std::countr_zero(freeDigits_ & ~std::uint64_t{1});
-        double low = 0, high = 0;
-        for (const std::uint8_t letter : n.digits) {
-            if (assigned_ >> letter & 1) {
-                low = low * b + digit_[letter];
-                high = high * b + digit_[letter];
-            } else {
-                low = low * b + (letterLowest_[letter] ? smallestLeading : smallest);
-                high = high * b + largest;
-            }
-        }
-        return {low, high};
+        const WordRange& range = wordRange_[static_cast<std::size_t>(node)];
+        const double low = range.known + free.smallest * range.open +
+                           (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
+        return {low, range.known + free.largest * range.open};
     }
     case Kind::Constant: {
         double value = 0;
@@ -617,7 +827,7 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
     default:
         break;
     }
-    const Range x = Bound(n.left);
+    const Range x = Bound(n.left, free);
     if (n.kind == Kind::Power) {
         unsigned exponent = 0;
         for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits)
@@ -627,11 +837,12 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
         if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c)};
         return {std::min(a, c), std::max(a, c)};
     }
-    const Range y = Bound(n.right);
+    const Range y = Bound(n.right, free);
     switch (n.kind) {
     case Kind::Add: return {x.low + y.low, x.high + y.high};
     case Kind::Subtract: return {x.low - y.high, x.high - y.low};
     case Kind::Multiply: {
+        if (x.low >= 0 && y.low >= 0) return {x.low * y.low, x.high * y.high};
         const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
         return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
     }
@@ -648,7 +859,11 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node) const {
 // of the floating-point bounds could explain.
 bool GeneralSolver::Search::MayMeet(const Exact& equation) const {
     constexpr double kRelativeSlack = 1e-9;
-    const Range left = Bound(equation.left), right = Bound(equation.right);
+    // A letter still to come takes one of the digits still free.
+    const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
+                          static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
+                          static_cast<double>(63 - std::countl_zero(freeDigits_))};
+    const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
     const double scale = std::max({std::abs(left.low), std::abs(left.high), std::abs(right.low), std::abs(right.high)});
     const double slack = scale * kRelativeSlack + 1;
     return !(left.high + slack < right.low || right.high + slack < left.low);
@@ -661,6 +876,13 @@ void GeneralSolver::Search::Try(int depth, int digit) {
     assigned_ |= std::uint64_t{1} << order_[at];
     for (const LowDigit& low : lowDigits_[at])
         lowValue_[static_cast<std::size_t>(low.node)] += digit_[static_cast<std::size_t>(low.letter)] * low.place;
+    for (const Occurrence& occurrence : occurrences_[at]) {
+        WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
+        savedRanges_.push_back(range);
+        range.known += digit * occurrence.place;
+        range.open -= occurrence.place;
+        if (occurrence.leading) range.leadingOpen = false;
+    }
     for (const int index : activeLinear_[at])
         sums_[static_cast<std::size_t>(index)] += linear_[static_cast<std::size_t>(index)].steps[at].weight * digit;
     if (Check(depth)) Descend(depth + 1);
@@ -670,6 +892,10 @@ void GeneralSolver::Search::Try(int depth, int digit) {
     assigned_ &= ~(std::uint64_t{1} << order_[at]);
     for (const LowDigit& low : lowDigits_[at])
         lowValue_[static_cast<std::size_t>(low.node)] -= digit_[static_cast<std::size_t>(low.letter)] * low.place;
+    for (auto occurrence = occurrences_[at].rbegin(); occurrence != occurrences_[at].rend(); ++occurrence) {
+        wordRange_[static_cast<std::size_t>(occurrence->node)] = savedRanges_.back();
+        savedRanges_.pop_back();
+    }
 }
 
 void GeneralSolver::Search::Descend(int depth) {
@@ -698,9 +924,43 @@ void GeneralSolver::Search::Descend(int depth) {
             if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
         return;
     }
+    if (residuePick_[at] >= 0) {
+        PickByResidue(depth);
+        return;
+    }
     for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
          options &= options - 1)
         Try(depth, std::countr_zero(options));
+}
+
+void GeneralSolver::Search::PickByResidue(int depth) {
+    const auto at = static_cast<std::size_t>(depth);
+    const Exact& equation = exact_[static_cast<std::size_t>(residuePick_[at])];
+    const int column = pickColumn_[at];
+    const Modulus& modulus = moduli_[static_cast<std::size_t>(column) + 1];
+    const auto letter = static_cast<std::size_t>(order_[at]);
+    const auto difference = [&](int digit) {
+        digit_[letter] = static_cast<std::uint8_t>(digit);
+        for (const LowDigit& low : lowDigits_[at])
+            lowValue_[static_cast<std::size_t>(low.node)] += digit_[static_cast<std::size_t>(low.letter)] * low.place;
+        const std::uint64_t left = SideResidue(equation, true, modulus, column + 1);
+        const std::uint64_t right = SideResidue(equation, false, modulus, column + 1);
+        for (const LowDigit& low : lowDigits_[at])
+            lowValue_[static_cast<std::size_t>(low.node)] -= digit_[static_cast<std::size_t>(low.letter)] * low.place;
+        return modulus.Reduce(left + modulus.Value() - right);
+    };
+    // f(d) = f(0) + d * (f(1) - f(0)), both multiples of base^column.
+    const Modulus& below = moduli_[static_cast<std::size_t>(column)];
+    const std::uint64_t atZero = difference(0);
+    const std::uint64_t slope = modulus.Reduce(difference(1) + modulus.Value() - atZero);
+    const std::size_t unit = below.Divide(slope);
+    std::int64_t digit = firstDigit_[unit * static_cast<std::size_t>(base_) + below.Divide(atZero)];
+    if (digit < 0) return;
+    const std::int64_t stride = stride_[unit];
+    const std::int64_t b = base_;
+    while (digit < lowestDigit_[at]) digit += stride;
+    for (; digit < b && !stopped_; digit += stride)
+        if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
 }
 
 void GeneralSolver::Search::Report() {

@@ -15,8 +15,9 @@ std::int64_t FloorMod(std::int64_t a, std::int64_t m) {
     return r < 0 ? r + m : r;
 }
 
-// x with a * x = 1 modulo m, for a coprime to m.
-std::int64_t Inverse(std::int64_t a, std::int64_t m) {
+}  // namespace
+
+std::int64_t LinearSearch::Inverse(std::int64_t a, std::int64_t m) {
     if (m == 1) return 0;
     __int128 r0 = m, r1 = a, t0 = 0, t1 = 1;
     while (r1 != 0) {
@@ -28,8 +29,6 @@ std::int64_t Inverse(std::int64_t a, std::int64_t m) {
     }
     return static_cast<std::int64_t>(t0 < 0 ? t0 + m : t0);
 }
-
-}  // namespace
 
 bool LinearSearch::Plan(std::span<const std::int64_t> weightByDepth, std::int64_t constant,
                         std::span<const int> lowestByDepth, int base, std::vector<Step>& steps) {

@@ -44,6 +44,9 @@ public:
     // lowest; -1 if none. Residue steps allow every stride-th digit after it.
     static std::int64_t FirstDigit(const Step& step, std::int64_t sum, int base);
 
+    // x with a * x = 1 modulo m, for a coprime to m.
+    static std::int64_t Inverse(std::int64_t a, std::int64_t m);
+
     // Whether a sum after a depth can still reach 0.
     static bool InReach(const Step& step, std::int64_t sum) {
         return sum + step.low <= 0 && sum + step.high >= 0;
