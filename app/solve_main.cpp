@@ -330,7 +330,8 @@ int SolveGeneral(const char* file, char** operands, int count, bool batch, const
     }
     if (console.WriteError() != 0) return WriteError(console.WriteError());
     if (console.ReadError() != 0) {
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), ErrorText(console.ReadError()).c_str()));
+        const std::string error = ErrorText(console.ReadError());
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), error.c_str()));
         return kExitFailed;
     }
     return status;
@@ -356,7 +357,10 @@ std::string GeneralOptionError(int option, const char* argument) {
 // a long option with 0 when unknown, and with its own value when it was given
 // an argument it does not take.
 std::string OptionError(int option, const char* argument, const char* longValues) {
-    if (option > 0 && option <= UCHAR_MAX && !std::strchr(longValues, option)) return Format(Tr("invalid option -- '%c'"), option);
+    // The general options' values lie above the characters.
+    if (option > 0 && option <= UCHAR_MAX && !std::strchr(longValues, option)) {
+        return Format(Tr("invalid option -- '%c'"), option);
+    }
     const std::string name(argument, std::strcspn(argument, "="));
     if (option == 0) return Format(Tr("unrecognized option '%s'"), name.c_str());
     return Format(Tr("option '%s' doesn't allow an argument"), name.c_str());
