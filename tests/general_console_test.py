@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tty
 import unittest
 
 SOLVER = sys.argv[1]
@@ -258,6 +259,24 @@ class PipeTest(unittest.TestCase):
                 self.assertEqual(process.stdout.read(), b"")
                 self.assertEqual(process.wait(), 0)
                 process.stdout.close()
+
+
+    # A read that fails (the terminal it reads hung up) is no end of input: the answers so far, a message, exit 1.
+    def test_failed_read(self):
+        for jobs in ("1", "4"):
+            with self.subTest(jobs=jobs):
+                leader, follower = pty.openpty()
+                tty.setraw(follower)
+                process = subprocess.Popen([SOLVER, "-g", "--batch", "--jobs", jobs], stdin=leader,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                os.close(leader)
+                os.write(follower, b"A == B\n")
+                self.assertTrue(select.select([process.stdout], [], [], 20)[0])
+                self.assertEqual(os.read(process.stdout.fileno(), 65536), b"A == B\nno solution\n\n")
+                os.close(follower)
+                out, err = process.communicate(timeout=20)
+                self.assertEqual((process.returncode, out, err.decode()),
+                                 (1, b"", "cryptarithm-solve: -:2: cannot read: Input/output error\n"))
 
 
 class JobsTest(unittest.TestCase):
