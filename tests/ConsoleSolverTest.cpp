@@ -518,4 +518,24 @@ TEST(ConsoleBatchMemoryTest, FlatOverLongList) {
     EXPECT_LT(many.peakKiB - few.peakKiB, 2048) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
 }
 
+// A general batch on several threads reads only a bounded window of puzzles
+// ahead of the oldest unwritten one: behind a slow first puzzle, memory stays
+// flat over 100,000 quick ones.
+TEST(ConsoleGeneralBatchMemoryTest, FlatOverLongList) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    const auto batch = [](int lines) {
+        static constexpr const char* kPuzzles[] = {"A == B\n", "I + BB == ILL\n", "AS + A == MOM\n"};
+        std::string input = "ABCDEF + GHIJKL = MNOPAB\n";  // some tenths of a second in base 16
+        for (int i = 0; i < lines; ++i) input += kPuzzles[i % 3];
+        return RunSolver({"-g", "--batch", "--jobs", "4", "--base", "16", "--count"}, input);
+    };
+    const Outcome few = batch(1000);
+    const Outcome many = batch(100000);
+    EXPECT_EQ(many.status, 0);
+    EXPECT_GT(many.out.size(), 90 * few.out.size());
+    EXPECT_LT(many.peakKiB - few.peakKiB, 1024) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
+}
+
 }  // namespace

@@ -29,18 +29,6 @@ def run(args, stdin=b""):
     return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 
-def run_measured(args, stdin_path):
-    """Runs the solver on a file as its standard input; returns (status, stdout bytes, peak KiB)."""
-    with open(stdin_path, "rb") as source, subprocess.Popen([SOLVER, *args], stdin=source,
-                                                             stdout=subprocess.PIPE) as process:
-        size = 0
-        while chunk := process.stdout.read(1 << 16):
-            size += len(chunk)
-        _, raw, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(raw)
-    return process.returncode, size, usage.ru_maxrss
-
-
 def answer_line(puzzle, values, base=10):
     """The solution line the text format promises for these letter values."""
     letters = " ".join(f"{letter}={DIGITS[values[letter]]}" for letter in sorted(values))
@@ -302,19 +290,6 @@ class JobsTest(unittest.TestCase):
         one = run(["-g", "--batch", "--jobs", "1", "--leading-zeros"], batch)
         self.assertGreater(len(one[1]), 250000)
         self.assertEqual(run(["-g", "--batch", "--jobs", "4", "--leading-zeros"], batch), one)
-
-    # Memory stays flat over 100,000 lines: nothing of a written puzzle is kept.
-    def test_memory_flat(self):
-        with tempfile.TemporaryDirectory() as folder:
-            def batch(count):
-                path = pathlib.Path(folder) / f"{count}.txt"
-                path.write_text("".join(("A == B\n", "I + BB == ILL\n", "AS + A == MOM\n")[i % 3]
-                                        for i in range(count)))
-                return run_measured(["-g", "--batch", "--jobs", "4"], path)
-            few, many = batch(1000), batch(100000)
-            self.assertEqual((few[0], many[0]), (0, 0))
-            self.assertGreater(many[1], 90 * few[1])
-            self.assertLess(many[2] - few[2], 2048, f"{few[2]} KiB, then {many[2]} KiB")
 
 
 class ProgressTest(unittest.TestCase):
