@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "General.h"
 #include "GeneralOutput.h"
@@ -23,8 +25,14 @@ constexpr std::string_view kProgram = "cryptarithm-solve: ";
 // A puzzle's text is handed on once it is this large, so one with very many
 // solutions streams instead of growing in memory.
 constexpr std::size_t kSpillBytes = 64 * 1024;
-// Puzzles read ahead of the oldest unwritten one, for each thread.
+// Jobs read ahead of the oldest unwritten one, for each thread.
 constexpr std::size_t kWindowPerThread = 4;
+// Lines a job takes at most: one line a job costs more in handing over than
+// most puzzles take to solve.
+constexpr std::size_t kChunkLines = 16;
+// A job gives the lines it has not started back, one a job, once it has run
+// this long: slow puzzles are not left to one thread.
+constexpr auto kChunkShareAfter = std::chrono::milliseconds(1);
 // A single puzzle shows its progress once it has run this long.
 constexpr auto kQuietStart = std::chrono::seconds(1);
 constexpr int kPercent = 100;
@@ -52,7 +60,8 @@ class DirectSink : public GeneralConsole::Sink {
 public:
     explicit DirectSink(ConsoleOutput& output) : output_(output) {}
     std::string& Text() override { return text_; }
-    std::string& Message() override { return message_; }
+    void Report(std::string message) override { message_ = std::move(message); }
+    const std::string& Message() const { return message_; }
     void Spill() override {
         output_.Write(text_);
         text_.clear();
@@ -65,20 +74,65 @@ private:
     std::string message_;
 };
 
-// A batch puzzle's sink: the text waits for the puzzles before it.
-class JobSink : public GeneralConsole::Sink {
+}  // namespace
+
+// A batch job's sink: the text waits for the jobs before it, and lines of the
+// job not started yet go back to the pool once its puzzles turn out slow.
+class GeneralConsole::ChunkSink : public GeneralConsole::Sink {
 public:
-    explicit JobSink(OrderedJobs::Output& output) : output_(output) {}
+    ChunkSink(GeneralConsole& console, std::vector<Line>& lines, OrderedJobs::Output& output)
+        : console_(console), lines_(lines), output_(output), start_(Clock::now()) {}
     std::string& Text() override { return output_.Text(); }
-    std::string& Message() override { return output_.Message(); }
+    void Report(std::string message) override { output_.Report(std::move(message)); }
     void Spill() override { output_.Spill(); }
     bool Failed() const override { return output_.Failed(); }
+    void Slow() override { Share(); }
+
+    // Before the line at `at` is solved: the lines after it go back to the
+    // pool if the job has already run long.
+    void Starting(std::size_t at) {
+        next_ = at + 1;
+        if (Clock::now() - start_ >= kChunkShareAfter) Share();
+    }
 
 private:
+    void Share() {
+        if (next_ >= lines_.size()) return;
+        std::vector<OrderedJobs::Job> jobs;
+        for (std::size_t i = next_; i < lines_.size(); ++i) {
+            jobs.push_back([&console = console_, one = std::vector<Line>{std::move(lines_[i])}](
+                               OrderedJobs::Output& out) mutable { console.SolveChunk(one, out); });
+        }
+        lines_.resize(next_);
+        output_.Defer(std::move(jobs));
+    }
+
+    GeneralConsole& console_;
+    std::vector<Line>& lines_;
     OrderedJobs::Output& output_;
+    Clock::time_point start_;
+    std::size_t next_ = 0;  // the first line not started
 };
 
-}  // namespace
+void GeneralConsole::SolveChunk(std::vector<Line>& lines, OrderedJobs::Output& out) {
+    ChunkSink sink(*this, lines, out);
+    // Lines shared while one is solved are taken off the end, so the test sees them gone.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        sink.Starting(i);
+        Solve(lines[i], sink);
+    }
+}
+
+void GeneralConsole::Solve(const Line& line, Sink& sink) {
+    if (!line.tooLong) {
+        Solve(line.bytes, line.number, sink);
+        ++solved_;
+        return;
+    }
+    sink.Report(Where(line.number, 0) + "longer than " +
+                Decimal(static_cast<long long>(LineReader::kMostLineBytes)) + " bytes\n");
+    malformed_ = true;
+}
 
 GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(options), output_(stdout, stderr) {}
 
@@ -93,7 +147,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     const Clock::time_point start = Clock::now();
     std::u32string text;
     if (!Utf8Decoder().Decode(bytes, text)) {
-        sink.Message() = Where(line, 0) + "the puzzle is not valid UTF-8\n";
+        sink.Report(Where(line, 0) + "the puzzle is not valid UTF-8\n");
         malformed_ = true;
         return;
     }
@@ -103,7 +157,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         rules.leadingZeros = options_.leadingZeros;
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
-            sink.Message() = Where(line, parsed.refusal.column) + parsed.refusal.message + "\n";
+            sink.Report(Where(line, parsed.refusal.column) + parsed.refusal.message + "\n");
             refused_ = true;
             return;
         }
@@ -118,6 +172,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
                 return !sink.Failed();
             },
             [&](double fraction) {
+                sink.Slow();
                 if (Clock::now() - start >= kQuietStart) {
                     fraction_ = fraction;
                     slowLine_ = line;
@@ -131,7 +186,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     } catch (const std::exception& error) {
         // Out of memory, mostly: this puzzle is lost, the batch goes on.
         sink.Text().clear();
-        sink.Message() = Where(line, 0) + "cannot solve: " + error.what() + "\n";
+        sink.Report(Where(line, 0) + "cannot solve: " + error.what() + "\n");
         refused_ = true;
     }
 }
@@ -173,38 +228,39 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
             const off_t at = lseek(fd, 0, SEEK_CUR);
             const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
             const std::string slow = SlowPuzzle();
-            const std::uint64_t done = jobs.Written();
+            const std::uint64_t done = solved_;
             return std::string(kProgram) + Decimal(static_cast<long long>(done)) +
                    (done == 1 ? " puzzle done, " : " puzzles done, ") +
                    Decimal(percent) + "% of " + name + " read" + (slow.empty() ? "" : "; " + slow);
         });
     }
 
+    std::vector<Line> chunk;
+    bool accepted = true;  // false once the output has failed
+    const auto submit = [&] {
+        if (chunk.empty()) return;
+        accepted = accepted && jobs.Submit([this, lines = std::move(chunk)](OrderedJobs::Output& out) mutable {
+            SolveChunk(lines, out);
+        });
+        chunk.clear();
+    };
     LineReader lines(fd);
     lines.BeforeWaiting([&] {
         awaitingInput = true;
+        // The lines so far are answered before the read waits for more.
+        submit();
         if (jobs.Idle()) output_.Flush();
     });
-    for (bool reading = true; reading;) {
+    for (bool reading = true; reading && accepted;) {
         const LineReader::Result result = lines.Next();
         awaitingInput = false;
         const long line = lines.Number();
         switch (result) {
-            case LineReader::Result::Line: {
+            case LineReader::Result::Line:
                 if (Skipped(lines.Text())) break;
-                reading = jobs.Submit([this, bytes = std::string(lines.Text()), line](OrderedJobs::Output& out) {
-                    JobSink sink(out);
-                    Solve(bytes, line, sink);
-                });
+                chunk.push_back({std::string(lines.Text()), line, false});
                 break;
-            }
-            case LineReader::Result::TooLong:
-                reading = jobs.Submit([this, line](OrderedJobs::Output& out) {
-                    out.Message() = Where(line, 0) + "longer than " +
-                                    Decimal(static_cast<long long>(LineReader::kMostLineBytes)) + " bytes\n";
-                    malformed_ = true;
-                });
-                break;
+            case LineReader::Result::TooLong: chunk.push_back({{}, line, true}); break;
             case LineReader::Result::End: reading = false; break;
             case LineReader::Result::Failed:
                 // What was read is answered; what could not be read is not taken for the end.
@@ -213,7 +269,9 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
                 reading = false;
                 break;
         }
+        if (chunk.size() >= kChunkLines) submit();
     }
+    submit();
     const bool written = jobs.Finish();
     output_.StopProgress();
     if (!written || !output_.Flush() || readError_ != 0) return kExitFailed;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ConsoleOutput.h"
 #include "GeneralConsoleOptions.h"
+#include "OrderedJobs.h"
 
 // The console's general mode: puzzles of any number of terms, in any base,
 // read from the command line or one a line from a batch, each answered on
@@ -41,16 +44,32 @@ public:
     public:
         virtual ~Sink() = default;
         virtual std::string& Text() = 0;
-        virtual std::string& Message() = 0;
+        // A line for standard error, in its place among the text.
+        virtual void Report(std::string message) = 0;
         // Hands the text on; called when it grows large.
         virtual void Spill() = 0;
         // True once the output has failed, so the search may stop.
         virtual bool Failed() const = 0;
+        // Called now and then while a puzzle has run long.
+        virtual void Slow() {}
+    };
+
+    // A line of a batch: its text, or that it was too long.
+    struct Line {
+        std::string bytes;
+        long number = 0;
+        bool tooLong = false;
     };
 
 private:
+    class ChunkSink;
+
     // Reads, solves and writes one puzzle; `line` is 0 for the command line's.
     void Solve(std::string_view bytes, long line, Sink& sink);
+    void Solve(const Line& line, Sink& sink);
+    // Solves lines of a batch in turn, as one job; lines left when they turn
+    // out slow go back to the pool, one a job.
+    void SolveChunk(std::vector<Line>& lines, OrderedJobs::Output& out);
     std::string Where(long line, int column) const;
     // "37% searched" for a puzzle running long, with "line N: " in a batch.
     std::string SlowPuzzle() const;
@@ -63,6 +82,7 @@ private:
     std::atomic<double> fraction_ = 0;
     std::atomic<bool> refused_ = false;
     std::atomic<bool> malformed_ = false;
+    std::atomic<std::uint64_t> solved_ = 0;  // batch lines answered, for the progress line
     std::string name_;  // the batch's, in messages
     int readError_ = 0;
     long readLine_ = 0;

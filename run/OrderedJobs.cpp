@@ -24,30 +24,40 @@ bool OrderedJobs::Submit(Job job) {
     auto slot = std::make_unique<Slot>();
     slot->job = std::move(job);
     slot->output.jobs_ = this;
-    Slot& added = *slot;
     slots_.push_back(std::move(slot));
+    ++waitingJobs_;
     if (mostThreads_ == 0) {
-        ++started_;
-        lock.unlock();
-        added.job(added.output);
-        added.job = nullptr;
-        lock.lock();
-        added.done = true;
-        WriteFinished();
+        RunHere(lock);
         return !failed_;
     }
-    if (slots_.size() - started_ > waiting_ && threads_.size() < mostThreads_) {
-        ++waiting_;  // counted from its start, so the next job does not start another
-        threads_.emplace_back([this] { Work(); });
-    }
+    StartThreads();
     queued_.notify_one();
     return true;
 }
 
+void OrderedJobs::RunHere(std::unique_lock<std::mutex>& lock) {
+    // The jobs in order, those a job defers included.
+    while (waitingJobs_ > 0 && !failed_) {
+        const auto next = std::find_if(slots_.begin(), slots_.end(),
+                                       [](const auto& slot) { return slot->state == Slot::State::Waiting; });
+        Run(**next, lock);
+        // Written at once, so the next job, when it spills, is the oldest.
+        WriteFinished();
+    }
+    WriteFinished();
+}
+
+void OrderedJobs::StartThreads() {
+    while (waitingJobs_ > idleThreads_ && threads_.size() < mostThreads_) {
+        ++idleThreads_;  // counted from its start, so the next job does not start another
+        threads_.emplace_back([this] { Work(); });
+    }
+}
+
 bool OrderedJobs::Finish() {
     std::unique_lock lock(mutex_);
-    // After a failed write the jobs still running end on their own; the rest are dropped.
-    advanced_.wait(lock, [this] { return slots_.empty() || (failed_ && started_ == 0); });
+    // After a failed write the jobs running end on their own; the rest are dropped.
+    advanced_.wait(lock, [this] { return slots_.empty() || (failed_ && runningJobs_ == 0); });
     return !failed_;
 }
 
@@ -61,51 +71,84 @@ bool OrderedJobs::Idle() const {
 void OrderedJobs::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [this] { return stopping_ || (!failed_ && started_ < slots_.size()); });
+        queued_.wait(lock, [this] { return stopping_ || (!failed_ && waitingJobs_ > 0); });
         if (stopping_) return;
-        --waiting_;
-        Slot& slot = *slots_[started_++];
-        lock.unlock();
-        slot.job(slot.output);
-        slot.job = nullptr;
-        lock.lock();
-        slot.done = true;
-        ++waiting_;
+        --idleThreads_;
+        const auto next = std::find_if(slots_.begin(), slots_.end(),
+                                       [](const auto& slot) { return slot->state == Slot::State::Waiting; });
+        Run(**next, lock);
+        ++idleThreads_;
         WriteFinished();
         advanced_.notify_all();
     }
 }
 
+void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {
+    slot.state = Slot::State::Running;
+    --waitingJobs_;
+    ++runningJobs_;
+    lock.unlock();
+    slot.job(slot.output);
+    slot.job = nullptr;
+    lock.lock();
+    slot.state = Slot::State::Done;
+    --runningJobs_;
+}
+
 void OrderedJobs::WriteFinished() {
-    while (!slots_.empty() && slots_.front()->done) {
+    while (!slots_.empty() && slots_.front()->state == Slot::State::Done) {
         std::unique_ptr<Slot> slot = std::move(slots_.front());
         slots_.pop_front();
-        --started_;
         if (!failed_) {
             Write(slot->output, slots_.empty());
             ++written_;
         }
     }
-    if (failed_ && started_ == 0) slots_.clear();
+    if (failed_ && runningJobs_ == 0) {
+        slots_.clear();
+        waitingJobs_ = 0;
+    }
 }
 
 void OrderedJobs::Write(Output& output, bool idle) {
-    if (failed_ || (output.text_.empty() && output.message_.empty() && !idle)) return;
-    if (!writer_(output.text_, output.message_, idle)) failed_ = true;
+    for (const auto& [text, message] : output.reported_) {
+        if (failed_) return;
+        if (!writer_(text, message, false)) failed_ = true;
+    }
+    output.reported_.clear();
+    if (failed_ || (output.text_.empty() && !idle)) return;
+    if (!writer_(output.text_, {}, idle)) failed_ = true;
     output.text_.clear();
-    output.message_.clear();
+}
+
+void OrderedJobs::Output::Report(std::string message) {
+    reported_.emplace_back(std::move(text_), std::move(message));
+    text_.clear();
 }
 
 void OrderedJobs::Output::Spill() {
     std::unique_lock lock(jobs_->mutex_);
     jobs_->advanced_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front()->output == this; });
-    // The message waits for the end of the job.
-    if (jobs_->failed_ || text_.empty()) return;
-    if (!jobs_->writer_(text_, {}, false)) {
-        jobs_->failed_ = true;
-        jobs_->advanced_.notify_all();
+    const bool failed = jobs_->failed_;
+    jobs_->Write(*this, false);
+    if (jobs_->failed_ && !failed) jobs_->advanced_.notify_all();
+}
+
+void OrderedJobs::Output::Defer(std::vector<Job> jobs) {
+    std::lock_guard lock(jobs_->mutex_);
+    auto& slots = jobs_->slots_;
+    auto at = std::find_if(slots.begin(), slots.end(), [this](const auto& slot) { return &slot->output == this; });
+    for (Job& job : jobs) {
+        auto slot = std::make_unique<Slot>();
+        slot->job = std::move(job);
+        slot->output.jobs_ = jobs_;
+        at = slots.insert(at + 1, std::move(slot));
+        ++jobs_->waitingJobs_;
     }
-    text_.clear();
+    // With no threads of its own, Submit runs them after this job.
+    if (jobs_->mostThreads_ == 0) return;
+    jobs_->StartThreads();
+    jobs_->queued_.notify_all();
 }
 
 bool OrderedJobs::Output::Failed() const { return jobs_->failed_; }

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class OrderedJobsTest : public testing::TestWithParam<int> {};
 
-// Jobs of uneven length come out in the order they went in, a spilled one included, on one thread or many.
+// Jobs of uneven length come out in the order they went in, spilled and deferred ones included, on one thread
+// or many.
 TEST_P(OrderedJobsTest, WritesInSubmissionOrder) {
     constexpr int kJobs = 400;
     constexpr std::size_t kWindow = 16;
@@ -118,14 +119,26 @@ TEST_P(OrderedJobsTest, WritesInSubmissionOrder) {
                     out.Spill();
                     out.Text() = "spilled,";
                 }
-                out.Message() = ";";
+                out.Report(";");
+                if (i % 40 == 7) {
+                    std::vector<OrderedJobs::Job> deferred;
+                    for (const char* part : {"a", "b"}) {
+                        deferred.push_back([i, part](OrderedJobs::Output& later) {
+                            later.Text() = std::to_string(i) + part + ",";
+                        });
+                    }
+                    out.Defer(std::move(deferred));
+                }
             }));
         }
         EXPECT_TRUE(jobs.Finish());
         EXPECT_TRUE(jobs.Idle());
     }
     std::string expected;
-    for (int i = 0; i < kJobs; ++i) expected += std::to_string(i) + (i % 50 == 0 ? ",spilled,;" : ",;");
+    for (int i = 0; i < kJobs; ++i) {
+        expected += std::to_string(i) + (i % 50 == 0 ? ",spilled,;" : ",;");
+        if (i % 40 == 7) expected += std::to_string(i) + "a," + std::to_string(i) + "b,";
+    }
     EXPECT_EQ(written, expected);
     ASSERT_FALSE(idle.empty());
     EXPECT_TRUE(idle.back());

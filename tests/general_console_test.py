@@ -284,6 +284,16 @@ class JobsTest(unittest.TestCase):
             if case["expected"]:
                 self.assertIn(answer_line(case["input"]["puzzle"], case["expected"]), one[1])
 
+    # Lines that a slow job hands back to other threads keep their place, refusals included.
+    def test_shared_lines_keep_order(self):
+        lines = ["ABC + DEF = GHI", "A + + B = C", "I + BB == ILL", "A == B"] * 12  # the first about 1 ms
+        batch = "".join(line + "\n" for line in lines).encode()
+        one = run(["-g", "--batch", "--jobs", "1", "--leading-zeros"], batch)
+        self.assertEqual((one[0], one[1].count("\n\n"), one[2].count("\n")), (2, 36, 12))
+        for jobs in ("3", "8"):
+            with self.subTest(jobs=jobs):
+                self.assertEqual(run(["-g", "--batch", "--jobs", jobs, "--leading-zeros"], batch), one)
+
     # A puzzle with more output than a job holds streams through, in order, on many threads.
     def test_long_output_in_order(self):
         batch = b"ABC + DEF = GHI\nA + B = C\nABC + DEF = GHI\nA == B\nABC + DEF = GHI\nA + B = C\n"
