@@ -11,11 +11,25 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using Kind = GeneralNode::Kind;
+using NarrowSearch = LinearSearch<std::int64_t>;
+using WideSearch = LinearSearch<__int128>;
+
+// Sums whose partial values stay below this in magnitude run on 128-bit weights.
+constexpr int kWideBits = 125;
+
+__int128 ToInt128(mpz_srcptr value) {  // |value| below 2^127
+    std::uint64_t limbs[2] = {0, 0};
+    std::size_t count = 0;
+    mpz_export(limbs, &count, -1, sizeof limbs[0], 0, 0, value);
+    const auto magnitude = static_cast<__int128>(static_cast<unsigned __int128>(limbs[1]) << 64 | limbs[0]);
+    return mpz_sgn(value) < 0 ? -magnitude : magnitude;
+}
 
 // Sums whose partial values stay below this in magnitude run on 64-bit weights.
 constexpr std::int64_t kLinearLimit = std::int64_t{1} << 62;
@@ -76,7 +90,7 @@ private:
     // An equation folded to sum(weight[depth] * digit) + constant = 0 in 64 bits.
     struct Linear {
         std::int64_t constant = 0;
-        std::vector<LinearSearch::Step> steps;  // by depth
+        std::vector<NarrowSearch::Step> steps;  // by depth
     };
     // Any other equation: evaluated exactly once all of its letters have digits,
     // and before that checked modulo base^j as the lowest j columns fill.
@@ -135,7 +149,8 @@ private:
     enum class Exactly { Holds, Fails, Overflows };
     Exactly Evaluate128(int node, __int128& out) const;
     void Report();
-    void RunLinear();
+    template <class Integer>
+    void RunLinear(const std::vector<typename LinearSearch<Integer>::Step>& steps, Integer constant);
     void PickByResidue(int depth);
 
     const GeneralPuzzle& puzzle_;
@@ -150,6 +165,12 @@ private:
     // closes, or else one whose residue it settles), or -1 for every free digit.
     std::vector<int> chooser_;
     std::vector<Linear> linear_;
+    // A sum alone whose weights need 128 bits.
+    struct Wide {
+        __int128 constant = 0;
+        std::vector<WideSearch::Step> steps;
+    };
+    std::optional<Wide> wide_;
     std::vector<Exact> exact_;
     std::vector<std::vector<int>> activeLinear_;  // by depth: linear equations its letter counts in
     std::vector<std::vector<int>> modularAt_;     // by depth: exact equations checked by residue there
@@ -311,6 +332,9 @@ void GeneralSolver::Search::Prepare() {
         bool linear = false;
         std::vector<std::int64_t> weight;
         std::int64_t constant = 0;
+        bool wide = false;  // fits 128 bits, not 64
+        std::vector<__int128> wideWeight;
+        __int128 wideConstant = 0;
     };
     std::vector<Folded> folded;
     for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
@@ -328,7 +352,13 @@ void GeneralSolver::Search::Prepare() {
             mpz_abs(term.get(), weight.get());
             mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base_ - 1));
         }
-        if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) continue;
+        if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) {
+            if (mpz_sizeinbase(reach.get(), 2) > kWideBits) continue;
+            fold.wide = true;
+            for (const BigInteger& weight : weights) fold.wideWeight.push_back(ToInt128(weight.get()));
+            fold.wideConstant = ToInt128(constant.get());
+            continue;
+        }
         fold.linear = true;
         for (const BigInteger& weight : weights) fold.weight.push_back(mpz_get_si(weight.get()));
         fold.constant = mpz_get_si(constant.get());
@@ -350,6 +380,13 @@ void GeneralSolver::Search::Prepare() {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             return std::abs(weight[static_cast<std::size_t>(a)]) > std::abs(weight[static_cast<std::size_t>(b)]);
         });
+    } else if (folded.size() == 1 && folded.front().wide) {
+        const std::vector<__int128>& weight = folded.front().wideWeight;
+        const auto magnitude = [&](int a) {
+            const __int128 w = weight[static_cast<std::size_t>(a)];
+            return w < 0 ? -w : w;
+        };
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
@@ -376,7 +413,7 @@ void GeneralSolver::Search::Prepare() {
     for (int unit = 0; unit < base_; ++unit) {
         const int divisor = std::gcd(unit, base_), stride = base_ / divisor;
         stride_.push_back(static_cast<std::int8_t>(stride));
-        const auto inverse = static_cast<int>(LinearSearch::Inverse(unit / divisor % stride, stride));
+        const auto inverse = static_cast<int>(NarrowSearch::Inverse(unit / divisor % stride, stride));
         for (int constant = 0; constant < base_; ++constant) {
             const int need = (stride - constant / divisor % stride) % stride;
             firstDigit_.push_back(static_cast<std::int8_t>(constant % divisor != 0 ? -1 : need * inverse % stride));
@@ -393,6 +430,14 @@ void GeneralSolver::Search::Prepare() {
     quotientAt_.assign(count, {});
 
     pickColumn_.assign(count, 0);
+    if (folded.size() == 1 && folded.front().wide) {
+        std::vector<__int128> byDepth(count);
+        for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded.front().wideWeight[static_cast<std::size_t>(order_[k])];
+        wide_.emplace();
+        wide_->constant = folded.front().wideConstant;
+        if (!WideSearch::Plan(byDepth, wide_->constant, lowestDigit_, base_, wide_->steps)) impossible_ = true;
+        folded.clear();
+    }
     for (std::size_t e = 0; e < folded.size(); ++e) {
         if (folded[e].linear) {
             std::vector<std::int64_t> byDepth(count);
@@ -427,20 +472,20 @@ void GeneralSolver::Search::Prepare() {
 void GeneralSolver::Search::AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
     Linear linear;
     linear.constant = constant;
-    if (!LinearSearch::Plan(weight, constant, lowestDigit_, base_, linear.steps)) {
+    if (!NarrowSearch::Plan(weight, constant, lowestDigit_, base_, linear.steps)) {
         impossible_ = true;
         return;
     }
     const int index = static_cast<int>(linear_.size());
     for (std::size_t k = 0; k < linear.steps.size(); ++k) {
-        const LinearSearch::Step& step = linear.steps[k];
+        const NarrowSearch::Step& step = linear.steps[k];
         if (step.weight == 0) continue;
         activeLinear_[k].push_back(index);
         int& chooser = chooser_[k];
-        const bool closes = step.pick == LinearSearch::Pick::Last;
+        const bool closes = step.pick == NarrowSearch::Pick::Last;
         const bool chosenCloses =
-            chooser >= 0 && linear_[static_cast<std::size_t>(chooser)].steps[k].pick == LinearSearch::Pick::Last;
-        if ((closes && !chosenCloses) || (step.pick == LinearSearch::Pick::Residue && chooser < 0)) chooser = index;
+            chooser >= 0 && linear_[static_cast<std::size_t>(chooser)].steps[k].pick == NarrowSearch::Pick::Last;
+        if ((closes && !chosenCloses) || (step.pick == NarrowSearch::Pick::Residue && chooser < 0)) chooser = index;
     }
     linear_.push_back(std::move(linear));
 }
@@ -737,13 +782,13 @@ bool GeneralSolver::Search::HoldsExactly(const Exact& equation) {
 bool GeneralSolver::Search::Check(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     for (const int index : activeLinear_[at]) {
-        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(index)].steps[at];
+        const NarrowSearch::Step& step = linear_[static_cast<std::size_t>(index)].steps[at];
         const std::int64_t sum = sums_[static_cast<std::size_t>(index)];
         if (step.modulus == 0) {
             if (sum != 0) return false;
             continue;
         }
-        if ((step.modulusGrew && sum % step.modulus != 0) || !LinearSearch::InReach(step, sum)) return false;
+        if ((step.modulusGrew && sum % step.modulus != 0) || !NarrowSearch::InReach(step, sum)) return false;
     }
     if (!modularAt_[at].empty()) {
         const int columns = columnsDone_[at];
@@ -917,9 +962,9 @@ void GeneralSolver::Search::Descend(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     const int chooser = chooser_[at];
     if (chooser >= 0) {
-        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(chooser)].steps[at];
-        std::int64_t digit = LinearSearch::FirstDigit(step, sums_[static_cast<std::size_t>(chooser)], base_);
-        const std::int64_t stride = step.pick == LinearSearch::Pick::Last ? base_ : step.stride;
+        const NarrowSearch::Step& step = linear_[static_cast<std::size_t>(chooser)].steps[at];
+        std::int64_t digit = NarrowSearch::FirstDigit(step, sums_[static_cast<std::size_t>(chooser)], base_);
+        const std::int64_t stride = step.pick == NarrowSearch::Pick::Last ? base_ : step.stride;
         for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
             if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
         return;
@@ -971,8 +1016,10 @@ void GeneralSolver::Search::Report() {
 
 // One sum alone runs on the search made for it, which keeps its state in its
 // arguments.
-void GeneralSolver::Search::RunLinear() {
-    class Relay : public LinearSearch::Sink {
+template <class Integer>
+void GeneralSolver::Search::RunLinear(const std::vector<typename LinearSearch<Integer>::Step>& steps,
+                                      Integer constant) {
+    class Relay : public LinearSearch<Integer>::Sink {
     public:
         explicit Relay(Search& search) : search_(search) {}
         bool Solution(std::span<const std::uint8_t> digitByDepth) override {
@@ -987,8 +1034,7 @@ void GeneralSolver::Search::RunLinear() {
         Search& search_;
     };
     Relay relay(*this);
-    const Linear& linear = linear_.front();
-    LinearSearch search(linear.steps, linear.constant, base_);
+    LinearSearch<Integer> search(steps, constant, base_);
     if (!search.Run(relay)) stopped_ = true;
 }
 
@@ -1000,9 +1046,12 @@ GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const So
     found_ = 0;
     steps_ = 0;
     stopped_ = false;
-    if (!impossible_ && linear_.size() == 1 && exact_.empty()) {
-        RunLinear();
-    } else if (!impossible_) {
+    if (impossible_) {
+    } else if (wide_) {
+        RunLinear<__int128>(wide_->steps, wide_->constant);
+    } else if (linear_.size() == 1 && exact_.empty()) {
+        RunLinear<std::int64_t>(linear_.front().steps, linear_.front().constant);
+    } else {
         for (std::size_t i = 0; i < linear_.size(); ++i) sums_[i] = linear_[i].constant;
         freeDigits_ = (std::uint64_t{1} << base_) - 1;
         Descend(0);
