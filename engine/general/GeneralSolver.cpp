@@ -20,19 +20,10 @@ using Kind = GeneralNode::Kind;
 using NarrowSearch = LinearSearch<std::int64_t>;
 using WideSearch = LinearSearch<__int128>;
 
-// Sums whose partial values stay below this in magnitude run on 128-bit weights.
-constexpr int kWideBits = 125;
-
-__int128 ToInt128(mpz_srcptr value) {  // |value| below 2^127
-    std::uint64_t limbs[2] = {0, 0};
-    std::size_t count = 0;
-    mpz_export(limbs, &count, -1, sizeof limbs[0], 0, 0, value);
-    const auto magnitude = static_cast<__int128>(static_cast<unsigned __int128>(limbs[1]) << 64 | limbs[0]);
-    return mpz_sgn(value) < 0 ? -magnitude : magnitude;
-}
-
-// Sums whose partial values stay below this in magnitude run on 64-bit weights.
+// Sums whose partial values stay below this in magnitude run on 64-bit weights,
 constexpr std::int64_t kLinearLimit = std::int64_t{1} << 62;
+// and those whose partial values need at most this many bits on 128-bit ones.
+constexpr int kWideBits = 125;
 // Moduli of the column checks stay at most this, so that the product of two
 // residues fits in 64 bits.
 constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 32;
@@ -61,6 +52,15 @@ private:
     std::uint64_t value_;
     std::uint64_t reciprocal_;
 };
+
+// A GMP integer of magnitude below 2^127 in 128 bits.
+__int128 ToInt128(mpz_srcptr value) {
+    std::uint64_t limbs[2] = {0, 0};
+    std::size_t count = 0;
+    mpz_export(limbs, &count, -1, sizeof limbs[0], 0, 0, value);
+    const auto magnitude = static_cast<__int128>(static_cast<unsigned __int128>(limbs[1]) << 64 | limbs[0]);
+    return mpz_sgn(value) < 0 ? -magnitude : magnitude;
+}
 
 // An integer owned by GMP, freed with its owner.
 class BigInteger {
@@ -99,7 +99,6 @@ private:
         std::vector<int> nonZero;  // divisors moved across the '='
         bool modular = true;       // false when a quotient is left inside
         int complete = -1;         // depth at which its last letter gets its digit
-        int longest = 0;           // its longest word
         // Both sides products of words and constants: their factors, read
         // without walking the expression.
         bool monomial = false;
@@ -123,7 +122,7 @@ private:
         double low, high;
     };
 
-    void Prepare();
+    void Prepare(const GeneralPuzzle& puzzle);
     struct FreeDigits {
         double smallest, smallestLeading, largest;
     };
@@ -134,7 +133,7 @@ private:
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant);
     void AddExact(int left, int right, const std::vector<int>& depthOf);
     bool HasQuotient(int node) const;
-    void CollectLetters(int node, std::vector<int>& letters, int& longest) const;
+    void CollectLetters(int node, std::vector<int>& letters) const;
     void CollectWords(int node, std::vector<int>& words) const;
     bool CollectFactors(int node, std::vector<int>& factors) const;
     std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus, int columns) const;
@@ -153,7 +152,6 @@ private:
     void RunLinear(const std::vector<typename LinearSearch<Integer>::Step>& steps, Integer constant);
     void PickByResidue(int depth);
 
-    const GeneralPuzzle& puzzle_;
     int base_;
     int letters_ = 0;
     std::vector<GeneralNode> nodes_;  // the puzzle's, and products made from quotients
@@ -233,8 +231,8 @@ private:
 };
 
 GeneralSolver::Search::Search(const GeneralPuzzle& puzzle)
-    : puzzle_(puzzle), base_(puzzle.Base()), letters_(static_cast<int>(puzzle.Letters().size())), nodes_(puzzle.Nodes()) {
-    Prepare();
+    : base_(puzzle.Base()), letters_(static_cast<int>(puzzle.Letters().size())), nodes_(puzzle.Nodes()) {
+    Prepare(puzzle);
 }
 
 bool GeneralSolver::Search::ConstantValue(int node, BigInteger& out) const {
@@ -309,7 +307,7 @@ bool GeneralSolver::Search::FoldLinear(int node, const BigInteger& factor, std::
     }
 }
 
-void GeneralSolver::Search::Prepare() {
+void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
     const auto count = static_cast<std::size_t>(letters_);
     constexpr int kNoColumn = std::numeric_limits<int>::max();
     std::vector<int> lowestColumn(count, kNoColumn);
@@ -325,7 +323,7 @@ void GeneralSolver::Search::Prepare() {
             int& left = fromLeft[node.digits[static_cast<std::size_t>(i)]];
             left = std::min(left, i);
         }
-        if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
+        if (!puzzle.Options().leadingZeros) leading[node.digits.front()] = true;
     }
     // Each equation folded to 64-bit weights by letter, where it is a sum that fits.
     struct Folded {
@@ -337,7 +335,7 @@ void GeneralSolver::Search::Prepare() {
         __int128 wideConstant = 0;
     };
     std::vector<Folded> folded;
-    for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+    for (const GeneralPuzzle::Equation& equation : puzzle.Equations()) {
         Folded& fold = folded.emplace_back();
         std::vector<BigInteger> weights(count);
         BigInteger constant, one, minusOne;
@@ -444,7 +442,7 @@ void GeneralSolver::Search::Prepare() {
             for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded[e].weight[static_cast<std::size_t>(order_[k])];
             AddLinear(byDepth, folded[e].constant);
         } else {
-            AddExact(puzzle_.Equations()[e].left, puzzle_.Equations()[e].right, depthOf);
+            AddExact(puzzle.Equations()[e].left, puzzle.Equations()[e].right, depthOf);
         }
     }
 
@@ -497,14 +495,13 @@ bool GeneralSolver::Search::HasQuotient(int node) const {
     return HasQuotient(n.left) || HasQuotient(n.right);
 }
 
-void GeneralSolver::Search::CollectLetters(int node, std::vector<int>& letters, int& longest) const {
+void GeneralSolver::Search::CollectLetters(int node, std::vector<int>& letters) const {
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     if (n.kind == Kind::Word) {
         letters.insert(letters.end(), n.digits.begin(), n.digits.end());
-        longest = std::max(longest, static_cast<int>(n.digits.size()));
     } else if (n.kind != Kind::Constant) {
-        CollectLetters(n.left, letters, longest);
-        CollectLetters(n.right, letters, longest);
+        CollectLetters(n.left, letters);
+        CollectLetters(n.right, letters);
     }
 }
 
@@ -590,8 +587,8 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     equation.modular = !HasQuotient(left) && !HasQuotient(right);
     equation.monomial = CollectFactors(left, equation.leftFactors) && CollectFactors(right, equation.rightFactors);
     std::vector<int> letters;
-    CollectLetters(left, letters, equation.longest);
-    CollectLetters(right, letters, equation.longest);
+    CollectLetters(left, letters);
+    CollectLetters(right, letters);
     for (const int letter : letters)
         equation.complete = std::max(equation.complete, depthOf[static_cast<std::size_t>(letter)]);
     const int index = static_cast<int>(exact_.size());
