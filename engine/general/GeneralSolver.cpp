@@ -446,6 +446,17 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
         }
     }
 
+    // A column's last letter picked by residue passes that column's check by
+    // construction, unless a linear equation picks its digits instead.
+    for (std::size_t k = 0; k < count; ++k) {
+        const int picker = residuePick_[k];
+        if (picker < 0 || chooser_[k] >= 0) continue;
+        const int columns = std::min(columnsDone_[k], static_cast<int>(modPowers_.size()) - 1);
+        if (columns != pickColumn_[k] + 1) continue;
+        std::vector<int>& checks = modularAt_[k];
+        checks.erase(std::find(checks.begin(), checks.end(), picker));
+    }
+
     sums_.resize(linear_.size());
     digit_.assign(count, 0);
     values_.resize(nodes_.size());
