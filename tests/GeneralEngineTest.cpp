@@ -531,24 +531,30 @@ TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
     EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
 }
 
-// Progress comes as fractions that grow, and returning false cancels.
-TEST(GeneralLimitTest, ProgressReportsAndCancels) {
+// Progress comes as fractions that grow, and returning false cancels: for a
+// sum and for products, which are searched differently.
+class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(GeneralProgressTest, ReportsAndCancels) {
     GeneralOptions options;
-    options.base = 16;
+    options.base = GetParam().second;
     options.leadingZeros = true;
-    const GeneralPuzzle puzzle = Parse("A + B + C + D + E + F = G + H + I + J", options);
+    const GeneralPuzzle puzzle = Parse(GetParam().first, options);
     GeneralSolver solver(puzzle);
     std::vector<double> seen;
     const GeneralSolver::Outcome outcome = solver.Solve({}, [](std::span<const std::uint8_t>) { return true; },
                                                         [&](double fraction) {
                                                             seen.push_back(fraction);
-                                                            return seen.size() < 3;
+                                                            return seen.size() < 2;
                                                         });
     EXPECT_FALSE(outcome.complete);
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.front(), 0.0);
     EXPECT_LE(seen.back(), 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, GeneralProgressTest, testing::Values(
+    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A * B * C = D * E * F", 36}));
 
 }  // namespace

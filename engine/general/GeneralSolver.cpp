@@ -112,6 +112,14 @@ private:
         bool leftKnown;
     };
     std::vector<std::vector<Quotient>> quotientAt_;  // by depth
+    struct QuotientPick {
+        int equation = -1;
+        bool leftKnown = false;
+        int word = -1;   // the one factor still open
+        int place = 0;   // where the depth's letter stands in it, from the units
+    };
+    std::vector<QuotientPick> quotientPick_;  // by depth
+    void PickByQuotient(int depth);
     std::vector<int> factorComplete_;                 // by node: depth at which its letters all have digits
     bool Divides(const Quotient& quotient, int depth) const;
     bool Spells(int word, __int128 value) const;
@@ -426,6 +434,7 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
     lowDigits_.assign(count, {});
     residuePick_.assign(count, -1);
     quotientAt_.assign(count, {});
+    quotientPick_.assign(count, {});
 
     pickColumn_.assign(count, 0);
     if (folded.size() == 1 && folded.front().wide) {
@@ -627,6 +636,22 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
         const int left = sideComplete(exact_.back().leftFactors), right = sideComplete(exact_.back().rightFactors);
         for (int k = std::min(left, right); k < std::max(left, right); ++k)
             if (k >= 0) quotientAt_[static_cast<std::size_t>(k)].push_back({index, left <= k});
+        // The equation's last letter, alone in one word of a side whose other
+        // factors and the other side are known by then, is read off the quotient.
+        const int last = exact_.back().complete;
+        if (std::max(left, right) == last && std::min(left, right) < last && last > 0) {
+            const bool leftKnown = left < last;
+            int open = -1, opened = 0;
+            for (const int factor : leftKnown ? exact_.back().rightFactors : exact_.back().leftFactors)
+                if (factorComplete_[static_cast<std::size_t>(factor)] == last) open = factor, ++opened;
+            const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(open)].digits;
+            const auto letter = static_cast<std::uint8_t>(order_[static_cast<std::size_t>(last)]);
+            int place = -1;
+            for (std::size_t i = 0; i < letters.size(); ++i)
+                if (letters[i] == letter) place = static_cast<int>(letters.size() - 1 - i);
+            if (opened == 1 && place >= 0 && quotientPick_[static_cast<std::size_t>(last)].equation < 0)
+                quotientPick_[static_cast<std::size_t>(last)] = {index, leftKnown, open, place};
+        }
     }
     {
         for (int k = 0; k < exact_.back().complete; ++k)
@@ -977,6 +1002,10 @@ void GeneralSolver::Search::Descend(int depth) {
             if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
         return;
     }
+    if (quotientPick_[at].equation >= 0) {
+        PickByQuotient(depth);
+        return;
+    }
     if (residuePick_[at] >= 0) {
         PickByResidue(depth);
         return;
@@ -984,6 +1013,36 @@ void GeneralSolver::Search::Descend(int depth) {
     for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
          options &= options - 1)
         Try(depth, std::countr_zero(options));
+}
+
+// The open word is the known side over the other factors; its digit at the
+// letter's place is the only one to try.
+void GeneralSolver::Search::PickByQuotient(int depth) {
+    const auto at = static_cast<std::size_t>(depth);
+    const QuotientPick& pick = quotientPick_[at];
+    const Exact& equation = exact_[static_cast<std::size_t>(pick.equation)];
+    __int128 known = 1, factors = 1;
+    bool fits = true;
+    for (const int factor : pick.leftKnown ? equation.leftFactors : equation.rightFactors) {
+        __int128 value = 0;
+        fits = fits && Evaluate128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(known, value, &known);
+    }
+    for (const int factor : pick.leftKnown ? equation.rightFactors : equation.leftFactors) {
+        if (factor == pick.word) continue;
+        __int128 value = 0;
+        fits = fits && Evaluate128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(factors, value, &factors);
+    }
+    if (!fits || factors == 0) {  // every digit then: the exact check decides
+        for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
+             options &= options - 1)
+            Try(depth, std::countr_zero(options));
+        return;
+    }
+    if (known % factors != 0) return;
+    __int128 quotient = known / factors;
+    for (int i = 0; i < pick.place; ++i) quotient /= base_;
+    const auto digit = static_cast<int>(quotient % base_);
+    if (digit >= lowestDigit_[at] && (freeDigits_ >> digit & 1)) Try(depth, digit);
 }
 
 void GeneralSolver::Search::PickByResidue(int depth) {
