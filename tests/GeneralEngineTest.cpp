@@ -532,7 +532,7 @@ TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
 }
 
 // Progress comes as fractions that grow, and returning false cancels: for a
-// sum and for products, which are searched differently.
+// sum alone and for a system, which are searched differently.
 class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};
 
 TEST_P(GeneralProgressTest, ReportsAndCancels) {
@@ -555,6 +555,6 @@ TEST_P(GeneralProgressTest, ReportsAndCancels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, GeneralProgressTest, testing::Values(
-    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A * B * C = D * E * F", 36}));
+    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16}));
 
 }  // namespace
