@@ -480,6 +480,34 @@ TEST(GeneralExactTest, LongWordsCarryExactly) {
     EXPECT_EQ(Solve(Parse(ab + " ^ '3' = " + ab + " * " + ab + " * " + ba)).outcome.count, 0u);
 }
 
+// Sums of 30-digit words, past 64 bits but within 128, against every assignment.
+TEST(GeneralExactTest, SumsPast64Bits) {
+    std::string ab, ba, cc, abc, cab;
+    for (int i = 0; i < 15; ++i) ab += "AB", ba += "BA", cc += "CC";
+    for (int i = 0; i < 10; ++i) abc += "ABC", cab += "CAB";
+    GeneralOptions zeros;
+    zeros.leadingZeros = true;
+    for (const std::string& text : {ab + " + " + ba + " = " + cc, abc + " + " + cab + " = " + cab + " + " + abc,
+                                    abc + " - " + cab + " = D" + ab.substr(0, 28) + " - " + cc.substr(0, 29)}) {
+        ExpectAgreesWithBruteForce(Parse(text), text);
+        ExpectAgreesWithBruteForce(Parse(text, zeros), text);
+    }
+}
+
+// Puzzles too deep for the solver's recursion are refused, not crashed on.
+TEST(GeneralExactTest, RefusesWhatTheStackCannotHold) {
+    const std::string nested = std::string(1001, '(') + "A" + std::string(1001, ')') + " = B";
+    const GeneralParser::Outcome deep = GeneralParser::Parse(Decode(nested), {});
+    ASSERT_FALSE(deep.puzzle);
+    EXPECT_EQ(deep.refusal.message, "parentheses and powers nested more than 1000 deep");
+    std::string product = "A";
+    for (int i = 0; i < 20000; ++i) product += "*A";
+    EXPECT_TRUE(GeneralParser::Parse(Decode(product + " = B"), {}).puzzle);
+    const GeneralParser::Outcome big = GeneralParser::Parse(Decode(product + "*A = B"), {});
+    ASSERT_FALSE(big.puzzle);
+    EXPECT_EQ(big.refusal.message, "more than 20000 operators in one equation");
+}
+
 // Division by zero is never a solution and never a crash.
 TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
     GeneralOptions zeros;
@@ -503,24 +531,30 @@ TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
     EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
 }
 
-// Progress comes as fractions that grow, and returning false cancels.
-TEST(GeneralLimitTest, ProgressReportsAndCancels) {
+// Progress comes as fractions that grow, and returning false cancels: for a
+// sum alone and for a system, which are searched differently.
+class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(GeneralProgressTest, ReportsAndCancels) {
     GeneralOptions options;
-    options.base = 16;
+    options.base = GetParam().second;
     options.leadingZeros = true;
-    const GeneralPuzzle puzzle = Parse("A + B + C + D + E + F = G + H + I + J", options);
+    const GeneralPuzzle puzzle = Parse(GetParam().first, options);
     GeneralSolver solver(puzzle);
     std::vector<double> seen;
     const GeneralSolver::Outcome outcome = solver.Solve({}, [](std::span<const std::uint8_t>) { return true; },
                                                         [&](double fraction) {
                                                             seen.push_back(fraction);
-                                                            return seen.size() < 3;
+                                                            return seen.size() < 2;
                                                         });
     EXPECT_FALSE(outcome.complete);
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.front(), 0.0);
     EXPECT_LE(seen.back(), 1.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, GeneralProgressTest, testing::Values(
+    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16}));
 
 }  // namespace

@@ -11,14 +11,19 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using Kind = GeneralNode::Kind;
+using NarrowSearch = LinearSearch<std::int64_t>;
+using WideSearch = LinearSearch<__int128>;
 
-// Sums whose partial values stay below this in magnitude run on 64-bit weights.
+// Sums whose partial values stay below this in magnitude run on 64-bit weights,
 constexpr std::int64_t kLinearLimit = std::int64_t{1} << 62;
+// and those whose partial values need at most this many bits on 128-bit ones.
+constexpr int kWideBits = 125;
 // Moduli of the column checks stay at most this, so that the product of two
 // residues fits in 64 bits.
 constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 32;
@@ -48,6 +53,15 @@ private:
     std::uint64_t reciprocal_;
 };
 
+// A GMP integer of magnitude below 2^127 in 128 bits.
+__int128 ToInt128(mpz_srcptr value) {
+    std::uint64_t limbs[2] = {0, 0};
+    std::size_t count = 0;
+    mpz_export(limbs, &count, -1, sizeof limbs[0], 0, 0, value);
+    const auto magnitude = static_cast<__int128>(static_cast<unsigned __int128>(limbs[1]) << 64 | limbs[0]);
+    return mpz_sgn(value) < 0 ? -magnitude : magnitude;
+}
+
 // An integer owned by GMP, freed with its owner.
 class BigInteger {
 public:
@@ -76,7 +90,7 @@ private:
     // An equation folded to sum(weight[depth] * digit) + constant = 0 in 64 bits.
     struct Linear {
         std::int64_t constant = 0;
-        std::vector<LinearSearch::Step> steps;  // by depth
+        std::vector<NarrowSearch::Step> steps;  // by depth
     };
     // Any other equation: evaluated exactly once all of its letters have digits,
     // and before that checked modulo base^j as the lowest j columns fill.
@@ -85,7 +99,6 @@ private:
         std::vector<int> nonZero;  // divisors moved across the '='
         bool modular = true;       // false when a quotient is left inside
         int complete = -1;         // depth at which its last letter gets its digit
-        int longest = 0;           // its longest word
         // Both sides products of words and constants: their factors, read
         // without walking the expression.
         bool monomial = false;
@@ -99,6 +112,14 @@ private:
         bool leftKnown;
     };
     std::vector<std::vector<Quotient>> quotientAt_;  // by depth
+    struct QuotientPick {
+        int equation = -1;
+        bool leftKnown = false;
+        int word = -1;   // the one factor still open
+        int place = 0;   // where the depth's letter stands in it, from the units
+    };
+    std::vector<QuotientPick> quotientPick_;  // by depth
+    void PickByQuotient(int depth);
     std::vector<int> factorComplete_;                 // by node: depth at which its letters all have digits
     bool Divides(const Quotient& quotient, int depth) const;
     bool Spells(int word, __int128 value) const;
@@ -109,7 +130,7 @@ private:
         double low, high;
     };
 
-    void Prepare();
+    void Prepare(const GeneralPuzzle& puzzle);
     struct FreeDigits {
         double smallest, smallestLeading, largest;
     };
@@ -120,7 +141,7 @@ private:
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant);
     void AddExact(int left, int right, const std::vector<int>& depthOf);
     bool HasQuotient(int node) const;
-    void CollectLetters(int node, std::vector<int>& letters, int& longest) const;
+    void CollectLetters(int node, std::vector<int>& letters) const;
     void CollectWords(int node, std::vector<int>& words) const;
     bool CollectFactors(int node, std::vector<int>& factors) const;
     std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus, int columns) const;
@@ -135,10 +156,10 @@ private:
     enum class Exactly { Holds, Fails, Overflows };
     Exactly Evaluate128(int node, __int128& out) const;
     void Report();
-    void RunLinear();
+    template <class Integer>
+    void RunLinear(const std::vector<typename LinearSearch<Integer>::Step>& steps, Integer constant);
     void PickByResidue(int depth);
 
-    const GeneralPuzzle& puzzle_;
     int base_;
     int letters_ = 0;
     std::vector<GeneralNode> nodes_;  // the puzzle's, and products made from quotients
@@ -150,6 +171,12 @@ private:
     // closes, or else one whose residue it settles), or -1 for every free digit.
     std::vector<int> chooser_;
     std::vector<Linear> linear_;
+    // A sum alone whose weights need 128 bits.
+    struct Wide {
+        __int128 constant = 0;
+        std::vector<WideSearch::Step> steps;
+    };
+    std::optional<Wide> wide_;
     std::vector<Exact> exact_;
     std::vector<std::vector<int>> activeLinear_;  // by depth: linear equations its letter counts in
     std::vector<std::vector<int>> modularAt_;     // by depth: exact equations checked by residue there
@@ -212,8 +239,8 @@ private:
 };
 
 GeneralSolver::Search::Search(const GeneralPuzzle& puzzle)
-    : puzzle_(puzzle), base_(puzzle.Base()), letters_(static_cast<int>(puzzle.Letters().size())), nodes_(puzzle.Nodes()) {
-    Prepare();
+    : base_(puzzle.Base()), letters_(static_cast<int>(puzzle.Letters().size())), nodes_(puzzle.Nodes()) {
+    Prepare(puzzle);
 }
 
 bool GeneralSolver::Search::ConstantValue(int node, BigInteger& out) const {
@@ -288,7 +315,7 @@ bool GeneralSolver::Search::FoldLinear(int node, const BigInteger& factor, std::
     }
 }
 
-void GeneralSolver::Search::Prepare() {
+void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
     const auto count = static_cast<std::size_t>(letters_);
     constexpr int kNoColumn = std::numeric_limits<int>::max();
     std::vector<int> lowestColumn(count, kNoColumn);
@@ -304,16 +331,19 @@ void GeneralSolver::Search::Prepare() {
             int& left = fromLeft[node.digits[static_cast<std::size_t>(i)]];
             left = std::min(left, i);
         }
-        if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
+        if (!puzzle.Options().leadingZeros) leading[node.digits.front()] = true;
     }
     // Each equation folded to 64-bit weights by letter, where it is a sum that fits.
     struct Folded {
         bool linear = false;
         std::vector<std::int64_t> weight;
         std::int64_t constant = 0;
+        bool wide = false;  // fits 128 bits, not 64
+        std::vector<__int128> wideWeight;
+        __int128 wideConstant = 0;
     };
     std::vector<Folded> folded;
-    for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+    for (const GeneralPuzzle::Equation& equation : puzzle.Equations()) {
         Folded& fold = folded.emplace_back();
         std::vector<BigInteger> weights(count);
         BigInteger constant, one, minusOne;
@@ -328,7 +358,13 @@ void GeneralSolver::Search::Prepare() {
             mpz_abs(term.get(), weight.get());
             mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base_ - 1));
         }
-        if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) continue;
+        if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) {
+            if (mpz_sizeinbase(reach.get(), 2) > kWideBits) continue;
+            fold.wide = true;
+            for (const BigInteger& weight : weights) fold.wideWeight.push_back(ToInt128(weight.get()));
+            fold.wideConstant = ToInt128(constant.get());
+            continue;
+        }
         fold.linear = true;
         for (const BigInteger& weight : weights) fold.weight.push_back(mpz_get_si(weight.get()));
         fold.constant = mpz_get_si(constant.get());
@@ -350,6 +386,13 @@ void GeneralSolver::Search::Prepare() {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             return std::abs(weight[static_cast<std::size_t>(a)]) > std::abs(weight[static_cast<std::size_t>(b)]);
         });
+    } else if (folded.size() == 1 && folded.front().wide) {
+        const std::vector<__int128>& weight = folded.front().wideWeight;
+        const auto magnitude = [&](int a) {
+            const __int128 w = weight[static_cast<std::size_t>(a)];
+            return w < 0 ? -w : w;
+        };
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
@@ -376,7 +419,7 @@ void GeneralSolver::Search::Prepare() {
     for (int unit = 0; unit < base_; ++unit) {
         const int divisor = std::gcd(unit, base_), stride = base_ / divisor;
         stride_.push_back(static_cast<std::int8_t>(stride));
-        const auto inverse = static_cast<int>(LinearSearch::Inverse(unit / divisor % stride, stride));
+        const auto inverse = static_cast<int>(NarrowSearch::Inverse(unit / divisor % stride, stride));
         for (int constant = 0; constant < base_; ++constant) {
             const int need = (stride - constant / divisor % stride) % stride;
             firstDigit_.push_back(static_cast<std::int8_t>(constant % divisor != 0 ? -1 : need * inverse % stride));
@@ -391,16 +434,36 @@ void GeneralSolver::Search::Prepare() {
     lowDigits_.assign(count, {});
     residuePick_.assign(count, -1);
     quotientAt_.assign(count, {});
+    quotientPick_.assign(count, {});
 
     pickColumn_.assign(count, 0);
+    if (folded.size() == 1 && folded.front().wide) {
+        std::vector<__int128> byDepth(count);
+        for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded.front().wideWeight[static_cast<std::size_t>(order_[k])];
+        wide_.emplace();
+        wide_->constant = folded.front().wideConstant;
+        if (!WideSearch::Plan(byDepth, wide_->constant, lowestDigit_, base_, wide_->steps)) impossible_ = true;
+        folded.clear();
+    }
     for (std::size_t e = 0; e < folded.size(); ++e) {
         if (folded[e].linear) {
             std::vector<std::int64_t> byDepth(count);
             for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded[e].weight[static_cast<std::size_t>(order_[k])];
             AddLinear(byDepth, folded[e].constant);
         } else {
-            AddExact(puzzle_.Equations()[e].left, puzzle_.Equations()[e].right, depthOf);
+            AddExact(puzzle.Equations()[e].left, puzzle.Equations()[e].right, depthOf);
         }
+    }
+
+    // A column's last letter picked by residue passes that column's check by
+    // construction, unless a linear equation picks its digits instead.
+    for (std::size_t k = 0; k < count; ++k) {
+        const int picker = residuePick_[k];
+        if (picker < 0 || chooser_[k] >= 0) continue;
+        const int columns = std::min(columnsDone_[k], static_cast<int>(modPowers_.size()) - 1);
+        if (columns != pickColumn_[k] + 1) continue;
+        std::vector<int>& checks = modularAt_[k];
+        checks.erase(std::find(checks.begin(), checks.end(), picker));
     }
 
     sums_.resize(linear_.size());
@@ -427,20 +490,20 @@ void GeneralSolver::Search::Prepare() {
 void GeneralSolver::Search::AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
     Linear linear;
     linear.constant = constant;
-    if (!LinearSearch::Plan(weight, constant, lowestDigit_, base_, linear.steps)) {
+    if (!NarrowSearch::Plan(weight, constant, lowestDigit_, base_, linear.steps)) {
         impossible_ = true;
         return;
     }
     const int index = static_cast<int>(linear_.size());
     for (std::size_t k = 0; k < linear.steps.size(); ++k) {
-        const LinearSearch::Step& step = linear.steps[k];
+        const NarrowSearch::Step& step = linear.steps[k];
         if (step.weight == 0) continue;
         activeLinear_[k].push_back(index);
         int& chooser = chooser_[k];
-        const bool closes = step.pick == LinearSearch::Pick::Last;
+        const bool closes = step.pick == NarrowSearch::Pick::Last;
         const bool chosenCloses =
-            chooser >= 0 && linear_[static_cast<std::size_t>(chooser)].steps[k].pick == LinearSearch::Pick::Last;
-        if ((closes && !chosenCloses) || (step.pick == LinearSearch::Pick::Residue && chooser < 0)) chooser = index;
+            chooser >= 0 && linear_[static_cast<std::size_t>(chooser)].steps[k].pick == NarrowSearch::Pick::Last;
+        if ((closes && !chosenCloses) || (step.pick == NarrowSearch::Pick::Residue && chooser < 0)) chooser = index;
     }
     linear_.push_back(std::move(linear));
 }
@@ -452,14 +515,13 @@ bool GeneralSolver::Search::HasQuotient(int node) const {
     return HasQuotient(n.left) || HasQuotient(n.right);
 }
 
-void GeneralSolver::Search::CollectLetters(int node, std::vector<int>& letters, int& longest) const {
+void GeneralSolver::Search::CollectLetters(int node, std::vector<int>& letters) const {
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     if (n.kind == Kind::Word) {
         letters.insert(letters.end(), n.digits.begin(), n.digits.end());
-        longest = std::max(longest, static_cast<int>(n.digits.size()));
     } else if (n.kind != Kind::Constant) {
-        CollectLetters(n.left, letters, longest);
-        CollectLetters(n.right, letters, longest);
+        CollectLetters(n.left, letters);
+        CollectLetters(n.right, letters);
     }
 }
 
@@ -545,8 +607,8 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     equation.modular = !HasQuotient(left) && !HasQuotient(right);
     equation.monomial = CollectFactors(left, equation.leftFactors) && CollectFactors(right, equation.rightFactors);
     std::vector<int> letters;
-    CollectLetters(left, letters, equation.longest);
-    CollectLetters(right, letters, equation.longest);
+    CollectLetters(left, letters);
+    CollectLetters(right, letters);
     for (const int letter : letters)
         equation.complete = std::max(equation.complete, depthOf[static_cast<std::size_t>(letter)]);
     const int index = static_cast<int>(exact_.size());
@@ -574,6 +636,22 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
         const int left = sideComplete(exact_.back().leftFactors), right = sideComplete(exact_.back().rightFactors);
         for (int k = std::min(left, right); k < std::max(left, right); ++k)
             if (k >= 0) quotientAt_[static_cast<std::size_t>(k)].push_back({index, left <= k});
+        // The equation's last letter, alone in one word of a side whose other
+        // factors and the other side are known by then, is read off the quotient.
+        const int last = exact_.back().complete;
+        if (std::max(left, right) == last && std::min(left, right) < last && last > 0) {
+            const bool leftKnown = left < last;
+            int open = -1, opened = 0;
+            for (const int factor : leftKnown ? exact_.back().rightFactors : exact_.back().leftFactors)
+                if (factorComplete_[static_cast<std::size_t>(factor)] == last) open = factor, ++opened;
+            const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(open)].digits;
+            const auto letter = static_cast<std::uint8_t>(order_[static_cast<std::size_t>(last)]);
+            int place = -1;
+            for (std::size_t i = 0; i < letters.size(); ++i)
+                if (letters[i] == letter) place = static_cast<int>(letters.size() - 1 - i);
+            if (opened == 1 && place >= 0 && quotientPick_[static_cast<std::size_t>(last)].equation < 0)
+                quotientPick_[static_cast<std::size_t>(last)] = {index, leftKnown, open, place};
+        }
     }
     {
         for (int k = 0; k < exact_.back().complete; ++k)
@@ -737,13 +815,13 @@ bool GeneralSolver::Search::HoldsExactly(const Exact& equation) {
 bool GeneralSolver::Search::Check(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     for (const int index : activeLinear_[at]) {
-        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(index)].steps[at];
+        const NarrowSearch::Step& step = linear_[static_cast<std::size_t>(index)].steps[at];
         const std::int64_t sum = sums_[static_cast<std::size_t>(index)];
         if (step.modulus == 0) {
             if (sum != 0) return false;
             continue;
         }
-        if ((step.modulusGrew && sum % step.modulus != 0) || !LinearSearch::InReach(step, sum)) return false;
+        if ((step.modulusGrew && sum % step.modulus != 0) || !NarrowSearch::InReach(step, sum)) return false;
     }
     if (!modularAt_[at].empty()) {
         const int columns = columnsDone_[at];
@@ -917,11 +995,15 @@ void GeneralSolver::Search::Descend(int depth) {
     const auto at = static_cast<std::size_t>(depth);
     const int chooser = chooser_[at];
     if (chooser >= 0) {
-        const LinearSearch::Step& step = linear_[static_cast<std::size_t>(chooser)].steps[at];
-        std::int64_t digit = LinearSearch::FirstDigit(step, sums_[static_cast<std::size_t>(chooser)], base_);
-        const std::int64_t stride = step.pick == LinearSearch::Pick::Last ? base_ : step.stride;
+        const NarrowSearch::Step& step = linear_[static_cast<std::size_t>(chooser)].steps[at];
+        std::int64_t digit = NarrowSearch::FirstDigit(step, sums_[static_cast<std::size_t>(chooser)], base_);
+        const std::int64_t stride = step.pick == NarrowSearch::Pick::Last ? base_ : step.stride;
         for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
             if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
+        return;
+    }
+    if (quotientPick_[at].equation >= 0) {
+        PickByQuotient(depth);
         return;
     }
     if (residuePick_[at] >= 0) {
@@ -931,6 +1013,36 @@ void GeneralSolver::Search::Descend(int depth) {
     for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
          options &= options - 1)
         Try(depth, std::countr_zero(options));
+}
+
+// The open word is the known side over the other factors; its digit at the
+// letter's place is the only one to try.
+void GeneralSolver::Search::PickByQuotient(int depth) {
+    const auto at = static_cast<std::size_t>(depth);
+    const QuotientPick& pick = quotientPick_[at];
+    const Exact& equation = exact_[static_cast<std::size_t>(pick.equation)];
+    __int128 known = 1, factors = 1;
+    bool fits = true;
+    for (const int factor : pick.leftKnown ? equation.leftFactors : equation.rightFactors) {
+        __int128 value = 0;
+        fits = fits && Evaluate128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(known, value, &known);
+    }
+    for (const int factor : pick.leftKnown ? equation.rightFactors : equation.leftFactors) {
+        if (factor == pick.word) continue;
+        __int128 value = 0;
+        fits = fits && Evaluate128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(factors, value, &factors);
+    }
+    if (!fits || factors == 0) {  // every digit then: the exact check decides
+        for (std::uint64_t options = freeDigits_ >> lowestDigit_[at] << lowestDigit_[at]; options != 0 && !stopped_;
+             options &= options - 1)
+            Try(depth, std::countr_zero(options));
+        return;
+    }
+    if (known % factors != 0) return;
+    __int128 quotient = known / factors;
+    for (int i = 0; i < pick.place; ++i) quotient /= base_;
+    const auto digit = static_cast<int>(quotient % base_);
+    if (digit >= lowestDigit_[at] && (freeDigits_ >> digit & 1)) Try(depth, digit);
 }
 
 void GeneralSolver::Search::PickByResidue(int depth) {
@@ -971,8 +1083,10 @@ void GeneralSolver::Search::Report() {
 
 // One sum alone runs on the search made for it, which keeps its state in its
 // arguments.
-void GeneralSolver::Search::RunLinear() {
-    class Relay : public LinearSearch::Sink {
+template <class Integer>
+void GeneralSolver::Search::RunLinear(const std::vector<typename LinearSearch<Integer>::Step>& steps,
+                                      Integer constant) {
+    class Relay : public LinearSearch<Integer>::Sink {
     public:
         explicit Relay(Search& search) : search_(search) {}
         bool Solution(std::span<const std::uint8_t> digitByDepth) override {
@@ -987,8 +1101,7 @@ void GeneralSolver::Search::RunLinear() {
         Search& search_;
     };
     Relay relay(*this);
-    const Linear& linear = linear_.front();
-    LinearSearch search(linear.steps, linear.constant, base_);
+    LinearSearch<Integer> search(steps, constant, base_);
     if (!search.Run(relay)) stopped_ = true;
 }
 
@@ -1000,9 +1113,12 @@ GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const So
     found_ = 0;
     steps_ = 0;
     stopped_ = false;
-    if (!impossible_ && linear_.size() == 1 && exact_.empty()) {
-        RunLinear();
-    } else if (!impossible_) {
+    if (impossible_) {
+    } else if (wide_) {
+        RunLinear<__int128>(wide_->steps, wide_->constant);
+    } else if (linear_.size() == 1 && exact_.empty()) {
+        RunLinear<std::int64_t>(linear_.front().steps, linear_.front().constant);
+    } else {
         for (std::size_t i = 0; i < linear_.size(); ++i) sums_[i] = linear_[i].constant;
         freeDigits_ = (std::uint64_t{1} << base_) - 1;
         Descend(0);

@@ -2,22 +2,38 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 #include <utility>
 
 namespace {
 
 // Nodes between two progress reports.
 constexpr std::uint64_t kProgressMask = (std::uint64_t{1} << 18) - 1;
+// Residue steps are made only where the growth of the gcd is below this, so
+// that the product of two residues fits in 128 bits.
+constexpr __int128 kMaxGrowth = __int128{1} << 62;
 
-std::int64_t FloorMod(std::int64_t a, std::int64_t m) {
-    const std::int64_t r = a % m;
+template <class Integer>
+Integer FloorMod(Integer a, Integer m) {
+    const Integer r = a % m;
     return r < 0 ? r + m : r;
+}
+
+template <class Integer>
+Integer Gcd(Integer a, Integer b) {
+    if (a < 0) a = -a;
+    if (b < 0) b = -b;
+    while (b != 0) {
+        const Integer r = a % b;
+        a = b;
+        b = r;
+    }
+    return a;
 }
 
 }  // namespace
 
-std::int64_t LinearSearch::Inverse(std::int64_t a, std::int64_t m) {
+template <class Integer>
+Integer LinearSearch<Integer>::Inverse(Integer a, Integer m) {
     if (m == 1) return 0;
     __int128 r0 = m, r1 = a, t0 = 0, t1 = 1;
     while (r1 != 0) {
@@ -27,14 +43,15 @@ std::int64_t LinearSearch::Inverse(std::int64_t a, std::int64_t m) {
         t0 -= q * t1;
         std::swap(t0, t1);
     }
-    return static_cast<std::int64_t>(t0 < 0 ? t0 + m : t0);
+    return static_cast<Integer>(t0 < 0 ? t0 + m : t0);
 }
 
-bool LinearSearch::Plan(std::span<const std::int64_t> weightByDepth, std::int64_t constant,
-                        std::span<const int> lowestByDepth, int base, std::vector<Step>& steps) {
+template <class Integer>
+bool LinearSearch<Integer>::Plan(std::span<const Integer> weightByDepth, Integer constant,
+                                 std::span<const int> lowestByDepth, int base, std::vector<Step>& steps) {
     const std::size_t count = weightByDepth.size();
     steps.assign(count, {});
-    std::int64_t modulus = 0, low = 0, high = 0;
+    Integer modulus = 0, low = 0, high = 0;
     for (std::size_t k = count; k-- > 0;) {
         Step& step = steps[k];
         step.weight = weightByDepth[k];
@@ -42,26 +59,26 @@ bool LinearSearch::Plan(std::span<const std::int64_t> weightByDepth, std::int64_
         step.modulus = modulus;
         step.low = low;
         step.high = high;
-        modulus = std::gcd(modulus, step.weight);
-        const std::int64_t atLowest = step.weight * step.lowest, atHighest = step.weight * (base - 1);
+        modulus = Gcd(modulus, step.weight);
+        const Integer atLowest = step.weight * step.lowest, atHighest = step.weight * (base - 1);
         low += std::min(atLowest, atHighest);
         high += std::max(atLowest, atHighest);
     }
     if (modulus == 0 ? constant != 0 : constant % modulus != 0 || constant + low > 0 || constant + high < 0)
         return false;
-    std::int64_t before = modulus;
+    Integer before = modulus;
     for (Step& step : steps) {
         if (step.weight == 0) continue;
-        const std::int64_t after = step.modulus;
+        const Integer after = step.modulus;
         step.modulusGrew = after != before;
         if (after == 0) {
             step.pick = Pick::Last;
-        } else if (after != before) {
+        } else if (after != before && after / before < kMaxGrowth) {
             step.pick = Pick::Residue;
             step.before = before;
             step.growth = after / before;
-            const std::int64_t unit = FloorMod(step.weight / before, step.growth);
-            step.divisor = std::gcd(unit, step.growth);
+            const Integer unit = FloorMod<Integer>(step.weight / before, step.growth);
+            step.divisor = Gcd(unit, step.growth);
             step.stride = step.growth / step.divisor;
             step.inverse = Inverse(unit / step.divisor, step.stride);
         }
@@ -70,26 +87,29 @@ bool LinearSearch::Plan(std::span<const std::int64_t> weightByDepth, std::int64_
     return true;
 }
 
-std::int64_t LinearSearch::FirstDigit(const Step& step, std::int64_t sum, int base) {
+template <class Integer>
+int LinearSearch<Integer>::FirstDigit(const Step& step, Integer sum, int base) {
     if (step.pick == Pick::Last) {
         if (sum % step.weight != 0) return -1;
-        const std::int64_t digit = -sum / step.weight;
-        return digit >= step.lowest && digit < base ? digit : -1;
+        const Integer digit = -sum / step.weight;
+        return digit >= step.lowest && digit < base ? static_cast<int>(digit) : -1;
     }
-    const std::int64_t residue = FloorMod(sum / step.before, step.growth);
+    const Integer residue = FloorMod<Integer>(sum / step.before, step.growth);
     if (residue % step.divisor != 0) return -1;
-    const std::int64_t need = FloorMod(-(residue / step.divisor), step.stride);
-    std::int64_t digit = step.stride <= (std::int64_t{1} << 31)
-                             ? need * step.inverse % step.stride
-                             : static_cast<std::int64_t>(static_cast<__int128>(need) * step.inverse % step.stride);
+    const Integer need = FloorMod<Integer>(-(residue / step.divisor), step.stride);
+    Integer digit = step.stride <= (Integer{1} << 31)
+                        ? need * step.inverse % step.stride
+                        : static_cast<Integer>(static_cast<__int128>(need) * step.inverse % step.stride);
     if (digit < step.lowest) digit += (step.lowest - digit + step.stride - 1) / step.stride * step.stride;
-    return digit < base ? digit : -1;
+    return digit < base ? static_cast<int>(digit) : -1;
 }
 
-LinearSearch::LinearSearch(std::vector<Step> steps, std::int64_t constant, int base)
+template <class Integer>
+LinearSearch<Integer>::LinearSearch(std::vector<Step> steps, Integer constant, int base)
     : steps_(std::move(steps)), constant_(constant), base_(base), digits_(steps_.size()) {}
 
-bool LinearSearch::Run(Sink& sink) {
+template <class Integer>
+bool LinearSearch<Integer>::Run(Sink& sink) {
     sink_ = &sink;
     nodes_ = 0;
     stopped_ = false;
@@ -97,7 +117,8 @@ bool LinearSearch::Run(Sink& sink) {
     return !stopped_;
 }
 
-void LinearSearch::ReportProgress() {
+template <class Integer>
+void LinearSearch<Integer>::ReportProgress() {
     double fraction = 0, share = 1;
     for (std::size_t k = 0; k < std::min<std::size_t>(digits_.size(), 3); ++k) {
         share /= base_;
@@ -106,12 +127,14 @@ void LinearSearch::ReportProgress() {
     if (!sink_->Progress(fraction)) stopped_ = true;
 }
 
-void LinearSearch::Enter(std::size_t depth, int digit, std::int64_t sum, std::uint64_t freeDigits) {
+template <class Integer>
+void LinearSearch<Integer>::Enter(std::size_t depth, int digit, Integer sum, std::uint64_t freeDigits) {
     digits_[depth] = static_cast<std::uint8_t>(digit);
     Descend(depth + 1, sum, freeDigits & ~(std::uint64_t{1} << digit));
 }
 
-void LinearSearch::Descend(std::size_t depth, std::int64_t sum, std::uint64_t freeDigits) {
+template <class Integer>
+void LinearSearch<Integer>::Descend(std::size_t depth, Integer sum, std::uint64_t freeDigits) {
     if (depth == steps_.size()) {
         if (!sink_->Solution(digits_)) stopped_ = true;
         return;
@@ -125,19 +148,24 @@ void LinearSearch::Descend(std::size_t depth, std::int64_t sum, std::uint64_t fr
         for (std::uint64_t options = freeDigits >> step.lowest << step.lowest; options != 0 && !stopped_;
              options &= options - 1) {
             const int digit = std::countr_zero(options);
-            const std::int64_t next = sum + step.weight * digit;
-            if (InReach(step, next)) Enter(depth, digit, next, freeDigits);
+            const Integer next = sum + step.weight * digit;
+            if ((!step.modulusGrew || next % step.modulus == 0) && InReach(step, next))
+                Enter(depth, digit, next, freeDigits);
         }
         return;
     }
-    std::int64_t digit = FirstDigit(step, sum, base_);
+    int digit = FirstDigit(step, sum, base_);
     if (digit < 0) return;
     if (step.pick == Pick::Last) {
-        if (freeDigits >> digit & 1) Enter(depth, static_cast<int>(digit), 0, freeDigits);
+        if (freeDigits >> digit & 1) Enter(depth, digit, 0, freeDigits);
         return;
     }
-    for (; digit < base_ && !stopped_; digit += step.stride) {
-        const std::int64_t next = sum + step.weight * digit;
-        if ((freeDigits >> digit & 1) && InReach(step, next)) Enter(depth, static_cast<int>(digit), next, freeDigits);
+    const int stride = static_cast<int>(std::min<Integer>(step.stride, base_));
+    for (; digit < base_ && !stopped_; digit += stride) {
+        const Integer next = sum + step.weight * digit;
+        if ((freeDigits >> digit & 1) && InReach(step, next)) Enter(depth, digit, next, freeDigits);
     }
 }
+
+template class LinearSearch<std::int64_t>;
+template class LinearSearch<__int128>;
