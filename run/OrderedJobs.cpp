@@ -61,8 +61,6 @@ bool OrderedJobs::Finish() {
     return !failed_;
 }
 
-std::uint64_t OrderedJobs::Written() const { return written_; }
-
 bool OrderedJobs::Idle() const {
     std::lock_guard lock(mutex_);
     return slots_.empty();
@@ -99,10 +97,7 @@ void OrderedJobs::WriteFinished() {
     while (!slots_.empty() && slots_.front()->state == Slot::State::Done) {
         std::unique_ptr<Slot> slot = std::move(slots_.front());
         slots_.pop_front();
-        if (!failed_) {
-            Write(slot->output, slots_.empty());
-            ++written_;
-        }
+        if (!failed_) Write(slot->output, slots_.empty());
     }
     if (failed_ && runningJobs_ == 0) {
         slots_.clear();

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -65,8 +64,6 @@ public:
     // Waits until every job submitted has been written; false if a write failed.
     bool Finish();
 
-    // Jobs written so far.
-    std::uint64_t Written() const;
     // True when every job submitted has been written.
     bool Idle() const;
 
@@ -95,7 +92,6 @@ private:
     std::size_t waitingJobs_ = 0;              // slots_ not started
     std::size_t runningJobs_ = 0;
     std::size_t idleThreads_ = 0;              // threads waiting for a job, or starting
-    std::atomic<std::uint64_t> written_ = 0;   // read without the lock by the progress line
     std::atomic<bool> failed_ = false;         // read without the lock by running jobs
     bool stopping_ = false;
     std::vector<std::thread> threads_;
