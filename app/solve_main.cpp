@@ -22,6 +22,9 @@
 #include "BatchReader.h"
 #include "ConsolePuzzleReader.h"
 #include "ConsoleWindow.h"
+#include "GeneralConsole.h"
+#include "GeneralConsoleOptions.h"
+#include "GeneralPuzzle.h"
 #include "LineReader.h"
 #include "Text.h"
 #include "Utf8StreamWriter.h"
@@ -97,7 +100,9 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgr
 // The two ways to call the program, a line each after `linePrefix`.
 std::string Usage(const std::string& linePrefix) {
     return linePrefix + Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" + linePrefix +
-           Format(Tr("   or: %s [-d] --batch [FILE]"), kProgram) + "\n";
+           Format(Tr("   or: %s [-d] --batch [FILE]"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]"), kProgram) + "\n";
 }
 
 std::string Help() {
@@ -124,7 +129,30 @@ std::string Help() {
                      "input could not be read; 2 a puzzle was refused; 64 a usage error or, with\n"
                      "--batch, a malformed line. A closed pipe on standard output ends the program\n"
                      "as the signal SIGPIPE does.\n"),
-                  LineReader::kMostLineBytes, kProgram);
+                  LineReader::kMostLineBytes, kProgram) +
+           Tr("\n"
+              "A PUZZLE given as one argument is a general puzzle: sums and differences of\n"
+              "words on both sides of = (or ==), with any number of terms, words of any\n"
+              "length and letters of any script, as in 'SEND + MORE = MONEY'; products,\n"
+              "quotients, powers, parentheses, quoted constants ('10') and several\n"
+              "equations joined by && are read too. Each solution is printed as the\n"
+              "letters with their digits, in the order of their code points, two spaces and\n"
+              "the puzzle with the digits put in; digits above 9 are written a to z. A\n"
+              "verdict line follows: \"no solution\", \"1 solution\", \"N solutions\", with\n"
+              "\"(incomplete: stopped by --max)\" when --max ended the search. In a batch\n"
+              "each puzzle's answer starts with its line and ends with an empty line.\n"
+              "\n"
+              "  -g, --general        read --batch lines as general puzzles\n"
+              "      --base B         the puzzles' base, 2 to 36 (default 10)\n"
+              "      --leading-zeros  let a word begin with 0\n"
+              "      --max N          stop a puzzle's search after N solutions\n"
+              "      --count          print only the verdict\n"
+              "      --format F       text (the default) or json: one object a puzzle a line,\n"
+              "                       with \"puzzle\", \"solutions\" (letter to digit),\n"
+              "                       \"count\", \"complete\", \"seconds\" and, in a batch,\n"
+              "                       \"line\"\n"
+              "      --jobs N         solve a batch on N threads (default: one a processor);\n"
+              "                       the answers keep the order of the lines\n");
 }
 
 int UsageError(const std::string& what) {
@@ -217,14 +245,16 @@ int SolveOne(char** operands, int count, bool down) {
     return kExitSolved;
 }
 
-// `file` is the FILE of --batch=FILE, or null; an operand may name it instead.
-int SolveBatch(const char* file, char** operands, int count, bool down) {
+// Opens a batch's input: `file` is the FILE of --batch=FILE, or null; an
+// operand may name it instead, and none or "-" is standard input. Sets `input`
+// and `name` and gives 0, or gives a usage error's exit status.
+int OpenBatch(const char* file, char** operands, int count, int& input, const char*& name) {
     if (file) ++count;
     if (count > 1) return UsageError(Format(Tr("--batch takes one FILE at most, got %d"), count));
     if (!file && count == 1) file = operands[0];
     const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
-    const char* name = fromStdin ? kStdinName : file;
-    const int input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
+    name = fromStdin ? kStdinName : file;
+    input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
     if (input < 0) {
         const std::string error = ErrorText(errno);
         return UsageError(Format(Tr("cannot open %s: %s"), name, error.c_str()));
@@ -235,6 +265,15 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
         if (!fromStdin) close(input);
         return UsageError(Format(Tr("cannot read %s: %s"), name, ErrorText(EISDIR).c_str()));
     }
+    return 0;
+}
+
+// `file` is the FILE of --batch=FILE, or null; an operand may name it instead.
+int SolveBatch(const char* file, char** operands, int count, bool down) {
+    int input = -1;
+    const char* name = nullptr;
+    if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
+    const bool fromStdin = input == STDIN_FILENO;
 
     Solver solver(down, isatty(STDOUT_FILENO) == 1);
     BatchReader reader(input);
@@ -272,12 +311,56 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
 }
 
+// Solves general puzzles: the one of the command line (its operands joined by
+// spaces), or a batch.
+int SolveGeneral(const char* file, char** operands, int count, bool batch, const GeneralConsoleOptions& options) {
+    GeneralConsole console(options);
+    int status = kExitSolved;
+    const char* name = nullptr;
+    if (!batch) {
+        if (count == 0) return UsageError(Tr("expected a PUZZLE"));
+        std::string puzzle = operands[0];
+        for (int i = 1; i < count; ++i) puzzle.append(" ").append(operands[i]);
+        status = console.SolveOne(puzzle);
+    } else {
+        int input = -1;
+        if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
+        status = console.SolveBatch(input, name);
+        if (input != STDIN_FILENO) close(input);
+    }
+    if (console.WriteError() != 0) return WriteError(console.WriteError());
+    if (console.ReadError() != 0) {
+        const std::string error = ErrorText(console.ReadError());
+        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), error.c_str()));
+        return kExitFailed;
+    }
+    return status;
+}
+
+// Why a general option's argument was not taken.
+std::string GeneralOptionError(int option, const char* argument) {
+    switch (option) {
+        case GeneralConsoleOptions::kBase:
+            return Format(Tr("--base takes a whole number from %d to %d, not '%s'"), GeneralOptions::kMinBase,
+                          GeneralOptions::kMaxBase, argument);
+        case GeneralConsoleOptions::kMax:
+            return Format(Tr("--max takes a whole number of at least 1, not '%s'"), argument);
+        case GeneralConsoleOptions::kFormat: return Format(Tr("--format takes text or json, not '%s'"), argument);
+        default:
+            return Format(Tr("--jobs takes a whole number from 1 to %d, not '%s'"), GeneralConsoleOptions::kMostJobs,
+                          argument);
+    }
+}
+
 // What getopt_long found wrong: `option` is its optopt, `argument` the last
 // argument it took. A short option it does not know comes with its character;
 // a long option with 0 when unknown, and with its own value when it was given
 // an argument it does not take.
 std::string OptionError(int option, const char* argument, const char* longValues) {
-    if (option != 0 && !std::strchr(longValues, option)) return Format(Tr("invalid option -- '%c'"), option);
+    // The general options' values lie above the characters.
+    if (option > 0 && option <= UCHAR_MAX && !std::strchr(longValues, option)) {
+        return Format(Tr("invalid option -- '%c'"), option);
+    }
     const std::string name(argument, std::strcspn(argument, "="));
     if (option == 0) return Format(Tr("unrecognized option '%s'"), name.c_str());
     return Format(Tr("option '%s' doesn't allow an argument"), name.c_str());
@@ -296,24 +379,49 @@ int main(int argc, char** argv) {
     static const option kOptions[] = {{"down", no_argument, nullptr, 'd'},
                                       {"batch", optional_argument, nullptr, kBatch},
                                       {"help", no_argument, nullptr, 'h'},
+                                      {"general", no_argument, nullptr, 'g'},
+                                      {"base", required_argument, nullptr, GeneralConsoleOptions::kBase},
+                                      {"leading-zeros", no_argument, nullptr, GeneralConsoleOptions::kLeadingZeros},
+                                      {"max", required_argument, nullptr, GeneralConsoleOptions::kMax},
+                                      {"count", no_argument, nullptr, GeneralConsoleOptions::kCount},
+                                      {"format", required_argument, nullptr, GeneralConsoleOptions::kFormat},
+                                      {"jobs", required_argument, nullptr, GeneralConsoleOptions::kJobs},
                                       {"version", no_argument, nullptr, 'V'},
                                       {nullptr, 0, nullptr, 0}};
     bool down = false;
     bool batch = false;
     const char* batchFile = nullptr;
-    for (int option; (option = getopt_long(argc, argv, "dhV", kOptions, nullptr)) != -1;) {
+    bool general = false;
+    GeneralConsoleOptions generalOptions;
+    // The leading ':' has a missing argument come back as ':'.
+    for (int option; (option = getopt_long(argc, argv, ":dghV", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'd': down = true; break;
+            case 'g': general = true; break;
+            case GeneralConsoleOptions::kBase:
+            case GeneralConsoleOptions::kLeadingZeros:
+            case GeneralConsoleOptions::kMax:
+            case GeneralConsoleOptions::kCount:
+            case GeneralConsoleOptions::kFormat:
+            case GeneralConsoleOptions::kJobs:
+                if (!generalOptions.Set(option, optarg)) return UsageError(GeneralOptionError(option, optarg));
+                break;
+            case ':': return UsageError(Format(Tr("option '%s' requires an argument"), argv[optind - 1]));
             case kBatch:
                 batch = true;
                 batchFile = optarg;
                 break;
             case 'h': return PrintAndExit(Help());
             case 'V': return PrintAndExit(std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n");
-            default: return UsageError(OptionError(optopt, argv[optind - 1], "dhV"));
+            default: return UsageError(OptionError(optopt, argv[optind - 1], "dghV"));
         }
     }
     char** operands = argv + optind;
     const int count = argc - optind;
+    // One operand is a general puzzle; four are a three-word one.
+    general = general || (!batch && count == 1);
+    if (general && down) return UsageError(Tr("--down is for three-word puzzles only"));
+    if (general) return SolveGeneral(batchFile, operands, count, batch, generalOptions);
+    if (generalOptions.given) return UsageError(Tr("the general options need one PUZZLE, or -g with --batch"));
     return batch ? SolveBatch(batchFile, operands, count, down) : SolveOne(operands, count, down);
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 
 start=(
     cmake make g++ pkg-config gettext
-    qt6-base-dev libutf8proc-dev
+    qt6-base-dev libutf8proc-dev libgmp-dev
     fonts-liberation2 qt6-translations-l10n
 )
 test=(
@@ -16,6 +16,7 @@ test=(
     xvfb xauth xdotool xclip x11-apps x11-utils imagemagick fonts-dejavu-core
     dbus-daemon at-spi2-core
     desktop-file-utils appstream groff-base
+    python3 parallel
 )
 ci=(
     "${test[@]}"

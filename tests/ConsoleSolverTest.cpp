@@ -235,7 +235,9 @@ TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
     EXPECT_EQ(o.err,
               "cryptarithm-solve: ожидались СЛОВО1 ОП СЛОВО2 СЛОВО3, получено 3 аргумента\n"
               "cryptarithm-solve: вызов: cryptarithm-solve [-d] [--] СЛОВО1 ОП СЛОВО2 СЛОВО3\n"
-              "cryptarithm-solve:   или: cryptarithm-solve [-d] --batch [ФАЙЛ]\n");
+              "cryptarithm-solve:   или: cryptarithm-solve [-d] --batch [ФАЙЛ]\n"
+              "cryptarithm-solve:   или: cryptarithm-solve [ОБЩИЕ ПАРАМЕТРЫ] [--] ГОЛОВОЛОМКА\n"
+              "cryptarithm-solve:   или: cryptarithm-solve -g [ОБЩИЕ ПАРАМЕТРЫ] --batch [ФАЙЛ]\n");
     o = RunSolver({"--help"}, "", Output::Captured, russian);
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.out.find("Код выхода: 0 решены все головоломки"), std::string::npos) << o.out;
@@ -514,6 +516,26 @@ TEST(ConsoleBatchMemoryTest, FlatOverLongList) {
     EXPECT_EQ(many.status, 0);
     EXPECT_GT(many.out.size(), 1000 * few.out.size());
     EXPECT_LT(many.peakKiB - few.peakKiB, 2048) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
+}
+
+// A general batch on several threads reads only a bounded window of puzzles
+// ahead of the oldest unwritten one: behind a slow first puzzle, memory stays
+// flat over 100,000 quick ones.
+TEST(ConsoleGeneralBatchMemoryTest, FlatOverLongList) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    const auto batch = [](int lines) {
+        static constexpr const char* kPuzzles[] = {"A == B\n", "I + BB == ILL\n", "AS + A == MOM\n"};
+        std::string input = "ABCDEF + GHIJKL = MNOPAB\n";  // some tenths of a second in base 16
+        for (int i = 0; i < lines; ++i) input += kPuzzles[i % 3];
+        return RunSolver({"-g", "--batch", "--jobs", "4", "--base", "16", "--count"}, input);
+    };
+    const Outcome few = batch(1000);
+    const Outcome many = batch(100000);
+    EXPECT_EQ(many.status, 0);
+    EXPECT_GT(many.out.size(), 90 * few.out.size());
+    EXPECT_LT(many.peakKiB - few.peakKiB, 1024) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
 }
 
 }  // namespace

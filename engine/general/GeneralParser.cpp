@@ -1,0 +1,368 @@
+#include "GeneralParser.h"
+
+#include <utf8proc.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The most an exponent may be: beyond it the numbers outgrow any puzzle.
+constexpr unsigned kMaxExponent = 1000;
+// Parentheses and powers nest at most this deep, and an equation holds at most
+// this many operators, so that reading and solving it stay within the stack.
+constexpr int kMaxNesting = 1000;
+constexpr int kMaxOperators = 20000;
+
+enum class Token { End, Word, Constant, Plus, Minus, Times, Divide, Power, Open, Close, Equals, Join };
+
+bool IsLetter(char32_t c) {
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_MN:  // vowel signs and other marks inside words (Devanagari)
+    case UTF8PROC_CATEGORY_MC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsSpace(char32_t c) {
+    return c == U'\t' || c == U'\r' || c == U'\n' ||
+           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
+}
+
+int DigitValue(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+    if (c >= U'a' && c <= U'z') return static_cast<int>(c - U'a') + 10;
+    if (c >= U'A' && c <= U'Z') return static_cast<int>(c - U'A') + 10;
+    return -1;
+}
+
+std::string Utf8(char32_t c) {
+    std::string out(4, '\0');
+    const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), reinterpret_cast<utf8proc_uint8_t*>(out.data()));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+struct Refused {
+    GeneralParser::Refusal refusal;
+};
+
+class Reader {
+public:
+    Reader(std::u32string_view text, const GeneralOptions& options) : text_(text), options_(options) { Advance(); }
+
+    GeneralPuzzle Read() {
+        std::vector<GeneralPuzzle::Equation> equations;
+        for (;;) {
+            equations.push_back(ReadEquation());
+            if (token_ == Token::End) break;
+            Advance();  // the join
+        }
+        return GeneralPuzzle(std::u32string(text_), options_, std::move(letters_), std::move(nodes_),
+                             std::move(equations));
+    }
+
+private:
+    [[noreturn]] static void Refuse(std::size_t at, std::string message) {
+        throw Refused{{static_cast<int>(at) + 1, std::move(message)}};
+    }
+
+    std::string Quoted(std::size_t from, std::size_t to) const {
+        std::string out = "'";
+        for (std::size_t i = from; i < to; ++i) out += Utf8(text_[i]);
+        return out + "'";
+    }
+
+    // Reads the next token into token_, start_ and end_.
+    void Advance() {
+        previous_ = token_;
+        previousStart_ = start_;
+        previousEnd_ = end_;
+        std::size_t at = end_;
+        while (at < text_.size() && IsSpace(text_[at])) ++at;
+        start_ = at;
+        if (at == text_.size()) {
+            token_ = Token::End;
+            end_ = at;
+            return;
+        }
+        const char32_t c = text_[at];
+        end_ = at + 1;
+        const auto next = [&](char32_t d) { return end_ < text_.size() && text_[end_] == d; };
+        switch (c) {
+        case U'+': token_ = Token::Plus; return;
+        case U'-': case U'\u2212': token_ = Token::Minus; return;
+        case U'*': case U'\u00D7': token_ = Token::Times; return;
+        case U'/': case U'\u00F7': token_ = Token::Divide; return;
+        case U'^': token_ = Token::Power; return;
+        case U'(': token_ = Token::Open; return;
+        case U')': token_ = Token::Close; return;
+        case U';': case U',': token_ = Token::Join; return;
+        case U'=':
+            if (next(U'=')) ++end_;
+            token_ = Token::Equals;
+            return;
+        case U'&':
+            if (!next(U'&')) Refuse(at, "'&' must be doubled to join equations: '&&'");
+            ++end_;
+            token_ = Token::Join;
+            return;
+        case U'\'':
+            ReadConstant(at);
+            return;
+        default:
+            break;
+        }
+        if (IsLetter(c)) {
+            while (end_ < text_.size() && IsLetter(text_[end_])) ++end_;
+            token_ = Token::Word;
+            return;
+        }
+        if (c >= U'0' && c <= U'9')
+            Refuse(at, "digit '" + Utf8(c) + "' outside quotes: a constant is written in quotes, as '" + Utf8(c) + "'");
+        Refuse(at, "'" + Utf8(c) + "' is neither a letter nor an operator");
+    }
+
+    void ReadConstant(std::size_t quote) {
+        if (text_.find(U'\'', quote + 1) == std::u32string_view::npos) Refuse(quote, "constant not closed: a quote is missing");
+        std::size_t at = quote + 1;
+        while (at < text_.size() && text_[at] != U'\'') {
+            const int digit = DigitValue(text_[at]);
+            if (digit < 0) Refuse(at, "'" + Utf8(text_[at]) + "' is not a digit, in the constant at column " +
+                                          std::to_string(quote + 1));
+            if (digit >= options_.base)
+                Refuse(at, "digit '" + Utf8(text_[at]) + "' is outside base " + std::to_string(options_.base));
+            ++at;
+        }
+        if (at == quote + 1) Refuse(quote, "empty constant ''");
+        end_ = at + 1;
+        token_ = Token::Constant;
+    }
+
+    static bool IsBinary(Token t) {
+        return t == Token::Plus || t == Token::Minus || t == Token::Times || t == Token::Divide || t == Token::Power;
+    }
+
+    GeneralPuzzle::Equation ReadEquation() {
+        const std::size_t begin = start_;
+        operators_ = 0;
+        if (token_ == Token::End || token_ == Token::Join)
+            Refuse(begin, previous_ == Token::Join ? "empty equation after " + Quoted(previousStart_, previousEnd_)
+                                                   : "empty equation");
+        if (token_ == Token::Equals) Refuse(start_, "nothing before '='");
+        GeneralPuzzle::Equation equation;
+        equation.left = ReadSum();
+        if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
+        if (token_ != Token::Equals) Refuse(begin, "no '=' in the equation");
+        Advance();
+        if (token_ == Token::End || token_ == Token::Join) Refuse(previousStart_, "nothing after '='");
+        equation.right = ReadSum();
+        if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
+        if (token_ == Token::Equals) Refuse(start_, "a second '=' in one equation");
+        return equation;
+    }
+
+    int ReadSum() {
+        int left = ReadProduct();
+        while (token_ == Token::Plus || token_ == Token::Minus) {
+            const auto kind = token_ == Token::Plus ? GeneralNode::Kind::Add : GeneralNode::Kind::Subtract;
+            Advance();
+            left = Join(kind, left, ReadProduct());
+        }
+        return left;
+    }
+
+    int ReadProduct() {
+        int left = ReadPower();
+        while (token_ == Token::Times || token_ == Token::Divide) {
+            const auto kind = token_ == Token::Times ? GeneralNode::Kind::Multiply : GeneralNode::Kind::Divide;
+            Advance();
+            left = Join(kind, left, ReadPower());
+        }
+        return left;
+    }
+
+    int ReadPower() {
+        const int base = ReadOperand();
+        if (token_ != Token::Power) return base;
+        const std::size_t caret = start_;
+        Advance();
+        const std::size_t exponentAt = start_;
+        Nest(caret);
+        const int exponent = ReadPower();
+        --nesting_;
+        const std::optional<unsigned> value = ExponentValue(exponent, exponentAt);
+        if (!value)
+            Refuse(exponentAt, "the exponent of '^' at column " + std::to_string(caret + 1) +
+                                   " is not a constant: write it in quotes, as '2'");
+        // The exponent becomes one constant, so that the solver reads it at once.
+        GeneralNode folded;
+        folded.kind = GeneralNode::Kind::Constant;
+        folded.column = static_cast<int>(exponentAt) + 1;
+        for (unsigned rest = *value; rest != 0; rest /= static_cast<unsigned>(options_.base))
+            folded.digits.insert(folded.digits.begin(), static_cast<std::uint8_t>(rest % static_cast<unsigned>(options_.base)));
+        if (folded.digits.empty()) folded.digits.push_back(0);
+        return Join(GeneralNode::Kind::Power, base, Add(std::move(folded)));
+    }
+
+    // The value of an exponent made of constants alone; empty when a letter
+    // is in it. Refuses one that is negative, inexact or too large.
+    std::optional<unsigned> ExponentValue(int node, std::size_t at) const {
+        const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+        if (n.kind == GeneralNode::Kind::Word) return std::nullopt;
+        const auto tooLarge = [&] { Refuse(at, "the exponent of '^' is above " + std::to_string(kMaxExponent)); };
+        if (n.kind == GeneralNode::Kind::Constant) {
+            unsigned value = 0;
+            for (const std::uint8_t digit : n.digits) {
+                value = value * static_cast<unsigned>(options_.base) + digit;
+                if (value > kMaxExponent) tooLarge();
+            }
+            return value;
+        }
+        const std::optional<unsigned> a = ExponentValue(n.left, at), b = ExponentValue(n.right, at);
+        if (!a || !b) return std::nullopt;
+        unsigned long long value = 0;
+        switch (n.kind) {
+        case GeneralNode::Kind::Add: value = *a + *b; break;
+        case GeneralNode::Kind::Subtract:
+            if (*a < *b) Refuse(at, "the exponent of '^' is negative");
+            value = *a - *b;
+            break;
+        case GeneralNode::Kind::Multiply: value = static_cast<unsigned long long>(*a) * *b; break;
+        case GeneralNode::Kind::Divide:
+            if (*b == 0 || *a % *b != 0) Refuse(at, "the exponent of '^' is not a whole number");
+            value = *a / *b;
+            break;
+        default:
+            value = 1;
+            for (unsigned i = 0; i < *b && value <= kMaxExponent; ++i) value *= *a;
+            if (*a <= 1) value = *b == 0 ? 1 : *a;
+            break;
+        }
+        if (value > kMaxExponent) tooLarge();
+        return static_cast<unsigned>(value);
+    }
+
+    int ReadOperand() {
+        switch (token_) {
+        case Token::Word: return ReadWord();
+        case Token::Constant: {
+            GeneralNode node;
+            node.kind = GeneralNode::Kind::Constant;
+            node.column = static_cast<int>(start_) + 1;
+            for (std::size_t i = start_ + 1; i + 1 < end_; ++i)
+                node.digits.push_back(static_cast<std::uint8_t>(DigitValue(text_[i])));
+            Advance();
+            return Add(std::move(node));
+        }
+        case Token::Open: {
+            const std::size_t open = start_;
+            Advance();
+            if (token_ == Token::Close) Refuse(open, "empty parentheses");
+            Nest(open);
+            const int inner = ReadSum();
+            --nesting_;
+            if (token_ != Token::Close) Refuse(open, "'(' without a matching ')'");
+            Advance();
+            AfterOperand();
+            return inner;
+        }
+        default:
+            break;
+        }
+        MissingOperand();
+    }
+
+    int ReadWord() {
+        GeneralNode node;
+        node.kind = GeneralNode::Kind::Word;
+        node.column = static_cast<int>(start_) + 1;
+        for (std::size_t i = start_; i < end_; ++i) {
+            std::size_t letter = letters_.find(text_[i]);
+            if (letter == std::u32string::npos) {
+                if (letters_.size() == static_cast<std::size_t>(options_.base))
+                    Refuse(i, "more than " + std::to_string(options_.base) + " distinct letters in base " +
+                                  std::to_string(options_.base));
+                letter = letters_.size();
+                letters_.push_back(text_[i]);
+            }
+            node.digits.push_back(static_cast<std::uint8_t>(letter));
+        }
+        Advance();
+        AfterOperand();
+        return Add(std::move(node));
+    }
+
+    void Nest(std::size_t at) {
+        if (++nesting_ > kMaxNesting)
+            Refuse(at, "parentheses and powers nested more than " + std::to_string(kMaxNesting) + " deep");
+    }
+
+    // Two operands in a row have no operator between them.
+    void AfterOperand() const {
+        if (token_ == Token::Word || token_ == Token::Constant || token_ == Token::Open)
+            Refuse(start_, "no operator before " + Quoted(start_, end_));
+    }
+
+    [[noreturn]] void MissingOperand() const {
+        const std::string here = Quoted(start_, end_);
+        if (IsBinary(previous_)) {
+            const std::string op = Quoted(previousStart_, previousEnd_);
+            if (token_ == Token::End) Refuse(previousStart_, "operator " + op + " at the end");
+            if (IsBinary(token_)) Refuse(start_, "empty term between " + op + " and " + here);
+            Refuse(previousStart_, "operator " + op + " has no right operand before " + here);
+        }
+        if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
+        if (token_ == Token::Minus) Refuse(start_, "'-' has no left operand: a term cannot be negated on its own");
+        if (IsBinary(token_)) Refuse(start_, "operator " + here + " has no left operand");
+        if (token_ == Token::End) Refuse(previousStart_, "'(' without a matching ')'");
+        Refuse(start_, "an operand is missing before " + here);
+    }
+
+    int Join(GeneralNode::Kind kind, int left, int right) {
+        if (++operators_ > kMaxOperators)
+            Refuse(previousStart_, "more than " + std::to_string(kMaxOperators) + " operators in one equation");
+        GeneralNode node;
+        node.kind = kind;
+        node.left = left;
+        node.right = right;
+        node.column = nodes_[static_cast<std::size_t>(left)].column;
+        return Add(std::move(node));
+    }
+
+    int Add(GeneralNode node) {
+        nodes_.push_back(std::move(node));
+        return static_cast<int>(nodes_.size()) - 1;
+    }
+
+    std::u32string_view text_;
+    GeneralOptions options_;
+    std::u32string letters_;
+    std::vector<GeneralNode> nodes_;
+    int nesting_ = 0;
+    int operators_ = 0;
+    Token token_ = Token::End;
+    Token previous_ = Token::End;
+    std::size_t start_ = 0, end_ = 0, previousStart_ = 0, previousEnd_ = 0;
+};
+
+}  // namespace
+
+GeneralParser::Outcome GeneralParser::Parse(std::u32string_view text, const GeneralOptions& options) {
+    try {
+        Reader reader(text, options);
+        return {reader.Read(), {}};
+    } catch (const Refused& refused) {
+        return {std::nullopt, refused.refusal};
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "GeneralPuzzle.h"
+
+// Reads a puzzle: words of letters (any code point Unicode counts as
+// alphabetic, case-sensitive), quoted constants in the puzzle's base ('10'),
+// + - * × / ^ and parentheses with the usual precedence (^ tightest and
+// right-associative; unary minus is refused), one = or == per equation, and
+// equations joined by &&, ; or ,. Spaces are optional.
+class GeneralParser {
+public:
+    // Why a text is not a puzzle: where (1-based, in code points) and what.
+    struct Refusal {
+        int column = 0;
+        std::string message;  // English, e.g. "no '=' in the equation"
+    };
+
+    struct Outcome {
+        std::optional<GeneralPuzzle> puzzle;  // empty when refused
+        Refusal refusal;
+    };
+
+    // The text must already be NFC. The base must be within
+    // GeneralOptions::kMinBase..kMaxBase (checking it is the caller's job).
+    static Outcome Parse(std::u32string_view text, const GeneralOptions& options);
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// What a puzzle is read with: its base (2 to 36) and whether a word may begin
+// with 0.
+struct GeneralOptions {
+    static constexpr int kMinBase = 2;
+    static constexpr int kMaxBase = 36;
+
+    int base = 10;
+    bool leadingZeros = false;
+};
+
+// One node of an equation's expression. Words hold letter indices (into
+// GeneralPuzzle::Letters()), constants hold digit values; both most
+// significant first. Operators refer to their operands by node index.
+struct GeneralNode {
+    enum class Kind { Word, Constant, Add, Subtract, Multiply, Divide, Power };
+
+    Kind kind = Kind::Word;
+    std::vector<std::uint8_t> digits;  // Word: letter indices; Constant: digit values
+    int left = -1;
+    int right = -1;   // Power: always a Constant node
+    int column = 0;   // 1-based column, in code points, where the node starts
+};
+
+// A parsed puzzle: one or more equations that must all hold at once.
+class GeneralPuzzle {
+public:
+    struct Equation {
+        int left = -1;   // root node of each side
+        int right = -1;
+    };
+
+    GeneralPuzzle(std::u32string text, GeneralOptions options, std::u32string letters,
+                  std::vector<GeneralNode> nodes, std::vector<Equation> equations);
+
+    const std::u32string& Text() const { return text_; }
+    const GeneralOptions& Options() const { return options_; }
+    int Base() const { return options_.base; }
+
+    // The distinct letters, in order of first appearance.
+    const std::u32string& Letters() const { return letters_; }
+
+    const std::vector<GeneralNode>& Nodes() const { return nodes_; }
+    const std::vector<Equation>& Equations() const { return equations_; }
+
+    // True when every operator of every equation is + or -.
+    bool IsSum() const;
+
+    // The puzzle's text with each letter replaced by its digit (0-9, then A-Z);
+    // `digits` has one digit per letter, in letter order.
+    std::u32string WithDigits(std::span<const std::uint8_t> digits) const;
+
+private:
+    std::u32string text_;
+    GeneralOptions options_;
+    std::u32string letters_;
+    std::vector<GeneralNode> nodes_;
+    std::vector<Equation> equations_;
+};

@@ -1,0 +1,279 @@
+#include "GeneralConsole.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "General.h"
+#include "GeneralOutput.h"
+#include "LineReader.h"
+#include "OrderedJobs.h"
+#include "Utf8Decoder.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "cryptarithm-solve: ";
+// A puzzle's text is handed on once it is this large, so one with very many
+// solutions streams instead of growing in memory.
+constexpr std::size_t kSpillBytes = 64 * 1024;
+// Jobs read ahead of the oldest unwritten one, for each thread.
+constexpr std::size_t kWindowPerThread = 4;
+// Lines a job takes at most: one line a job costs more in handing over than
+// most puzzles take to solve.
+constexpr std::size_t kChunkLines = 16;
+// A job gives the lines it has not started back, one a job, once it has run
+// this long: slow puzzles are not left to one thread.
+constexpr auto kChunkShareAfter = std::chrono::milliseconds(1);
+// A single puzzle shows its progress once it has run this long.
+constexpr auto kQuietStart = std::chrono::seconds(1);
+constexpr int kPercent = 100;
+
+using Clock = std::chrono::steady_clock;
+
+std::string Decimal(long long value) {
+    char buffer[24];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+int Processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1);
+}
+
+bool Skipped(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+// The single puzzle's sink: the text goes straight to the output.
+class DirectSink : public GeneralConsole::Sink {
+public:
+    explicit DirectSink(ConsoleOutput& output) : output_(output) {}
+    std::string& Text() override { return text_; }
+    void Report(std::string message) override { message_ = std::move(message); }
+    const std::string& Message() const { return message_; }
+    void Spill() override {
+        output_.Write(text_);
+        text_.clear();
+    }
+    bool Failed() const override { return output_.Failed(); }
+
+private:
+    ConsoleOutput& output_;
+    std::string text_;
+    std::string message_;
+};
+
+}  // namespace
+
+// A batch job's sink: the text waits for the jobs before it, and lines of the
+// job not started yet go back to the pool once its puzzles turn out slow.
+class GeneralConsole::ChunkSink : public GeneralConsole::Sink {
+public:
+    ChunkSink(GeneralConsole& console, std::vector<Line>& lines, OrderedJobs::Output& output)
+        : console_(console), lines_(lines), output_(output), start_(Clock::now()) {}
+    std::string& Text() override { return output_.Text(); }
+    void Report(std::string message) override { output_.Report(std::move(message)); }
+    void Spill() override { output_.Spill(); }
+    bool Failed() const override { return output_.Failed(); }
+    void Slow() override { Share(); }
+
+    // Before the line at `at` is solved: the lines after it go back to the
+    // pool if the job has already run long.
+    void Starting(std::size_t at) {
+        next_ = at + 1;
+        if (Clock::now() - start_ >= kChunkShareAfter) Share();
+    }
+
+private:
+    void Share() {
+        if (next_ >= lines_.size()) return;
+        std::vector<OrderedJobs::Job> jobs;
+        for (std::size_t i = next_; i < lines_.size(); ++i) {
+            jobs.push_back([&console = console_, one = std::vector<Line>{std::move(lines_[i])}](
+                               OrderedJobs::Output& out) mutable { console.SolveChunk(one, out); });
+        }
+        lines_.resize(next_);
+        output_.Defer(std::move(jobs));
+    }
+
+    GeneralConsole& console_;
+    std::vector<Line>& lines_;
+    OrderedJobs::Output& output_;
+    Clock::time_point start_;
+    std::size_t next_ = 0;  // the first line not started
+};
+
+void GeneralConsole::SolveChunk(std::vector<Line>& lines, OrderedJobs::Output& out) {
+    ChunkSink sink(*this, lines, out);
+    // Lines shared while one is solved are taken off the end, so the test sees them gone.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        sink.Starting(i);
+        Solve(lines[i], sink);
+    }
+}
+
+void GeneralConsole::Solve(const Line& line, Sink& sink) {
+    if (!line.tooLong) {
+        Solve(line.bytes, line.number, sink);
+        ++solved_;
+        return;
+    }
+    sink.Report(Where(line.number, 0) + "longer than " +
+                Decimal(static_cast<long long>(LineReader::kMostLineBytes)) + " bytes\n");
+    malformed_ = true;
+}
+
+GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(options), output_(stdout, stderr) {}
+
+std::string GeneralConsole::Where(long line, int column) const {
+    std::string where(kProgram);
+    if (line > 0) where += name_ + ":" + Decimal(line) + ": ";
+    if (column > 0) where += "column " + Decimal(column) + ": ";
+    return where;
+}
+
+void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
+    const Clock::time_point start = Clock::now();
+    std::u32string text;
+    if (!Utf8Decoder().Decode(bytes, text)) {
+        sink.Report(Where(line, 0) + "the puzzle is not valid UTF-8\n");
+        malformed_ = true;
+        return;
+    }
+    try {
+        GeneralOptions rules;
+        rules.base = options_.base;
+        rules.leadingZeros = options_.leadingZeros;
+        GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
+        if (!parsed.puzzle) {
+            sink.Report(Where(line, parsed.refusal.column) + parsed.refusal.message + "\n");
+            refused_ = true;
+            return;
+        }
+        GeneralOutput answer(options_, text, parsed.puzzle->Letters(), line);
+        answer.Begin(sink.Text());
+        GeneralSolver solver(*parsed.puzzle);
+        const GeneralSolver::Outcome outcome = solver.Solve(
+            {options_.maxSolutions},
+            [&](std::span<const std::uint8_t> digits) {
+                answer.Solution(sink.Text(), digits);
+                if (sink.Text().size() >= kSpillBytes) sink.Spill();
+                return !sink.Failed();
+            },
+            [&](double fraction) {
+                sink.Slow();
+                if (Clock::now() - start >= kQuietStart) {
+                    fraction_ = fraction;
+                    slowLine_ = line;
+                }
+                return !sink.Failed();
+            });
+        long shown = line;
+        slowLine_.compare_exchange_strong(shown, -1);
+        const std::chrono::duration<double> seconds = Clock::now() - start;
+        answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
+    } catch (const std::exception& error) {
+        // Out of memory, mostly: this puzzle is lost, the batch goes on.
+        sink.Text().clear();
+        sink.Report(Where(line, 0) + "cannot solve: " + error.what() + "\n");
+        refused_ = true;
+    }
+}
+
+std::string GeneralConsole::SlowPuzzle() const {
+    const long line = slowLine_;
+    if (line < 0) return {};
+    const std::string searched = Decimal(std::lround(fraction_ * kPercent)) + "% searched";
+    return line == 0 ? searched : "line " + Decimal(line) + ": " + searched;
+}
+
+int GeneralConsole::SolveOne(std::string_view text) {
+    output_.ShowProgress([this]() -> std::string {
+        const std::string slow = SlowPuzzle();
+        return slow.empty() ? slow : std::string(kProgram) + slow;
+    });
+    DirectSink sink(output_);
+    Solve(text, 0, sink);
+    output_.StopProgress();
+    output_.Write(sink.Text(), sink.Message());
+    if (!output_.Flush()) return kExitFailed;
+    return refused_ ? kExitRefused : malformed_ ? kExitUsage : kExitSolved;
+}
+
+int GeneralConsole::SolveBatch(int fd, std::string_view name) {
+    name_ = name;
+    const int threads = options_.jobs > 0 ? options_.jobs : Processors();
+    std::atomic<bool> awaitingInput = false;
+    OrderedJobs jobs(threads, kWindowPerThread * static_cast<std::size_t>(threads),
+                     [&](std::string_view text, std::string_view message, bool idle) {
+                         if (!output_.Write(text, message)) return false;
+                         // Typed or piped lines get their answers before the next read waits.
+                         return !(idle && awaitingInput) || output_.Flush();
+                     });
+
+    struct stat file{};
+    if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
+        output_.ShowProgress([&, size = file.st_size, name = std::string(name)]() -> std::string {
+            const off_t at = lseek(fd, 0, SEEK_CUR);
+            const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
+            const std::string slow = SlowPuzzle();
+            const std::uint64_t done = solved_;
+            return std::string(kProgram) + Decimal(static_cast<long long>(done)) +
+                   (done == 1 ? " puzzle done, " : " puzzles done, ") +
+                   Decimal(percent) + "% of " + name + " read" + (slow.empty() ? "" : "; " + slow);
+        });
+    }
+
+    std::vector<Line> chunk;
+    bool accepted = true;  // false once the output has failed
+    const auto submit = [&] {
+        if (chunk.empty()) return;
+        accepted = accepted && jobs.Submit([this, lines = std::move(chunk)](OrderedJobs::Output& out) mutable {
+            SolveChunk(lines, out);
+        });
+        chunk.clear();
+    };
+    LineReader lines(fd);
+    lines.BeforeWaiting([&] {
+        awaitingInput = true;
+        // The lines so far are answered before the read waits for more.
+        submit();
+        if (jobs.Idle()) output_.Flush();
+    });
+    for (bool reading = true; reading && accepted;) {
+        const LineReader::Result result = lines.Next();
+        awaitingInput = false;
+        const long line = lines.Number();
+        switch (result) {
+            case LineReader::Result::Line:
+                if (Skipped(lines.Text())) break;
+                chunk.push_back({std::string(lines.Text()), line, false});
+                break;
+            case LineReader::Result::TooLong: chunk.push_back({{}, line, true}); break;
+            case LineReader::Result::End: reading = false; break;
+            case LineReader::Result::Failed:
+                // What was read is answered; what could not be read is not taken for the end.
+                readError_ = lines.Error();
+                readLine_ = line;
+                reading = false;
+                break;
+        }
+        if (chunk.size() >= kChunkLines) submit();
+    }
+    submit();
+    const bool written = jobs.Finish();
+    output_.StopProgress();
+    if (!written || !output_.Flush() || readError_ != 0) return kExitFailed;
+    return malformed_ ? kExitUsage : refused_ ? kExitRefused : kExitSolved;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Runs jobs on up to a fixed number of threads and writes what they print in
+// the order they were submitted. At most `window` jobs are submitted and not
+// yet written, so memory stays bounded however many jobs come; a job that
+// prints much spills it as soon as it is the oldest, waiting for that if it
+// must, and a job may hand work of its own back as jobs to run right after it.
+// Threads start only as jobs wait for them, and with one thread the jobs run
+// in Submit itself, so a short batch pays for no threads it does not use.
+class OrderedJobs {
+public:
+    class Output;
+    using Job = std::function<void(Output&)>;
+
+    // What a job has printed and not yet handed over.
+    class Output {
+    public:
+        std::string& Text() { return text_; }
+        // A line for standard error, written after the text so far and
+        // before the text to come.
+        void Report(std::string message);
+        // Writes what the job has printed so far, once every job submitted
+        // before has been written; for jobs whose text grows large.
+        void Spill();
+        // Queues `jobs` to run, on any thread, right after this one and in
+        // this order: work a job would rather share.
+        void Defer(std::vector<Job> jobs);
+        // True once a write has failed: the job may as well stop.
+        bool Failed() const;
+
+    private:
+        friend class OrderedJobs;
+        OrderedJobs* jobs_ = nullptr;
+        std::vector<std::pair<std::string, std::string>> reported_;  // text, then a message
+        std::string text_;
+    };
+
+    // Writes a job's text and a message; `idle` tells that no job is left
+    // unwritten. False on a write error, after which nothing more is written.
+    using Writer = std::function<bool(std::string_view text, std::string_view message, bool idle)>;
+
+    OrderedJobs(int threads, std::size_t window, Writer writer);
+    // Waits for every job submitted.
+    ~OrderedJobs();
+    OrderedJobs(const OrderedJobs&) = delete;
+    OrderedJobs& operator=(const OrderedJobs&) = delete;
+
+    // Queues a job, first waiting while `window` jobs are unwritten; false
+    // (and the job dropped) once a write has failed.
+    bool Submit(Job job);
+    // Waits until every job submitted has been written; false if a write failed.
+    bool Finish();
+
+    // True when every job submitted has been written.
+    bool Idle() const;
+
+private:
+    struct Slot {
+        enum class State { Waiting, Running, Done };
+        Job job;
+        Output output;
+        State state = State::Waiting;
+    };
+
+    void Work();
+    void Run(Slot& slot, std::unique_lock<std::mutex>& lock);
+    void RunHere(std::unique_lock<std::mutex>& lock);
+    void StartThreads();
+    void WriteFinished();
+    void Write(Output& output, bool idle);
+
+    const std::size_t window_;
+    const std::size_t mostThreads_;  // 0: jobs run in Submit
+    Writer writer_;
+    mutable std::mutex mutex_;
+    std::condition_variable queued_;    // a job to start, or stopping_: for the threads
+    std::condition_variable advanced_;  // jobs written, or failed_: for Submit, Finish and Spill
+    std::deque<std::unique_ptr<Slot>> slots_;  // unwritten, oldest first
+    std::size_t waitingJobs_ = 0;              // slots_ not started
+    std::size_t runningJobs_ = 0;
+    std::size_t idleThreads_ = 0;              // threads waiting for a job, or starting
+    std::atomic<bool> failed_ = false;         // read without the lock by running jobs
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};

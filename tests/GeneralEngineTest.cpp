@@ -1,0 +1,563 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CandidateRank.h"
+#include "General.h"
+#include "SolutionFinder.h"
+#include "Utf8Decoder.h"
+
+namespace {
+
+using Digits = std::vector<int>;  // by letter
+using Kind = GeneralNode::Kind;
+
+std::u32string Decode(const std::string& utf8) {
+    Utf8Decoder decoder;
+    std::u32string text;
+    EXPECT_TRUE(decoder.Decode(utf8, text)) << utf8;
+    return text;
+}
+
+GeneralPuzzle Parse(const std::string& text, GeneralOptions options = {}) {
+    GeneralParser::Outcome outcome = GeneralParser::Parse(Decode(text), options);
+    if (!outcome.puzzle) ADD_FAILURE() << text << ": refused at " << outcome.refusal.column << ": " << outcome.refusal.message;
+    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(U"", options, U"", {}, {});
+}
+
+// The parse written back with every operation in parentheses.
+std::string Render(const GeneralPuzzle& puzzle, int node) {
+    const GeneralNode& n = puzzle.Nodes()[static_cast<std::size_t>(node)];
+    std::string out;
+    switch (n.kind) {
+    case Kind::Word:
+        for (const std::uint8_t letter : n.digits) out += static_cast<char>(puzzle.Letters()[letter]);
+        return out;
+    case Kind::Constant:
+        out = "'";
+        for (const std::uint8_t d : n.digits) out += "0123456789abcdefghijklmnopqrstuvwxyz"[d];
+        return out + "'";
+    default:
+        break;
+    }
+    const char* op = n.kind == Kind::Add ? " + " : n.kind == Kind::Subtract ? " - " : n.kind == Kind::Multiply ? " * "
+                     : n.kind == Kind::Divide ? " / " : " ^ ";
+    return "(" + Render(puzzle, n.left) + op + Render(puzzle, n.right) + ")";
+}
+
+std::string Render(const GeneralPuzzle& puzzle) {
+    std::string out;
+    for (const GeneralPuzzle::Equation& equation : puzzle.Equations())
+        out += (out.empty() ? "" : " && ") + Render(puzzle, equation.left) + " = " + Render(puzzle, equation.right);
+    return out;
+}
+
+// The exact value of a node under full digits, by its own arithmetic: empty
+// when a quotient is not whole or divides by zero.
+std::optional<__int128> Value(const GeneralPuzzle& puzzle, int node, const Digits& digit) {
+    const GeneralNode& n = puzzle.Nodes()[static_cast<std::size_t>(node)];
+    if (n.kind == Kind::Word || n.kind == Kind::Constant) {
+        __int128 value = 0;
+        for (const std::uint8_t d : n.digits) {
+            const bool overflow = __builtin_mul_overflow(value, static_cast<__int128>(puzzle.Base()), &value) ||
+                                  __builtin_add_overflow(value, static_cast<__int128>(n.kind == Kind::Word ? digit[d] : d), &value);
+            if (overflow) throw std::overflow_error("a test puzzle outgrew 128 bits");
+        }
+        return value;
+    }
+    const std::optional<__int128> a = Value(puzzle, n.left, digit), b = Value(puzzle, n.right, digit);
+    if (!a || !b) return std::nullopt;
+    __int128 out = 1;
+    bool overflow = false;
+    switch (n.kind) {
+    case Kind::Add: overflow = __builtin_add_overflow(*a, *b, &out); break;
+    case Kind::Subtract: overflow = __builtin_sub_overflow(*a, *b, &out); break;
+    case Kind::Multiply: overflow = __builtin_mul_overflow(*a, *b, &out); break;
+    case Kind::Divide:
+        if (*b == 0 || *a % *b != 0) return std::nullopt;
+        out = *a / *b;
+        break;
+    default:
+        for (__int128 i = 0; i < *b && !overflow; ++i) overflow = __builtin_mul_overflow(out, *a, &out);
+        break;
+    }
+    if (overflow) throw std::overflow_error("a test puzzle outgrew 128 bits");
+    return out;
+}
+
+bool Holds(const GeneralPuzzle& puzzle, const Digits& digit) {
+    if (!puzzle.Options().leadingZeros)
+        for (const GeneralNode& node : puzzle.Nodes())
+            if (node.kind == Kind::Word && digit[node.digits.front()] == 0) return false;
+    for (const GeneralPuzzle::Equation& equation : puzzle.Equations()) {
+        const std::optional<__int128> left = Value(puzzle, equation.left, digit);
+        const std::optional<__int128> right = Value(puzzle, equation.right, digit);
+        if (!left || !right || *left != *right) return false;
+    }
+    return true;
+}
+
+// Every injective assignment of digits, in order.
+std::vector<Digits> BruteForce(const GeneralPuzzle& puzzle) {
+    std::vector<Digits> found;
+    Digits digit(puzzle.Letters().size());
+    std::uint64_t used = 0;
+    const auto walk = [&](auto& self, std::size_t letter) -> void {
+        if (letter == digit.size()) {
+            if (Holds(puzzle, digit)) found.push_back(digit);
+            return;
+        }
+        for (int d = 0; d < puzzle.Base(); ++d) {
+            if (used >> d & 1) continue;
+            used |= std::uint64_t{1} << d;
+            digit[letter] = d;
+            self(self, letter + 1);
+            used &= ~(std::uint64_t{1} << d);
+        }
+    };
+    walk(walk, 0);
+    return found;
+}
+
+struct Solved {
+    std::vector<Digits> solutions;
+    GeneralSolver::Outcome outcome;
+};
+
+Solved Solve(const GeneralPuzzle& puzzle, std::uint64_t maxSolutions = 0) {
+    Solved solved;
+    GeneralSolver solver(puzzle);
+    solved.outcome = solver.Solve({maxSolutions}, [&](std::span<const std::uint8_t> digits) {
+        solved.solutions.emplace_back(digits.begin(), digits.end());
+        return true;
+    });
+    return solved;
+}
+
+std::vector<Digits> Sorted(std::vector<Digits> list) {
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// Returns how many solutions there are.
+std::size_t ExpectAgreesWithBruteForce(const GeneralPuzzle& puzzle, const std::string& text) {
+    const Solved solved = Solve(puzzle);
+    EXPECT_TRUE(solved.outcome.complete) << text;
+    EXPECT_EQ(solved.outcome.count, solved.solutions.size()) << text;
+    const std::vector<Digits> expected = BruteForce(puzzle);
+    EXPECT_EQ(Sorted(solved.solutions), expected) << text;
+    return expected.size();
+}
+
+std::vector<std::string> DataLines(const std::string& name) {
+    std::ifstream in(std::string(GENERAL_DATA_DIR) + "/" + name);
+    EXPECT_TRUE(in) << name;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return lines;
+}
+
+// The parse: precedence, associativity, spaces, the operators' spellings,
+// constants in the puzzle's base and the joins of equations.
+struct ParseCase {
+    const char* text;
+    int base;
+    const char* parse;
+};
+
+class GeneralParseTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(GeneralParseTest, ReadsTheExpression) {
+    const ParseCase& c = GetParam();
+    GeneralOptions options;
+    options.base = c.base;
+    EXPECT_EQ(Render(Parse(c.text, options)), c.parse) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GeneralParseTest, testing::Values(
+    ParseCase{"SEND+MORE=MONEY", 10, "(SEND + MORE) = MONEY"},
+    ParseCase{"  A + B  ==  C  ", 10, "(A + B) = C"},
+    ParseCase{"A - B - C = D + E - F", 10, "((A - B) - C) = ((D + E) - F)"},
+    ParseCase{"A + B * C - D / E = F", 10, "((A + (B * C)) - (D / E)) = F"},
+    ParseCase{"A * B / C * D = E", 10, "(((A * B) / C) * D) = E"},
+    ParseCase{"A * B ^ '2' = C", 10, "(A * (B ^ '2')) = C"},
+    ParseCase{"A ^ '2' ^ '3' = B", 10, "(A ^ '8') = B"},
+    ParseCase{"(A + B) * C = (D)", 10, "((A + B) * C) = D"},
+    ParseCase{"beta × eta × xi = x", 10, "((beta * eta) * xi) = x"},
+    ParseCase{"A + '1F' = B", 16, "(A + '1f') = B"},
+    ParseCase{"A = B && C = D ; E = F , G = H", 10, "A = B && C = D && E = F && G = H"},
+    ParseCase{"A ^ ('1' + '1') = B", 10, "(A ^ '2') = B"}));
+
+// Each refusal says where and what.
+struct RefusalCase {
+    const char* text;
+    int base;
+    int column;
+    const char* message;
+};
+
+class GeneralRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(GeneralRefusalTest, SaysWhereAndWhat) {
+    const RefusalCase& c = GetParam();
+    GeneralOptions options;
+    options.base = c.base;
+    const GeneralParser::Outcome outcome = GeneralParser::Parse(Decode(c.text), options);
+    ASSERT_FALSE(outcome.puzzle) << c.text;
+    EXPECT_EQ(outcome.refusal.column, c.column) << c.text;
+    EXPECT_EQ(outcome.refusal.message, c.message) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GeneralRefusalTest, testing::Values(
+    RefusalCase{"A + B", 10, 1, "no '=' in the equation"},
+    RefusalCase{"", 10, 1, "empty equation"},
+    RefusalCase{"A = B &&", 10, 9, "empty equation after '&&'"},
+    RefusalCase{"A = B ;; C = D", 10, 8, "empty equation after ';'"},
+    RefusalCase{"A + + B = C", 10, 5, "empty term between '+' and '+'"},
+    RefusalCase{"A + = C", 10, 3, "operator '+' has no right operand before '='"},
+    RefusalCase{"A = B +", 10, 7, "operator '+' at the end"},
+    RefusalCase{"= B", 10, 1, "nothing before '='"},
+    RefusalCase{"A =", 10, 3, "nothing after '='"},
+    RefusalCase{"A = B = C", 10, 7, "a second '=' in one equation"},
+    RefusalCase{"* A = B", 10, 1, "operator '*' has no left operand"},
+    RefusalCase{"-A = B", 10, 1, "'-' has no left operand: a term cannot be negated on its own"},
+    RefusalCase{"A B = C", 10, 3, "no operator before 'B'"},
+    RefusalCase{"ABC + DEF = GHIJK", 8, 15, "more than 8 distinct letters in base 8"},
+    RefusalCase{"A + 1 = B", 10, 5, "digit '1' outside quotes: a constant is written in quotes, as '1'"},
+    RefusalCase{"A ? B = C", 10, 3, "'?' is neither a letter nor an operator"},
+    RefusalCase{"A & B = C", 10, 3, "'&' must be doubled to join equations: '&&'"},
+    RefusalCase{"(A + B = C", 10, 1, "'(' without a matching ')'"},
+    RefusalCase{"A + B) = C", 10, 6, "')' without a matching '('"},
+    RefusalCase{"() = A", 10, 1, "empty parentheses"},
+    RefusalCase{"A ^ B = C", 10, 5, "the exponent of '^' at column 3 is not a constant: write it in quotes, as '2'"},
+    RefusalCase{"A ^ '99999' = C", 10, 5, "the exponent of '^' is above 1000"},
+    RefusalCase{"A + '19' = B", 8, 7, "digit '9' is outside base 8"},
+    RefusalCase{"A + '' = B", 10, 5, "empty constant ''"},
+    RefusalCase{"A + '12 = B", 10, 5, "constant not closed: a quote is missing"}));
+
+// The Exercism cases: their expected values, or no solution.
+TEST(GeneralExercismTest, FindsTheExpectedValues) {
+    for (const std::string& line : DataLines("exercism.txt")) {
+        const std::size_t tab = line.find('\t');
+        const std::string expected = line.substr(0, tab), text = line.substr(tab + 1);
+        const GeneralPuzzle puzzle = Parse(text);
+        const Solved solved = Solve(puzzle);
+        if (expected == "none") {
+            EXPECT_EQ(solved.outcome.count, 0u) << text;
+            continue;
+        }
+        ASSERT_EQ(solved.solutions.size(), 1u) << text;
+        std::string found;
+        std::vector<std::pair<char, int>> values;
+        for (std::size_t i = 0; i < puzzle.Letters().size(); ++i)
+            values.emplace_back(static_cast<char>(puzzle.Letters()[i]), solved.solutions[0][i]);
+        std::sort(values.begin(), values.end());
+        for (const auto& [letter, digit] : values)
+            found += (found.empty() ? "" : ",") + std::string(1, letter) + "=" + std::to_string(digit);
+        EXPECT_EQ(found, expected) << text;
+    }
+}
+
+// The collections' sample: one solution each, and it holds.
+TEST(GeneralCollectionTest, SampleHasOneSolutionEach) {
+    for (const std::string& text : DataLines("cryptator-sample.txt")) {
+        const GeneralPuzzle puzzle = Parse(text);
+        const Solved solved = Solve(puzzle);
+        ASSERT_EQ(solved.solutions.size(), 1u) << text;
+        EXPECT_TRUE(Holds(puzzle, solved.solutions[0])) << text;
+    }
+}
+
+// The collection's products with two or three solutions, against every assignment.
+class GeneralSeveralSolutionsTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(GeneralSeveralSolutionsTest, AgreesWithBruteForce) {
+    const GeneralPuzzle puzzle = Parse(GetParam());
+    EXPECT_GT(Solve(puzzle).solutions.size(), 1u);
+    ExpectAgreesWithBruteForce(puzzle, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Collection, GeneralSeveralSolutionsTest, testing::Values(
+    "दो * एकसौदो = एक * दोसौछह", "lelantos = ceos * leto", "eta * pi * chi = alpha * phi"));
+
+// Random puzzles in several bases, with letters few enough for every
+// assignment to be tried. Most have their right side planted: the value of the
+// left side under one random assignment, spelled in letters, so that some
+// solutions exist to be found.
+class RandomPuzzle {
+public:
+    RandomPuzzle(unsigned seed, int base, bool leadingZeros) : random_(seed), base_(base) {
+        int letters = 2;
+        for (double candidates = base * (base - 1.0); letters < std::min(base, 8) && candidates * (base - letters) < 40000;
+             ++letters)
+            candidates *= base - letters;
+        limit_ = letters;
+        pool_ = std::max(2, std::uniform_int_distribution<int>(2, letters)(random_) - 1);
+        for (int d = 0; d < base; ++d) digitOf_.push_back(d);
+        std::shuffle(digitOf_.begin(), digitOf_.end(), random_);
+        // Without leading zeros 0 goes to a letter of the right sides alone.
+        if (!leadingZeros && pool_ < base)
+            std::swap(digitOf_[static_cast<std::size_t>(pool_)], *std::find(digitOf_.begin(), digitOf_.end(), 0));
+    }
+
+    std::string Word(int longest) {
+        std::string word;
+        const int length = Pick(1, longest);
+        for (int i = 0; i < length; ++i) word += static_cast<char>('A' + Pick(0, pool_ - 1));
+        return word;
+    }
+
+    std::string Sum() {
+        std::string text = Word(4);
+        for (int terms = Pick(1, 4); terms > 0; --terms) text += (Pick(0, 3) == 0 ? " - " : " + ") + Word(4);
+        return text + " = " + RightSide(text, 5);
+    }
+
+    std::string System() {
+        const std::string left = Expression(1);
+        std::string text = left + " = " + RightSide(left, 3);
+        if (Pick(0, 2) == 0) {
+            const std::string more = Expression(0);
+            text += (Pick(0, 1) ? " && " : " ; ") + more + " = " + RightSide(more, 3);
+        }
+        return text;
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string Constant() { return Spelled(Pick(0, 2 * base_)); }
+
+    std::string Operand(int depth) {
+        const int what = Pick(0, depth > 0 ? 6 : 3);
+        if (what <= 1) return Word(3);
+        if (what == 2) return Constant();
+        if (what == 3) return Word(2) + " ^ '" + std::string(1, kDigits[Pick(base_ > 2 ? 2 : 1, base_ > 3 ? 3 : base_ - 1)]) + "'";
+        return "(" + Expression(depth - 1) + ")";
+    }
+
+    std::string Expression(int depth) {
+        static const char* const kOperators[] = {" + ", " - ", " * ", " / ", " × "};
+        std::string text = Operand(depth);
+        for (int terms = Pick(1, 2); terms > 0; --terms) text += kOperators[Pick(0, 4)] + Operand(depth);
+        return text;
+    }
+
+    // Three times in four the left side's value under the planted digits,
+    // spelled in letters or as a word plus or minus a constant; else a random word.
+    std::string RightSide(const std::string& left, int longest) {
+        const int how = Pick(0, 3);
+        if (how == 0) return Word(longest);
+        const std::optional<__int128> value = Planted(left);
+        if (!value || *value < 0) return Word(longest);
+        if (how == 1) {
+            std::string word;
+            for (__int128 rest = *value; word.empty() || rest > 0; rest /= base_) {
+                const auto at = std::find(digitOf_.begin(), digitOf_.end(), static_cast<int>(rest % base_)) - digitOf_.begin();
+                if (at >= limit_) break;
+                word.insert(word.begin(), static_cast<char>('A' + at));
+                if (rest < base_) return word;
+            }
+        }
+        const std::string word = Word(longest);
+        const std::optional<__int128> wordValue = Planted(word);
+        const __int128 difference = *value - *wordValue;
+        return word + (difference < 0 ? " - " : " + ") + Spelled(difference < 0 ? -difference : difference);
+    }
+
+    std::optional<__int128> Planted(const std::string& side) {
+        GeneralOptions options;
+        options.base = base_;
+        options.leadingZeros = true;
+        const GeneralParser::Outcome parsed = GeneralParser::Parse(Decode(side + " = Z"), options);
+        if (!parsed.puzzle) return std::nullopt;
+        Digits digit;
+        for (const char32_t letter : parsed.puzzle->Letters())
+            digit.push_back(digitOf_[static_cast<std::size_t>(letter - U'A') % digitOf_.size()]);
+        return Value(*parsed.puzzle, parsed.puzzle->Equations()[0].left, digit);
+    }
+
+    std::string Spelled(__int128 value) const {
+        std::string digits;
+        for (; digits.empty() || value > 0; value /= base_) digits.insert(digits.begin(), kDigits[value % base_]);
+        return "'" + digits + "'";
+    }
+
+    static constexpr const char* kDigits = "0123456789ABCDEF";
+    std::mt19937 random_;
+    int base_;
+    int limit_;  // letters at most, for every assignment to be tried
+    int pool_;   // letters of the left sides
+    std::vector<int> digitOf_;  // the planted digit of each letter from A
+};
+
+struct RandomCase {
+    int base;
+    bool leadingZeros;
+};
+
+class GeneralRandomTest : public testing::TestWithParam<RandomCase> {};
+
+// Sums with any number of terms on either side.
+TEST_P(GeneralRandomTest, SumsAgreeWithBruteForce) {
+    const RandomCase& c = GetParam();
+    int solvable = 0;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        RandomPuzzle random(seed * 131 + static_cast<unsigned>(c.base), c.base, c.leadingZeros);
+        const std::string text = random.Sum();
+        solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
+    }
+    EXPECT_GE(solvable, 4);  // the planting still works
+}
+
+// Products, quotients (division by zero among them), powers, constants and
+// systems sharing letters.
+TEST_P(GeneralRandomTest, ExpressionsAgreeWithBruteForce) {
+    const RandomCase& c = GetParam();
+    int solvable = 0;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        RandomPuzzle random(seed * 977 + static_cast<unsigned>(c.base), c.base, c.leadingZeros);
+        const std::string text = random.System();
+        solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
+    }
+    EXPECT_GE(solvable, 4);  // the planting still works
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, GeneralRandomTest, testing::Values(
+    RandomCase{2, true}, RandomCase{3, false}, RandomCase{5, true}, RandomCase{7, false}, RandomCase{10, false},
+    RandomCase{10, true}, RandomCase{12, false}, RandomCase{16, true}));
+
+// Three-word additions and subtractions: the same solutions as the three-word engine.
+TEST(GeneralThreeWordTest, AgreesWithTheThreeWordEngine) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        RandomPuzzle words(static_cast<unsigned>(round), 10, false);
+        const bool minus = round % 2 == 1;
+        const std::string a = words.Word(5), b = words.Word(4), c = words.Word(5);
+        const std::string text = a + (minus ? " - " : " + ") + b + " = " + c;
+        const GeneralPuzzle puzzle = Parse(text);
+        SolutionFinder::Puzzle three;
+        three.letters = static_cast<int>(puzzle.Letters().size());
+        three.op = minus ? SolutionFinder::Operation::Minus : SolutionFinder::Operation::Plus;
+        int r = 0;
+        for (const std::string& word : {a, b, c}) {
+            three.length[static_cast<std::size_t>(r)] = static_cast<int>(word.size());
+            for (std::size_t k = 0; k < word.size(); ++k)
+                three.word[static_cast<std::size_t>(r)][k] = static_cast<std::uint8_t>(puzzle.Letters().find(static_cast<char32_t>(word[k])));
+            ++r;
+        }
+        SolutionFinder finder;
+        ASSERT_TRUE(finder.Find(three, std::int64_t{1} << 40)) << text;
+        std::vector<Digits> expected;
+        const CandidateRank rank(three.letters);
+        for (const std::int32_t position : finder.Solutions()) {
+            std::array<int, CandidateRank::kMaxLength> candidate{};
+            rank.Unrank(position, candidate.data());
+            expected.emplace_back(candidate.begin(), candidate.begin() + three.letters);
+        }
+        EXPECT_EQ(Sorted(Solve(puzzle).solutions), Sorted(expected)) << text;
+    }
+}
+
+// Words far beyond 64 bits: 40 digits each, carried exactly.
+TEST(GeneralExactTest, LongWordsCarryExactly) {
+    std::string ab, ba, cc;
+    for (int i = 0; i < 20; ++i) ab += "AB", ba += "BA", cc += "CC";
+    // A + B = C with no carry, A and B at least 1 and apart: 32 pairs.
+    const Solved sum = Solve(Parse(ab + " + " + ba + " = " + cc));
+    EXPECT_EQ(sum.outcome.count, 32u);
+    for (const Digits& d : sum.solutions) EXPECT_EQ(d[0] + d[1], d[2]);
+    // The same as a product with a constant: 2 * ABAB... = the sum of both ways round.
+    const Solved twice = Solve(Parse(ab + " * '2' = " + ab + " + " + ab + " && A + B = C"));
+    EXPECT_EQ(twice.outcome.count, 32u);
+    // Powers and products of long words: always equal, or never (A and B differ).
+    EXPECT_EQ(Solve(Parse(ab + " ^ '3' = " + ab + " * " + ab + " * " + ab)).outcome.count, 81u);
+    EXPECT_EQ(Solve(Parse(ab + " ^ '3' = " + ab + " * " + ab + " * " + ba)).outcome.count, 0u);
+}
+
+// Sums of 30-digit words, past 64 bits but within 128, against every assignment.
+TEST(GeneralExactTest, SumsPast64Bits) {
+    std::string ab, ba, cc, abc, cab;
+    for (int i = 0; i < 15; ++i) ab += "AB", ba += "BA", cc += "CC";
+    for (int i = 0; i < 10; ++i) abc += "ABC", cab += "CAB";
+    GeneralOptions zeros;
+    zeros.leadingZeros = true;
+    for (const std::string& text : {ab + " + " + ba + " = " + cc, abc + " + " + cab + " = " + cab + " + " + abc,
+                                    abc + " - " + cab + " = D" + ab.substr(0, 28) + " - " + cc.substr(0, 29)}) {
+        ExpectAgreesWithBruteForce(Parse(text), text);
+        ExpectAgreesWithBruteForce(Parse(text, zeros), text);
+    }
+}
+
+// Puzzles too deep for the solver's recursion are refused, not crashed on.
+TEST(GeneralExactTest, RefusesWhatTheStackCannotHold) {
+    const std::string nested = std::string(1001, '(') + "A" + std::string(1001, ')') + " = B";
+    const GeneralParser::Outcome deep = GeneralParser::Parse(Decode(nested), {});
+    ASSERT_FALSE(deep.puzzle);
+    EXPECT_EQ(deep.refusal.message, "parentheses and powers nested more than 1000 deep");
+    std::string product = "A";
+    for (int i = 0; i < 20000; ++i) product += "*A";
+    EXPECT_TRUE(GeneralParser::Parse(Decode(product + " = B"), {}).puzzle);
+    const GeneralParser::Outcome big = GeneralParser::Parse(Decode(product + "*A = B"), {});
+    ASSERT_FALSE(big.puzzle);
+    EXPECT_EQ(big.refusal.message, "more than 20000 operators in one equation");
+}
+
+// Division by zero is never a solution and never a crash.
+TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
+    GeneralOptions zeros;
+    zeros.leadingZeros = true;
+    for (const char* text : {"A / B = C", "A / (B - B) = C", "AB / (A - A) = B", "A / ('0') = B", "(A / B) * B = A + C - C"}) {
+        const GeneralPuzzle puzzle = Parse(text, zeros);
+        const Solved solved = Solve(puzzle);
+        for (const Digits& d : solved.solutions) EXPECT_TRUE(Holds(puzzle, d)) << text;
+        EXPECT_EQ(Sorted(solved.solutions), BruteForce(puzzle)) << text;
+    }
+}
+
+// --max stops the search and says it is incomplete; order is the same every run.
+TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
+    const GeneralPuzzle puzzle = Parse("A + B = C + D");
+    const Solved all = Solve(puzzle), again = Solve(puzzle), some = Solve(puzzle, 5);
+    EXPECT_TRUE(all.outcome.complete);
+    EXPECT_EQ(all.solutions, again.solutions);
+    EXPECT_FALSE(some.outcome.complete);
+    EXPECT_EQ(some.outcome.count, 5u);
+    EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
+}
+
+// Progress comes as fractions that grow, and returning false cancels: for a
+// sum alone and for a system, which are searched differently.
+class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(GeneralProgressTest, ReportsAndCancels) {
+    GeneralOptions options;
+    options.base = GetParam().second;
+    options.leadingZeros = true;
+    const GeneralPuzzle puzzle = Parse(GetParam().first, options);
+    GeneralSolver solver(puzzle);
+    std::vector<double> seen;
+    const GeneralSolver::Outcome outcome = solver.Solve({}, [](std::span<const std::uint8_t>) { return true; },
+                                                        [&](double fraction) {
+                                                            seen.push_back(fraction);
+                                                            return seen.size() < 2;
+                                                        });
+    EXPECT_FALSE(outcome.complete);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.front(), 0.0);
+    EXPECT_LE(seen.back(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, GeneralProgressTest, testing::Values(
+    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16}));
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GeneralConsoleOptions.h"
+#include "GeneralOutput.h"
+#include "JsonText.h"
+#include "OrderedJobs.h"
+
+namespace {
+
+struct JsonCase {
+    std::u32string text;
+    std::string literal;
+};
+
+class JsonStringTest : public testing::TestWithParam<JsonCase> {};
+
+// Quotes, backslashes, control characters and line separators are escaped; other code points pass as UTF-8.
+TEST_P(JsonStringTest, EscapesWhatJsonNeeds) {
+    std::string out;
+    json::AppendString(out, GetParam().text);
+    EXPECT_EQ(out, GetParam().literal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonStringTest,
+    testing::Values(JsonCase{U"", "\"\""}, JsonCase{U"SEND + MORE", "\"SEND + MORE\""},
+                    JsonCase{U"a\"b\\c/", "\"a\\\"b\\\\c/\""},
+                    JsonCase{U"\t\n\r\b\f", "\"\\t\\n\\r\\b\\f\""},
+                    JsonCase{std::u32string(U"\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
+                    JsonCase{U"\u2028\u2029", "\"\\u2028\\u2029\""},
+                    JsonCase{U"удар\u00e9", "\"удар\u00e9\""},
+                    JsonCase{U"\U0001F600\U00010400", "\"\xf0\x9f\x98\x80\xf0\x90\x90\x80\""}));
+
+struct AnswerCase {
+    const char* name;
+    GeneralConsoleOptions::Format format;
+    bool countOnly;
+    long line;
+    std::u32string puzzle;
+    std::u32string letters;
+    std::vector<std::vector<std::uint8_t>> solutions;
+    bool complete;
+    std::string expected;
+};
+
+class GeneralOutputTest : public testing::TestWithParam<AnswerCase> {};
+
+// A puzzle's answer as text or JSON: letters in code-point order, digits put into the puzzle, the verdict.
+TEST_P(GeneralOutputTest, WritesAnswer) {
+    const AnswerCase& c = GetParam();
+    GeneralConsoleOptions options;
+    options.format = c.format;
+    options.countOnly = c.countOnly;
+    GeneralOutput answer(options, c.puzzle, c.letters, c.line);
+    std::string out;
+    answer.Begin(out);
+    for (const auto& digits : c.solutions) answer.Solution(out, digits);
+    answer.End(out, c.solutions.size(), c.complete, 0.25);
+    EXPECT_EQ(out, c.expected);
+}
+
+using Format = GeneralConsoleOptions::Format;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GeneralOutputTest,
+    testing::Values(
+        AnswerCase{"one", Format::Text, false, 0, U" SEND + MORE = MONEY ", U"SENDMORY",
+                   {{9, 5, 6, 7, 1, 0, 8, 2}}, true,
+                   "D=7 E=5 M=1 N=6 O=0 R=8 S=9 Y=2  9567 + 1085 = 10652\n1 solution\n"},
+        AnswerCase{"none", Format::Text, false, 0, U"A == B", U"AB", {}, true, "no solution\n"},
+        // Spaces run together; a quoted constant keeps its own characters.
+        AnswerCase{"spaces_quotes", Format::Text, false, 0, U"ab\t\t*  'b0' =ba", U"ab", {{1, 2}, {3, 4}}, true,
+                   "a=1 b=2  12 * 'b0' =21\na=3 b=4  34 * 'b0' =43\n2 solutions\n"},
+        AnswerCase{"base36", Format::Text, false, 0, U"я+ж=жя", U"яж", {{35, 10}}, true,
+                   "ж=a я=z  z+a=az\n1 solution\n"},
+        AnswerCase{"stopped", Format::Text, false, 0, U"a+b=c", U"abc", {{1, 2, 3}}, false,
+                   "a=1 b=2 c=3  1+2=3\n1 solution (incomplete: stopped by --max)\n"},
+        AnswerCase{"batch", Format::Text, false, 7, U"a+b=c", U"abc", {{1, 2, 3}}, true,
+                   "a+b=c\na=1 b=2 c=3  1+2=3\n1 solution\n\n"},
+        AnswerCase{"count", Format::Text, true, 7, U"a+b=c", U"abc", {{1, 2, 3}, {2, 1, 3}}, true,
+                   "a+b=c\n2 solutions\n\n"},
+        AnswerCase{"json", Format::Json, false, 0, U"\"a\"\t+b=c", U"abc", {{1, 2, 3}, {2, 1, 3}}, true,
+                   "{\"puzzle\":\"\\\"a\\\"\\t+b=c\",\"solutions\":[{\"a\":1,\"b\":2,\"c\":3},"
+                   "{\"a\":2,\"b\":1,\"c\":3}],\"count\":2,\"complete\":true,\"seconds\":0.250000}\n"},
+        AnswerCase{"json_batch_count", Format::Json, true, 3, U"b=c", U"bc", {{1, 1}}, false,
+                   "{\"line\":3,\"puzzle\":\"b=c\",\"count\":1,\"complete\":false,\"seconds\":0.250000}\n"}),
+    [](const testing::TestParamInfo<AnswerCase>& answer) { return std::string(answer.param.name); });
+
+class OrderedJobsTest : public testing::TestWithParam<int> {};
+
+// Jobs of uneven length come out in the order they went in, spilled and deferred ones included, on one thread
+// or many.
+TEST_P(OrderedJobsTest, WritesInSubmissionOrder) {
+    constexpr int kJobs = 400;
+    constexpr std::size_t kWindow = 16;
+    std::string written;
+    std::vector<bool> idle;
+    {
+        OrderedJobs jobs(GetParam(), kWindow, [&](std::string_view text, std::string_view message, bool isIdle) {
+            written.append(text).append(message);
+            idle.push_back(isIdle);
+            return true;
+        });
+        std::mt19937 random(5);
+        for (int i = 0; i < kJobs; ++i) {
+            const int pause = static_cast<int>(random() % 300);
+            ASSERT_TRUE(jobs.Submit([i, pause](OrderedJobs::Output& out) {
+                std::this_thread::sleep_for(std::chrono::microseconds(pause));
+                out.Text() = std::to_string(i) + ",";
+                if (i % 50 == 0) {
+                    out.Spill();
+                    out.Text() = "spilled,";
+                }
+                out.Report(";");
+                if (i % 40 == 7) {
+                    std::vector<OrderedJobs::Job> deferred;
+                    for (const char* part : {"a", "b"}) {
+                        deferred.push_back([i, part](OrderedJobs::Output& later) {
+                            later.Text() = std::to_string(i) + part + ",";
+                        });
+                    }
+                    out.Defer(std::move(deferred));
+                }
+            }));
+        }
+        EXPECT_TRUE(jobs.Finish());
+        EXPECT_TRUE(jobs.Idle());
+    }
+    std::string expected;
+    for (int i = 0; i < kJobs; ++i) {
+        expected += std::to_string(i) + (i % 50 == 0 ? ",spilled,;" : ",;");
+        if (i % 40 == 7) expected += std::to_string(i) + "a," + std::to_string(i) + "b,";
+    }
+    EXPECT_EQ(written, expected);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_TRUE(idle.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedJobsTest, testing::Values(1, 8));
+
+// After a failed write nothing more is written and submitting says so, without hanging.
+TEST(OrderedJobsFailureTest, StopsAfterFailedWrite) {
+    int writes = 0;
+    OrderedJobs jobs(4, 8, [&](std::string_view, std::string_view, bool) { return ++writes < 3; });
+    bool accepted = true;
+    for (int i = 0; i < 1000 && accepted; ++i) {
+        accepted = jobs.Submit([](OrderedJobs::Output& out) { out.Text() = "x"; });
+    }
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(jobs.Finish());
+    EXPECT_EQ(writes, 3);
+}
+
+}  // namespace
