@@ -535,7 +535,13 @@ TEST(ConsoleGeneralBatchMemoryTest, FlatOverLongList) {
     const Outcome many = batch(100000);
     EXPECT_EQ(many.status, 0);
     EXPECT_GT(many.out.size(), 90 * few.out.size());
-    EXPECT_LT(many.peakKiB - few.peakKiB, 1024) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
+    // AddressSanitizer's per-thread caches add a few megabytes that depend on timing.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kSlackKiB = 6144;
+#else
+    constexpr long kSlackKiB = 1024;
+#endif
+    EXPECT_LT(many.peakKiB - few.peakKiB, kSlackKiB) << few.peakKiB << " KiB, then " << many.peakKiB << " KiB";
 }
 
 }  // namespace
