@@ -633,7 +633,7 @@ double GeneralSolver::Search::Cost(int node, std::vector<double>& memo) const {
 // ln * rd = rn * ld, which holds whenever it does and can be checked column by
 // column and by ranges: it joins as an equation of its own.
 void GeneralSolver::Search::AddCleared(int left, int right, const std::vector<int>& depthOf) {
-    constexpr double kMostCost = 4000;
+    constexpr double kMostCost = 600;
     const std::size_t before = nodes_.size();
     const auto [ln, ld] = Clear(left);
     const auto [rn, rd] = Clear(right);
