@@ -57,15 +57,18 @@ alone() {
 
 versus "Latin additions of cryptator/*.db.txt" "$work/latin.txt"
 versus "Exercism puzzles" "$work/exercism.txt"
-echo "empty list, the process floor: $(ms "$(alone /dev/null)") ms"
-echo "the 199-term puzzle: $(ms "$(alone "$work/199-terms.txt")") ms"
+floor=$(alone /dev/null)
+above() { awk -v t="$1" -v f="$floor" 'BEGIN { printf "%.2f", (t - f) / 1000 }'; }
+echo "empty list, the process floor: $(ms "$floor") ms"
+t=$(alone "$work/199-terms.txt")
+echo "the 199-term puzzle: $(ms "$t") ms, $(above "$t") ms above the floor"
 slowest=0
 while IFS= read -r line; do
     printf '%s\n' "$line" >"$work/one.txt"
     t=$(alone "$work/one.txt")
     [ "$t" -gt "$slowest" ] && slowest=$t
 done <"$corpus/cryptator/external-contributions.db.txt"
-echo "slowest external contribution: $(ms "$slowest") ms"
+echo "slowest external contribution: $(ms "$slowest") ms, $(above "$slowest") ms above the floor"
 total=$(alone "$work/multiplications.txt")
 count=$(grep -c . "$work/multiplications.txt")
 echo "multiplications/ ($count puzzles): $(ms "$total") ms, $(awk -v t="$total" -v n="$count" 'BEGIN { printf "%.3f", t / n / 1000 }') ms a puzzle"
@@ -77,4 +80,4 @@ for file in "$corpus"/cryptator/crosswords/*.db.txt "$corpus"/cryptator/long-mul
         [ "$t" -gt "$slowest" ] && slowest=$t
     done <"$file"
 done
-echo "slowest system of crosswords/ and long-multiplications/: $(ms "$slowest") ms"
+echo "slowest system of crosswords/ and long-multiplications/: $(ms "$slowest") ms, $(above "$slowest") ms above the floor"

@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,6 +141,10 @@ private:
     bool ConstantValue(int node, BigInteger& out) const;
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant);
     void AddExact(int left, int right, const std::vector<int>& depthOf);
+    void AddCleared(int left, int right, const std::vector<int>& depthOf);
+    int Make(Kind kind, int left, int right);
+    std::pair<int, int> Clear(int node);
+    double Cost(int node, std::vector<double>& memo) const;
     bool HasQuotient(int node) const;
     void CollectLetters(int node, std::vector<int>& letters) const;
     void CollectWords(int node, std::vector<int>& words) const;
@@ -452,6 +457,7 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
             AddLinear(byDepth, folded[e].constant);
         } else {
             AddExact(puzzle.Equations()[e].left, puzzle.Equations()[e].right, depthOf);
+            if (!exact_.back().modular) AddCleared(exact_.back().left, exact_.back().right, depthOf);
         }
     }
 
@@ -580,6 +586,64 @@ GeneralSolver::Search::Range GeneralSolver::Search::SideBound(const Exact& equat
         product = {product.low * range.low, product.high * range.high};
     }
     return product;
+}
+
+int GeneralSolver::Search::Make(Kind kind, int left, int right) {
+    if (kind == Kind::Multiply && (left < 0 || right < 0)) return left < 0 ? right : left;  // -1 stands for 1
+    GeneralNode node;
+    node.kind = kind;
+    node.left = left;
+    node.right = right;
+    nodes_.push_back(node);
+    return static_cast<int>(nodes_.size()) - 1;
+}
+
+// A node as numerator and denominator (-1 for 1) without quotients: their
+// ratio is its value whenever its quotients are exact.
+std::pair<int, int> GeneralSolver::Search::Clear(int node) {
+    const GeneralNode n = nodes_[static_cast<std::size_t>(node)];
+    if (n.kind == Kind::Word || n.kind == Kind::Constant) return {node, -1};
+    const auto [a, b] = Clear(n.left);
+    if (n.kind == Kind::Power) return {Make(Kind::Power, a, n.right), b < 0 ? -1 : Make(Kind::Power, b, n.right)};
+    const auto [c, d] = Clear(n.right);
+    switch (n.kind) {
+    case Kind::Add:
+    case Kind::Subtract:
+        if (b < 0 && d < 0) return {a == n.left && c == n.right ? node : Make(n.kind, a, c), -1};
+        return {Make(n.kind, Make(Kind::Multiply, a, d), Make(Kind::Multiply, c, b)), Make(Kind::Multiply, b, d)};
+    case Kind::Multiply:
+        return {Make(Kind::Multiply, a, c), Make(Kind::Multiply, b, d)};
+    default:  // Divide
+        return {Make(Kind::Multiply, a, d), Make(Kind::Multiply, b, c)};
+    }
+}
+
+// Work of one evaluation of a node, shared subexpressions counted each time.
+double GeneralSolver::Search::Cost(int node, std::vector<double>& memo) const {
+    double& cost = memo[static_cast<std::size_t>(node)];
+    if (cost > 0) return cost;
+    const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+    cost = 1;
+    if (n.kind != Kind::Word && n.kind != Kind::Constant) cost += Cost(n.left, memo) + Cost(n.right, memo);
+    return cost;
+}
+
+// With a quotient inside, an equation is checked only once its letters all
+// have digits. Its sides cleared of quotients, ln / ld = rn / rd, give
+// ln * rd = rn * ld, which holds whenever it does and can be checked column by
+// column and by ranges: it joins as an equation of its own.
+void GeneralSolver::Search::AddCleared(int left, int right, const std::vector<int>& depthOf) {
+    constexpr double kMostCost = 600;
+    const std::size_t before = nodes_.size();
+    const auto [ln, ld] = Clear(left);
+    const auto [rn, rd] = Clear(right);
+    const int clearedLeft = Make(Kind::Multiply, ln, rd), clearedRight = Make(Kind::Multiply, rn, ld);
+    std::vector<double> memo(nodes_.size(), 0);
+    if (Cost(clearedLeft, memo) + Cost(clearedRight, memo) > kMostCost) {
+        nodes_.resize(before);
+        return;
+    }
+    AddExact(clearedLeft, clearedRight, depthOf);
 }
 
 void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>& depthOf) {
