@@ -50,6 +50,7 @@ needed=$(ldd "$work/tree/usr/bin/cryptarithm-solve")
 echo "$needed"
 grep -q 'libstdc++[.]so[.]6 => /' <<<"$needed" || fail "cryptarithm-solve does not link libstdc++.so.6"
 grep -q 'libutf8proc[.]so[.][0-9]* => /' <<<"$needed" || fail "cryptarithm-solve does not link libutf8proc"
+grep -q 'libgmp[.]so[.][0-9]* => /' <<<"$needed" || fail "cryptarithm-solve does not link libgmp"
 echo "binaries: no .comment section, PIE bound now, the solver linked dynamically"
 desktop-file-validate "$work/tree/usr/share/applications/$id.desktop"
 # The metadata as installed, with the desktop entry it names beside it.

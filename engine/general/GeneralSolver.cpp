@@ -697,22 +697,22 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
             }
             return complete;
         };
-        const int left = sideComplete(exact_.back().leftFactors), right = sideComplete(exact_.back().rightFactors);
-        for (int k = std::min(left, right); k < std::max(left, right); ++k)
-            if (k >= 0) quotientAt_[static_cast<std::size_t>(k)].push_back({index, left <= k});
+        const int leftDone = sideComplete(exact_.back().leftFactors), rightDone = sideComplete(exact_.back().rightFactors);
+        for (int k = std::min(leftDone, rightDone); k < std::max(leftDone, rightDone); ++k)
+            if (k >= 0) quotientAt_[static_cast<std::size_t>(k)].push_back({index, leftDone <= k});
         // The equation's last letter, alone in one word of a side whose other
         // factors and the other side are known by then, is read off the quotient.
         const int last = exact_.back().complete;
-        if (std::max(left, right) == last && std::min(left, right) < last && last > 0) {
-            const bool leftKnown = left < last;
+        if (std::max(leftDone, rightDone) == last && std::min(leftDone, rightDone) < last && last > 0) {
+            const bool leftKnown = leftDone < last;
             int open = -1, opened = 0;
             for (const int factor : leftKnown ? exact_.back().rightFactors : exact_.back().leftFactors)
                 if (factorComplete_[static_cast<std::size_t>(factor)] == last) open = factor, ++opened;
-            const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(open)].digits;
+            const std::vector<std::uint8_t>& openLetters = nodes_[static_cast<std::size_t>(open)].digits;
             const auto letter = static_cast<std::uint8_t>(order_[static_cast<std::size_t>(last)]);
             int place = -1;
-            for (std::size_t i = 0; i < letters.size(); ++i)
-                if (letters[i] == letter) place = static_cast<int>(letters.size() - 1 - i);
+            for (std::size_t i = 0; i < openLetters.size(); ++i)
+                if (openLetters[i] == letter) place = static_cast<int>(openLetters.size() - 1 - i);
             if (opened == 1 && place >= 0 && quotientPick_[static_cast<std::size_t>(last)].equation < 0)
                 quotientPick_[static_cast<std::size_t>(last)] = {index, leftKnown, open, place};
         }
@@ -740,12 +740,12 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     for (const int word : words) {
         if (std::find(lowWords_.begin(), lowWords_.end(), word) != lowWords_.end()) continue;
         lowWords_.push_back(word);
-        const std::vector<std::uint8_t>& letters = nodes_[static_cast<std::size_t>(word)].digits;
-        const int length = static_cast<int>(letters.size());
+        const std::vector<std::uint8_t>& wordLetters = nodes_[static_cast<std::size_t>(word)].digits;
+        const int length = static_cast<int>(wordLetters.size());
         for (int k = 0; k < letters_; ++k) {
             for (int column = capped(k - 1); column < std::min(capped(k), length); ++column)
                 lowDigits_[static_cast<std::size_t>(k)].push_back(
-                    {word, letters[static_cast<std::size_t>(length - 1 - column)], modPowers_[static_cast<std::size_t>(column)]});
+                    {word, wordLetters[static_cast<std::size_t>(length - 1 - column)], modPowers_[static_cast<std::size_t>(column)]});
         }
     }
 }
