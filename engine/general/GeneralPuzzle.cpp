@@ -17,16 +17,3 @@ bool GeneralPuzzle::IsSum() const {
                node.kind == GeneralNode::Kind::Subtract;
     });
 }
-
-std::u32string GeneralPuzzle::WithDigits(std::span<const std::uint8_t> digits) const {
-    static constexpr char32_t kDigitChars[] = U"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::u32string out;
-    out.reserve(text_.size());
-    bool quoted = false;
-    for (char32_t c : text_) {
-        if (c == U'\'') quoted = !quoted;
-        const auto at = quoted ? std::u32string::npos : letters_.find(c);
-        out.push_back(at == std::u32string::npos || at >= digits.size() ? c : kDigitChars[digits[at]]);
-    }
-    return out;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -51,10 +50,6 @@ public:
 
     // True when every operator of every equation is + or -.
     bool IsSum() const;
-
-    // The puzzle's text with each letter replaced by its digit (0-9, then A-Z);
-    // `digits` has one digit per letter, in letter order.
-    std::u32string WithDigits(std::span<const std::uint8_t> digits) const;
 
 private:
     std::u32string text_;
