@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,20 @@ std::optional<int> AnswerInformationOption(int argc, char** argv) {
     return std::nullopt;
 }
 
+// Qt aborts, core dump and all, when it finds no display; with none named
+// and no platform chosen, the program says so and how to get one instead.
+bool NoDisplayNamed(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform") return false;
+    }
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return false;
+    }
+    return true;
+}
+
 QIcon WindowIcon() {
     QIcon icon(QStringLiteral(":/cryptarithm.xpm"));
     for (const int size : kLargerIconSizes) {
@@ -56,6 +71,12 @@ QIcon WindowIcon() {
 
 int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerInformationOption(argc, argv)) return *status;
+    if (NoDisplayNamed(argc, argv)) {
+        std::fputs("cryptarithm: no display to open the window on (DISPLAY is not set); "
+                   "to run it on a virtual one: xvfb-run -a cryptarithm\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
 
     QApplication app(argc, argv);
     // The X11 class of the window, which the desktop entry's StartupWMClass

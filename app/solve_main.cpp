@@ -21,6 +21,7 @@
 
 #include "BatchReader.h"
 #include "ConsolePuzzleReader.h"
+#include "ConsoleText.h"
 #include "ConsoleWindow.h"
 #include "GeneralConsole.h"
 #include "GeneralConsoleOptions.h"
@@ -30,6 +31,10 @@
 #include "Utf8StreamWriter.h"
 
 namespace {
+
+using console_text::Format;
+using console_text::Tr;
+using console_text::TrPlural;
 
 constexpr const char* kProgram = "cryptarithm-solve";
 // The name of standard input in messages, as the batch operand that means it.
@@ -57,23 +62,14 @@ void UseLocale() {
             const std::string_view path(self, static_cast<std::size_t>(length));
             dir = std::string(path.substr(0, path.rfind('/') + 1)) + CRYPTARITHM_LOCALEDIR_FROM_BINDIR;
         }
-        bindtextdomain(kProgram, dir.c_str());
+        bindtextdomain(console_text::kDomain, dir.c_str());
         // Transcripts are UTF-8 whatever the locale, and so are the messages.
-        bind_textdomain_codeset(kProgram, "UTF-8");
+        bind_textdomain_codeset(console_text::kDomain, "UTF-8");
         return true;
     }();
     (void)ready;
 }
 
-const char* Tr(const char* english) {
-    UseLocale();
-    return dgettext(kProgram, english);
-}
-
-const char* TrPlural(const char* one, const char* many, unsigned long n) {
-    UseLocale();
-    return dngettext(kProgram, one, many, n);
-}
 
 // The system's text for an errno value, in the language of the messages.
 std::string ErrorText(int error) {
@@ -81,18 +77,6 @@ std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::va_list again;
-    va_copy(again, arguments);
-    const int size = std::vsnprintf(nullptr, 0, format, arguments);
-    va_end(arguments);
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
 
 // A line of the tool's own on standard error.
 void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
@@ -211,6 +195,12 @@ public:
         messages_.Flush();
     }
 
+    // The same for a message of the tool's own, UTF-8 as its catalogue gives it.
+    void Report(const std::string& where, const std::string& message) {
+        if (interactive_) out_.Flush();
+        std::fprintf(stderr, "%s: %s%s\n", kProgram, where.c_str(), message.c_str());
+    }
+
     // Writes out what is buffered; a failure ends the program as a write error.
     void FlushOrExit() {
         if (!out_.Flush()) std::exit(WriteError(out_.Error()));
@@ -288,7 +278,7 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     while (reader.Next(entry)) {
         const std::string line = where + std::to_string(entry.line) + ": ";
         if (!entry.wellFormed) {
-            solver.Report(line, std::u32string(entry.error.begin(), entry.error.end()));
+            solver.Report(line, entry.error);
             malformed = true;
             continue;
         }
@@ -372,6 +362,7 @@ int main(int argc, char** argv) {
     // A failed write is seen as such, and a closed pipe ends the program once
     // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
+    console_text::SetPreparation(UseLocale);
     // The options' messages are the program's own, in its language.
     opterr = 0;
 

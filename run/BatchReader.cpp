@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ConsoleText.h"
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
@@ -20,7 +22,9 @@ bool BatchReader::Next(Entry& entry) {
             case LineReader::Result::TooLong:
                 entry.line = lines_.Number();
                 entry.wellFormed = false;
-                entry.error = "longer than " + std::to_string(LineReader::kMostLineBytes) + " bytes";
+                entry.error = console_text::Format(
+                    console_text::TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
+                    LineReader::kMostLineBytes);
                 return true;
             case LineReader::Result::Line: break;
         }
@@ -43,13 +47,15 @@ bool BatchReader::Parse(std::string_view text, Entry& entry) {
         at = end;
     }
     if (count != 4 && count != 5) {
-        entry.error = "expected WORD1 OP WORD2 [=] WORD3, found " + std::to_string(count) +
-                      (count == 1 ? " field" : " fields");
+        entry.error = console_text::Format(console_text::TrPlural("expected WORD1 OP WORD2 [=] WORD3, found %zu field",
+                                                                  "expected WORD1 OP WORD2 [=] WORD3, found %zu fields",
+                                                                  count),
+                                           count);
         return false;
     }
     if (count == 5) {
         if (fields[3] != "=") {
-            entry.error = "expected '=' before WORD3";
+            entry.error = console_text::Tr("expected '=' before WORD3");
             return false;
         }
         fields[3] = fields[4];

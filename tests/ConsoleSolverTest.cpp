@@ -244,6 +244,14 @@ TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
     o = RunSolver({"--batch", "-"}, "a x a a\nab\n", Output::Captured, russian);
     EXPECT_EQ(o.out, kAxA + "\n");
     EXPECT_EQ(o.err.rfind("cryptarithm-solve: -:2: ", 0), 0u) << o.err;
+    // A malformed batch line is told in Russian too, whole.
+    o = RunSolver({"--batch", "-"}, "ab\na + b c d e f\nab + ab + cb\na ++ b c\n\xff + a b\n", Output::Captured, russian);
+    EXPECT_EQ(o.err,
+              "cryptarithm-solve: -:1: ожидались СЛОВО1 ОП СЛОВО2 [=] СЛОВО3, найдено 1 поле\n"
+              "cryptarithm-solve: -:2: ожидались СЛОВО1 ОП СЛОВО2 [=] СЛОВО3, найдено 7 полей\n"
+              "cryptarithm-solve: -:3: ожидался знак «=» перед СЛОВО3\n"
+              "cryptarithm-solve: -:4: ОП — одно из + - * / x\n"
+              "cryptarithm-solve: -:5: СЛОВО1 не в кодировке UTF-8\n");
     // The system's error text is libc's, in Russian where its translations are installed.
     o = RunSolver({"--batch", "/nonexistent/batch"}, "", Output::Captured, russian);
     EXPECT_EQ(o.err.rfind("cryptarithm-solve: не удалось открыть /nonexistent/batch: ", 0), 0u) << o.err;

@@ -131,6 +131,8 @@ private slots:
     void paintedTextsMeasuredWhole_data();
     void paintedTextsMeasuredWhole();
     void paintedTextsOfOneShapeMeasuredEach();
+    void repaintedTextsLeaveNoTrace_data();
+    void repaintedTextsLeaveNoTrace();
     void progressShowsEveryValue();
     void darkPaletteKeepsDesignedColours();
     void qtTextsInRussian();
@@ -234,6 +236,31 @@ void WindowLookTest::paintedTextsOfOneShapeMeasuredEach() {
             }
         }
     }
+}
+
+void WindowLookTest::repaintedTextsLeaveNoTrace_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");  // as long, but narrower: "11" is kerned
+    QTest::addColumn<int>("font");
+    QTest::newRow("clock") << "16:33:09" << "16:33:11" << 3;
+    QTest::newRow("start time") << "16:33:09" << "16:33:11" << 2;
+    QTest::newRow("candidate") << ">987654320<" << ">987654311<" << 0;
+    QTest::newRow("counter") << "1088    " << "1111    " << 1;
+}
+
+// A text painted again in its place, as long as before, leaves nothing of the old one beside it.
+void WindowLookTest::repaintedTextsLeaveNoTrace() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, font);
+    const TextFont fonts[] = {status::kDefaultFont, status::kCounterFont, status::kStartTimeFont, status::kClockFont};
+    TForm1 form;
+    form.DrawText(211, 279, before.toStdU32String(), fonts[font]);
+    const QRect old = form.statusLayer()->items().last().area;
+    form.DrawText(211, 279, after.toStdU32String(), fonts[font]);
+    QVERIFY(!form.statusLayer()->items().last().area.contains(old));
+    QCOMPARE(form.statusLayer()->items().size(), 1);
+    QCOMPARE(form.statusLayer()->items().last().text, after);
 }
 
 // Each position set, one step at a time up and down, is painted.

@@ -13,12 +13,21 @@ StatusLayer::StatusLayer(const QColor& background, QWidget* parent) : QWidget(pa
 
 void StatusLayer::drawText(const QPoint& position, const QString& text, const QFont& font, int ascent,
                            const QRect& area, const QColor& colour) {
+    // A text as long as the one in its place, in the same face, is that text
+    // painted again: figures were all of one width where these texts come
+    // from, so it covered the old one whole. Here a kerned "11" is a pixel
+    // narrower, and the old text's edge must not stay beside it.
+    QRect dirty = area;
     for (qsizetype i = items_.size() - 1; i >= 0; --i) {
-        if (area.contains(items_[i].area)) items_.removeAt(i);
+        const Item& old = items_[i];
+        const bool repainted = old.position == position && old.font == font && old.text.size() == text.size();
+        if (!repainted && !area.contains(old.area)) continue;
+        dirty = dirty.united(old.area);
+        items_.removeAt(i);
     }
     items_.append({text, position, font, colour, area, ascent});
     if (dirty_.isEmpty()) QTimer::singleShot(0, this, &StatusLayer::flushUpdates);
-    dirty_ = dirty_.united(area);
+    dirty_ = dirty_.united(dirty);
 }
 
 void StatusLayer::flushUpdates() {

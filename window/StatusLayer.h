@@ -13,7 +13,8 @@
 // A transparent layer over the window's background and labels that keeps the
 // status texts painted on it. Each text is painted with its character cells
 // filled in the window colour, so a run of spaces erases what lay beneath.
-// A text stays until a later one covers it whole or its area is cleared.
+// A text stays until a later one covers it whole, is painted again in its
+// place with as many characters, or its area is cleared.
 //
 // For screen readers the layer carries the texts it shows as its accessible
 // description, each after the name given to its row.
