@@ -445,7 +445,7 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
     if (folded.size() == 1 && folded.front().wide) {
         std::vector<__int128> byDepth(count);
         for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded.front().wideWeight[static_cast<std::size_t>(order_[k])];
-        wide_.emplace();
+        wide_ = Wide{};  // not emplace(): clang 14 takes Wide as not default-constructible here
         wide_->constant = folded.front().wideConstant;
         if (!WideSearch::Plan(byDepth, wide_->constant, lowestDigit_, base_, wide_->steps)) impossible_ = true;
         folded.clear();
