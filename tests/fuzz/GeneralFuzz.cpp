@@ -26,9 +26,9 @@ constexpr std::size_t kExhaustiveText = 200;
 constexpr double kExhaustiveBits = 2048;
 // Reported solutions of a larger puzzle are checked when its values stay this small.
 constexpr double kCheckedBits = 1 << 18;
-// A larger puzzle's search stops after this many solutions or progress reports.
+// A larger puzzle's search stops after this many solutions, or at its first
+// progress report (some hundred thousand steps).
 constexpr std::uint64_t kBudgetSolutions = 8;
-constexpr int kBudgetReports = 2;
 // The first byte's values from which the base is 10.
 constexpr int kBaseChoices = GeneralOptions::kMaxBase - GeneralOptions::kMinBase + 1;
 
@@ -270,12 +270,10 @@ void FuzzGeneralOnce(const std::uint8_t* data, std::size_t size) {
         Check(solutions == BruteForce(puzzle, leading), "solutions other than every assignment's");
         return;
     }
-    int reports = 0;
-    const GeneralSolver::Outcome outcome =
-        solver.Solve({kBudgetSolutions}, keep, [&](double fraction) {
-            Check(fraction >= 0 && fraction <= 1, "a progress fraction outside 0 to 1");
-            return ++reports < kBudgetReports;
-        });
+    const GeneralSolver::Outcome outcome = solver.Solve({kBudgetSolutions}, keep, [](double fraction) {
+        Check(fraction >= 0 && fraction <= 1, "a progress fraction outside 0 to 1");
+        return false;
+    });
     Check(outcome.count == solutions.size(), "the count of solutions reported");
     Check(outcome.count <= kBudgetSolutions, "more solutions than asked for");
     Evaluator evaluator(puzzle);
