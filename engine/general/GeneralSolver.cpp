@@ -31,7 +31,10 @@ constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 32;
 // The ranges of an equation's sides are compared after a letter among the
 // first this many of a word gets its digit: lower letters narrow them little.
 constexpr int kBoundingLetters = 1;
-// Steps between two calls of the progress sink.
+// Work between two calls of the progress sink: a step is a digit tried or a
+// digit read or a limb of a power computed in exact arithmetic, so that long
+// words and large powers, whose every candidate costs a long evaluation, still
+// report (and can be cancelled) often.
 constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 
 // A modulus below 2^32 with its reciprocal: remainders by a multiplication
@@ -236,6 +239,7 @@ private:
     std::vector<int> lowWords_;            // the words kept so
 
     std::uint64_t steps_ = 0;
+    std::uint64_t nextProgress_ = 0;  // steps_ at the next call of the progress sink
     std::uint64_t found_ = 0;
     bool stopped_ = false;
     Limits limits_;
@@ -445,7 +449,7 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
     if (folded.size() == 1 && folded.front().wide) {
         std::vector<__int128> byDepth(count);
         for (std::size_t k = 0; k < count; ++k) byDepth[k] = folded.front().wideWeight[static_cast<std::size_t>(order_[k])];
-        wide_.emplace();
+        wide_ = Wide{};  // not emplace(): clang 14 takes Wide as not default-constructible here
         wide_->constant = folded.front().wideConstant;
         if (!WideSearch::Plan(byDepth, wide_->constant, lowestDigit_, base_, wide_->steps)) impossible_ = true;
         folded.clear();
@@ -790,6 +794,7 @@ bool GeneralSolver::Search::Evaluate(int node, mpz_ptr out) {
     case Kind::Word:
     case Kind::Constant:
         mpz_set_ui(out, 0);
+        steps_ += n.digits.size();
         for (const std::uint8_t d : n.digits) {
             mpz_mul_ui(out, out, static_cast<unsigned long>(base_));
             mpz_add_ui(out, out, n.kind == Kind::Word ? digit_[d] : d);
@@ -811,6 +816,7 @@ bool GeneralSolver::Search::Evaluate(int node, mpz_ptr out) {
         return true;
     default:
         mpz_pow_ui(out, a, mpz_get_ui(c));
+        steps_ += mpz_size(out);  // a power of a word can have millions of digits
         return true;
     }
 }
@@ -1012,6 +1018,7 @@ bool GeneralSolver::Search::MayMeet(const Exact& equation) const {
 }
 
 void GeneralSolver::Search::Try(int depth, int digit) {
+    ++steps_;
     const auto at = static_cast<std::size_t>(depth);
     digit_[static_cast<std::size_t>(order_[at])] = static_cast<std::uint8_t>(digit);
     freeDigits_ &= ~(std::uint64_t{1} << digit);
@@ -1045,7 +1052,8 @@ void GeneralSolver::Search::Descend(int depth) {
         Report();
         return;
     }
-    if (++steps_ % kProgressInterval == 0 && *onProgress_) {
+    if (steps_ >= nextProgress_ && *onProgress_) {
+        nextProgress_ = steps_ + kProgressInterval;
         double fraction = 0, share = 1;
         for (int k = 0; k < std::min(letters_, 3); ++k) {
             share /= base_;
@@ -1176,6 +1184,7 @@ GeneralSolver::Outcome GeneralSolver::Search::Run(const Limits& limits, const So
     onProgress_ = &onProgress;
     found_ = 0;
     steps_ = 0;
+    nextProgress_ = kProgressInterval;
     stopped_ = false;
     if (impossible_) {
     } else if (wide_) {
