@@ -497,6 +497,20 @@ TEST(GeneralExactTest, SumsPast64Bits) {
     }
 }
 
+// Ranges of long words pruned by floating point lose no solution to rounding:
+// a small difference of two 19-digit words, and a long word whose letters all
+// have digits but for its units, against every assignment.
+TEST(GeneralExactTest, LongWordRangesLoseNothingToRounding) {
+    const std::string a(18, 'A'), a20(20, 'A');
+    GeneralOptions zeros;
+    zeros.leadingZeros = true;
+    for (const std::string& text : {"(" + a + "B - " + a + "C) * D = EF", "(" + a + "B - " + a + "C) * D = E",
+                                    "AY = XZA / AAYA / " + a20 + "Y", "AY * " + a + "Y = XZ / Y"}) {
+        ExpectAgreesWithBruteForce(Parse(text), text);
+        EXPECT_GT(ExpectAgreesWithBruteForce(Parse(text, zeros), text), 0u) << text;
+    }
+}
+
 // Puzzles too deep for the solver's recursion are refused, not crashed on.
 TEST(GeneralExactTest, RefusesWhatTheStackCannotHold) {
     const std::string nested = std::string(1001, '(') + "A" + std::string(1001, ')') + " = B";

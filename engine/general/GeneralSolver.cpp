@@ -57,6 +57,14 @@ private:
     std::uint64_t reciprocal_;
 };
 
+// How far a range's bounds may be off, for values met of at most this
+// magnitude: far beyond the rounding of the few thousand operations of a
+// puzzle's expression.
+double RoundingError(double magnitude) {
+    constexpr double kRelativeError = 1e-9;
+    return magnitude * kRelativeError;
+}
+
 // A GMP integer of magnitude below 2^127 in 128 bits.
 __int128 ToInt128(mpz_srcptr value) {
     std::uint64_t limbs[2] = {0, 0};
@@ -129,9 +137,12 @@ private:
     bool Spells(int word, __int128 value) const;
 
     // The range a node's value can still take, in floating point: wide enough
-    // to hold the exact range however the digits still to come fall.
+    // to hold the exact range however the digits still to come fall. The
+    // rounding of low and high stays within a small share of magnitude, a
+    // bound on every value met on the way: a difference of two long words
+    // can be small beside the error of either.
     struct Range {
-        double low, high;
+        double low, high, magnitude;
     };
 
     void Prepare(const GeneralPuzzle& puzzle);
@@ -231,6 +242,10 @@ private:
         int node;
         double place;
         bool leading;
+        // The sum of the word's places still open after this depth, summed on
+        // its own: taking places off a long word's total one by one leaves a
+        // rounding error as large as the highest place.
+        double openAfter;
     };
     std::vector<WordRange> wordRange_;                 // by node
     std::vector<std::vector<Occurrence>> occurrences_;  // by depth: where its letter stands
@@ -486,11 +501,20 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
         const GeneralNode& word = nodes_[node];
         if (word.kind != Kind::Word) continue;
         WordRange& range = wordRange_[node];
+        std::vector<double> placesAt(count + 1, 0);  // by depth
         double place = 1;
         for (std::size_t i = word.digits.size(); i-- > 0;) {
-            occurrences_[static_cast<std::size_t>(depthOf[word.digits[i]])].push_back({static_cast<int>(node), place, i == 0});
-            range.open += place;
+            placesAt[static_cast<std::size_t>(depthOf[word.digits[i]])] += place;
             range.leadingPlace = place;
+            place *= base_;
+        }
+        std::vector<double> openAfter(count + 1, 0);
+        for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
+        range.open = openAfter[0] + placesAt[0];
+        place = 1;
+        for (std::size_t i = word.digits.size(); i-- > 0;) {
+            const auto depth = static_cast<std::size_t>(depthOf[word.digits[i]]);
+            occurrences_[depth].push_back({static_cast<int>(node), place, i == 0, openAfter[depth]});
             place *= base_;
         }
         range.leadingOpen = letterLowest_[word.digits.front()] != 0;
@@ -584,10 +608,10 @@ std::uint64_t GeneralSolver::Search::SideResidue(const Exact& equation, bool lef
 GeneralSolver::Search::Range GeneralSolver::Search::SideBound(const Exact& equation, bool left,
                                                               const FreeDigits& free) const {
     if (!equation.monomial) return Bound(left ? equation.left : equation.right, free);
-    Range product{1, 1};  // of non-negative factors
+    Range product{1, 1, 1};  // of non-negative factors
     for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
         const Range range = Bound(factor, free);
-        product = {product.low * range.low, product.high * range.high};
+        product = {product.low * range.low, product.high * range.high, product.magnitude * range.magnitude};
     }
     return product;
 }
@@ -965,12 +989,13 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDi
         const WordRange& range = wordRange_[static_cast<std::size_t>(node)];
         const double low = range.known + free.smallest * range.open +
                            (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
-        return {low, range.known + free.largest * range.open};
+        const double high = range.known + free.largest * range.open;
+        return {low, high, high};
     }
     case Kind::Constant: {
         double value = 0;
         for (const std::uint8_t d : n.digits) value = value * b + d;
-        return {value, value};
+        return {value, value, value};
     }
     default:
         break;
@@ -981,24 +1006,30 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDi
         for (const std::uint8_t d : nodes_[static_cast<std::size_t>(n.right)].digits)
             exponent = exponent * static_cast<unsigned>(base_) + d;
         const double a = std::pow(x.low, exponent), c = std::pow(x.high, exponent);
-        if (exponent % 2 == 1) return {a, c};
-        if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c)};
-        return {std::min(a, c), std::max(a, c)};
+        const double magnitude = std::pow(x.magnitude, exponent);
+        if (exponent % 2 == 1) return {a, c, magnitude};
+        if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c), magnitude};
+        return {std::min(a, c), std::max(a, c), magnitude};
     }
     const Range y = Bound(n.right, free);
     switch (n.kind) {
-    case Kind::Add: return {x.low + y.low, x.high + y.high};
-    case Kind::Subtract: return {x.low - y.high, x.high - y.low};
+    case Kind::Add: return {x.low + y.low, x.high + y.high, x.magnitude + y.magnitude};
+    case Kind::Subtract: return {x.low - y.high, x.high - y.low, x.magnitude + y.magnitude};
     case Kind::Multiply: {
-        if (x.low >= 0 && y.low >= 0) return {x.low * y.low, x.high * y.high};
+        const double magnitude = x.magnitude * y.magnitude;
+        if (x.low >= 0 && y.low >= 0) return {x.low * y.low, x.high * y.high, magnitude};
         const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
-        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4), magnitude};
     }
     default: {
+        // The divisor's range widened by its rounding: within it, no 0.
         constexpr double kInfinity = std::numeric_limits<double>::infinity();
-        if (y.low <= 0 && y.high >= 0) return {-kInfinity, kInfinity};
+        const double slack = RoundingError(y.magnitude);
+        if (y.low <= slack && y.high >= -slack) return {-kInfinity, kInfinity, kInfinity};
+        const double nearest = std::min(std::abs(y.low), std::abs(y.high)) - slack;
         const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
-        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4)};
+        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4),
+                x.magnitude / nearest * (1 + y.magnitude / nearest)};
     }
     }
 }
@@ -1006,14 +1037,13 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDi
 // False only when the two sides' ranges are apart by more than any rounding
 // of the floating-point bounds could explain.
 bool GeneralSolver::Search::MayMeet(const Exact& equation) const {
-    constexpr double kRelativeSlack = 1e-9;
     // A letter still to come takes one of the digits still free.
     const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
                           static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
                           static_cast<double>(63 - std::countl_zero(freeDigits_))};
     const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
-    const double scale = std::max({std::abs(left.low), std::abs(left.high), std::abs(right.low), std::abs(right.high)});
-    const double slack = scale * kRelativeSlack + 1;
+    // Integers apart by less than 1 are equal.
+    const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + 1;
     return !(left.high + slack < right.low || right.high + slack < left.low);
 }
 
@@ -1029,7 +1059,7 @@ void GeneralSolver::Search::Try(int depth, int digit) {
         WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
         savedRanges_.push_back(range);
         range.known += digit * occurrence.place;
-        range.open -= occurrence.place;
+        range.open = occurrence.openAfter;
         if (occurrence.leading) range.leadingOpen = false;
     }
     for (const int index : activeLinear_[at])
