@@ -239,6 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralRefusalTest, testing::Values(
     RefusalCase{"() = A", 10, 1, "empty parentheses"},
     RefusalCase{"A ^ B = C", 10, 5, "the exponent of '^' at column 3 is not a constant: write it in quotes, as '2'"},
     RefusalCase{"A ^ '99999' = C", 10, 5, "the exponent of '^' is above 1000"},
+    RefusalCase{"B = ((AB ^ '1000') ^ '1000') ^ '20'", 10, 7, "the value starting here could have more than 10000000 digits"},
+    RefusalCase{"(('9' ^ '1000') ^ '1000') ^ '11' = A", 10, 3, "the value starting here could have more than 10000000 digits"},
     RefusalCase{"A + '19' = B", 8, 7, "digit '9' is outside base 8"},
     RefusalCase{"A + '' = B", 10, 5, "empty constant ''"},
     RefusalCase{"A + '12 = B", 10, 5, "constant not closed: a quote is missing"}));

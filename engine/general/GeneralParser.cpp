@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,10 @@ constexpr unsigned kMaxExponent = 1000;
 // this many operators, so that reading and solving it stay within the stack.
 constexpr int kMaxNesting = 1000;
 constexpr int kMaxOperators = 20000;
+// No value of a puzzle may have more digits than this, whatever its letters'
+// digits: a tower of powers would otherwise ask for numbers no memory holds,
+// and each candidate's check would take as long as writing them out.
+constexpr double kMaxDigits = 10'000'000;
 
 enum class Token { End, Word, Constant, Plus, Minus, Times, Divide, Power, Open, Close, Equals, Join };
 
@@ -340,7 +345,33 @@ private:
         return Add(std::move(node));
     }
 
+    // The most digits a node's value can have, from its operands'.
+    double MostDigits(const GeneralNode& node) const {
+        if (node.kind == GeneralNode::Kind::Word || node.kind == GeneralNode::Kind::Constant)
+            return static_cast<double>(node.digits.size());
+        const double a = mostDigits_[static_cast<std::size_t>(node.left)];
+        const double b = mostDigits_[static_cast<std::size_t>(node.right)];
+        switch (node.kind) {
+        case GeneralNode::Kind::Add:
+        case GeneralNode::Kind::Subtract: return std::max(a, b) + 1;
+        case GeneralNode::Kind::Multiply: return a + b;
+        case GeneralNode::Kind::Divide: return a;
+        default: {
+            double exponent = 0;
+            for (const std::uint8_t d : nodes_[static_cast<std::size_t>(node.right)].digits)
+                exponent = exponent * options_.base + d;
+            return a * std::max(exponent, 1.0);
+        }
+        }
+    }
+
     int Add(GeneralNode node) {
+        const double most = MostDigits(node);
+        if (most > kMaxDigits)
+            Refuse(static_cast<std::size_t>(node.column) - 1,
+                   "the value starting here could have more than " + std::to_string(static_cast<long>(kMaxDigits)) +
+                       " digits");
+        mostDigits_.push_back(most);
         nodes_.push_back(std::move(node));
         return static_cast<int>(nodes_.size()) - 1;
     }
@@ -349,6 +380,7 @@ private:
     GeneralOptions options_;
     std::u32string letters_;
     std::vector<GeneralNode> nodes_;
+    std::vector<double> mostDigits_;  // by node
     int nesting_ = 0;
     int operators_ = 0;
     Token token_ = Token::End;
