@@ -290,6 +290,19 @@ TEST_P(GeneralSeveralSolutionsTest, AgreesWithBruteForce) {
 INSTANTIATE_TEST_SUITE_P(Collection, GeneralSeveralSolutionsTest, testing::Values(
     "दो * एकसौदो = एक * दोसौछह", "lelantos = ceos * leto", "eta * pi * chi = alpha * phi"));
 
+// A lone equation with four or more letters first seen in the tens column,
+// which takes its letters from the start of the words, finds what every
+// assignment finds: products, a difference of them and a quotient, in two
+// bases, with and without leading zeros.
+TEST(GeneralWideTensColumnTest, AgreesWithBruteForce) {
+    std::size_t found = 0;
+    for (const char* text : {"BA * CA = DA * EA", "BA * CA - DA * EA = F", "BA * CA / DA = EA", "GBA * CA = DA * EGA",
+                             "DBA * CA = EA * FCA"})
+        for (const int base : {8, 10})
+            for (const bool zeros : {false, true}) found += ExpectAgreesWithBruteForce(Parse(text, {base, zeros}), text);
+    EXPECT_GT(found, 500u);
+}
+
 // Random puzzles in several bases, with letters few enough for every
 // assignment to be tried. Most have their right side planted: the value of the
 // left side under one random assignment, spelled in letters, so that some

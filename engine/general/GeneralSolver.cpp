@@ -31,6 +31,13 @@ constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 32;
 // The ranges of an equation's sides are compared after a letter among the
 // first this many of a word gets its digit: lower letters narrow them little.
 constexpr int kBoundingLetters = 1;
+// A lone equation with at least this many letters first seen in the tens
+// column takes its letters from the start of the words instead, its ranges
+// compared at every letter: from the units up, those letters would all get
+// digits before the column can be checked. On the multiplications of the
+// cryptator collections, 6.46 s in all became 5.3 s; a wide tens column picks
+// the faster way for most of those puzzles (either way the solutions are the same).
+constexpr int kWideTensColumn = 4;
 // Work between two calls of the progress sink: a step is a digit tried or a
 // digit read or a limb of a power computed in exact arithmetic, so that long
 // words and large powers, whose every candidate costs a long evaluation, still
@@ -150,6 +157,7 @@ private:
         double smallest, smallestLeading, largest;
     };
     Range Bound(int node, const FreeDigits& free) const;
+    Range WordBound(int node, const FreeDigits& free) const;
     bool MayMeet(const Exact& equation) const;
     bool FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights, BigInteger& constant) const;
     bool ConstantValue(int node, BigInteger& out) const;
@@ -186,6 +194,7 @@ private:
     std::vector<int> lowestDigit_;    // by depth: 1 for a letter that begins a word
     std::vector<int> columnsDone_;    // by depth: columns whose letters all have digits after it
     std::vector<int> fromLeft_;       // by letter: its nearest place to the start of a word
+    int boundingLetters_ = kBoundingLetters;
     // By depth: the linear equation that picks the digits there (the one it
     // closes, or else one whose residue it settles), or -1 for every free digit.
     std::vector<int> chooser_;
@@ -402,7 +411,8 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
     // rest cuts off most digits; otherwise the letters go from the units column
     // up, so that the equations can be checked modulo base^j, and within a
     // column those nearest the start of a word first, which narrow the sides'
-    // ranges most, then those in most places.
+    // ranges most, then those in most places; a lone equation with a wide tens
+    // column goes from the start of its words (kWideTensColumn).
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
     if (folded.size() == 1 && folded.front().linear) {
@@ -417,6 +427,14 @@ void GeneralSolver::Search::Prepare(const GeneralPuzzle& puzzle) {
             return w < 0 ? -w : w;
         };
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
+    } else if (folded.size() == 1 && std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= kWideTensColumn) {
+        boundingLetters_ = kNoColumn;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+            if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
+            if (lowestColumn[ua] != lowestColumn[ub]) return lowestColumn[ua] < lowestColumn[ub];
+            return occurrences[ua] > occurrences[ub];
+        });
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
@@ -608,12 +626,25 @@ std::uint64_t GeneralSolver::Search::SideResidue(const Exact& equation, bool lef
 GeneralSolver::Search::Range GeneralSolver::Search::SideBound(const Exact& equation, bool left,
                                                               const FreeDigits& free) const {
     if (!equation.monomial) return Bound(left ? equation.left : equation.right, free);
-    Range product{1, 1, 1};  // of non-negative factors
+    // Factors are not negative: the product's high bound is its magnitude.
+    // A word's bound is taken without the recursive walk of Bound: on the
+    // multiplications of the cryptator collections, 5.27 s became 4.57 s.
+    double low = 1, high = 1;
     for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
-        const Range range = Bound(factor, free);
-        product = {product.low * range.low, product.high * range.high, product.magnitude * range.magnitude};
+        const Range range =
+            nodes_[static_cast<std::size_t>(factor)].kind == Kind::Word ? WordBound(factor, free) : Bound(factor, free);
+        low *= range.low;
+        high *= range.high;
     }
-    return product;
+    return {low, high, high};
+}
+
+GeneralSolver::Search::Range GeneralSolver::Search::WordBound(int node, const FreeDigits& free) const {
+    const WordRange& range = wordRange_[static_cast<std::size_t>(node)];
+    const double low = range.known + free.smallest * range.open +
+                       (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
+    const double high = range.known + free.largest * range.open;
+    return {low, high, high};
 }
 
 int GeneralSolver::Search::Make(Kind kind, int left, int right) {
@@ -747,7 +778,7 @@ void GeneralSolver::Search::AddExact(int left, int right, const std::vector<int>
     }
     {
         for (int k = 0; k < exact_.back().complete; ++k)
-            if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < kBoundingLetters)
+            if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < boundingLetters_)
                 boundedAt_[static_cast<std::size_t>(k)].push_back(index);
     }
     if (!exact_.back().modular) return;
@@ -985,13 +1016,8 @@ GeneralSolver::Search::Range GeneralSolver::Search::Bound(int node, const FreeDi
     const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
     const double b = base_;
     switch (n.kind) {
-    case Kind::Word: {
-        const WordRange& range = wordRange_[static_cast<std::size_t>(node)];
-        const double low = range.known + free.smallest * range.open +
-                           (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
-        const double high = range.known + free.largest * range.open;
-        return {low, high, high};
-    }
+    case Kind::Word:
+        return WordBound(node, free);
     case Kind::Constant: {
         double value = 0;
         for (const std::uint8_t d : n.digits) value = value * b + d;
