@@ -44,24 +44,19 @@ constexpr int kWideTensColumn = 4;
 // report (and can be cancelled) often.
 constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 
-// A modulus below 2^32 with its reciprocal: remainders by a multiplication
-// instead of a division, at every check of a column.
+// A column check's modulus, below 2^32 so that the product of two residues
+// fits in 64 bits. Remainders by plain division: a reciprocal in its place
+// made the multiplications of the cryptator collections no faster (4.63 s
+// with it, 4.51 s with division, one thread).
 class Modulus {
 public:
-    explicit Modulus(std::uint64_t value) : value_(value), reciprocal_(~std::uint64_t{0} / value) {}
+    explicit Modulus(std::uint64_t value) : value_(value) {}
     std::uint64_t Value() const { return value_; }
-    // x mod the modulus, for any 64-bit x.
-    std::uint64_t Reduce(std::uint64_t x) const { return x - Divide(x) * value_; }
-    // x over the modulus, rounded down.
-    std::uint64_t Divide(std::uint64_t x) const {
-        auto quotient = static_cast<std::uint64_t>(static_cast<unsigned __int128>(x) * reciprocal_ >> 64);
-        while (x - quotient * value_ >= value_) ++quotient;
-        return quotient;
-    }
+    std::uint64_t Reduce(std::uint64_t x) const { return x % value_; }
+    std::uint64_t Divide(std::uint64_t x) const { return x / value_; }
 
 private:
     std::uint64_t value_;
-    std::uint64_t reciprocal_;
 };
 
 // How far a range's bounds may be off, for values met of at most this
