@@ -28,10 +28,13 @@ constexpr std::size_t kSpillBytes = 64 * 1024;
 // Jobs read ahead of the oldest unwritten one, for each thread.
 constexpr std::size_t kWindowPerThread = 4;
 // Lines a job takes at most: one line a job costs more in handing over than
-// most puzzles take to solve.
+// most puzzles take to solve (the 20,594 Latin additions of cryptator on 15
+// threads: 0.122 s, 0.259 s with one line a job).
 constexpr std::size_t kChunkLines = 16;
 // A job gives the lines it has not started back, one a job, once it has run
-// this long: slow puzzles are not left to one thread.
+// this long: slow puzzles are not left to one thread. A puzzle's first progress
+// report does the same, but comes only after some 20 ms (32 lines of one 10 ms
+// product on 15 threads: 0.050 s, 0.167 s with the report alone).
 constexpr auto kChunkShareAfter = std::chrono::milliseconds(1);
 // A single puzzle shows its progress once it has run this long.
 constexpr auto kQuietStart = std::chrono::seconds(1);
