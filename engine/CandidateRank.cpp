@@ -14,8 +14,6 @@ CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(
     if (length > kHeadLength) {
         const int tail = length - kHeadLength;
         tailCount_ = Arrangements(kTailFree, tail);
-        tailReciprocal_ = ((std::uint64_t{1} << kReciprocalShift) + static_cast<std::uint64_t>(tailCount_) - 1) /
-                          static_cast<std::uint64_t>(tailCount_);
         tailStride_ = Arrangements(kTailFree - tail, kTailLength - tail);
     } else {
         headStride_ = Arrangements(digits::kRadix - length, kHeadLength - length);
@@ -46,8 +44,10 @@ std::int32_t CandidateRank::CountAtOrBelow(const int* candidate) const {
 
 // A position is a head of four digits (the quotient by the number of rests) and
 // a rest after it; both come from tables, and the rest's digits are picked from
-// the head's free digits by index. A reciprocal takes the quotient: the run
-// control unranks at every report point, thousands of times a run.
+// the head's free digits by index. The quotient is a plain division: a
+// reciprocal in its place moved neither the run control's runs (nine letters
+// 40.0-40.1 us with division, 39.5-42.0 with it, engine_bench) nor the
+// console's heavy output and batches (console_bench).
 void CandidateRank::UnrankChars(std::int32_t rank, char32_t* out) const {
     assert(rank >= 0 && rank < total_);
     const auto r = static_cast<std::uint64_t>(rank);
@@ -56,7 +56,7 @@ void CandidateRank::UnrankChars(std::int32_t rank, char32_t* out) const {
         for (int i = 0; i < length_; ++i) out[i] = U'0' + ((entry >> (4 * i)) & 0xF);
         return;
     }
-    const std::uint64_t head = (r * tailReciprocal_) >> kReciprocalShift;
+    const std::uint64_t head = r / static_cast<std::uint64_t>(tailCount_);
     const std::uint64_t rest = r - head * static_cast<std::uint64_t>(tailCount_);
     const std::uint32_t entry = kHead[head];
     for (int i = 0; i < kHeadLength; ++i) out[i] = U'0' + ((entry >> (4 * i)) & 0xF);

@@ -42,7 +42,6 @@ private:
     std::array<std::int32_t, kMaxLength> weight_{};
     // How the position splits into the first four digits and the rest, see UnrankChars.
     std::int32_t tailCount_ = 1;
-    std::uint64_t tailReciprocal_ = 0;
     std::int32_t headStride_ = 1;
     std::int32_t tailStride_ = 1;
 };

@@ -10,10 +10,6 @@
 
 namespace candidate_rank {
 
-// Ranks stay below 2^22 and the divisor below 2^10, so with 41 bits of shift the
-// rounding error of the reciprocal never reaches the quotient.
-inline constexpr int kReciprocalShift = 41;
-
 // Arrangements of k items out of n.
 constexpr std::int32_t Arrangements(int n, int k) {
     std::int32_t count = 1;
