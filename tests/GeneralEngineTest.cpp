@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Collection, GeneralSeveralSolutionsTest, testing::Value
 TEST(GeneralWideTensColumnTest, AgreesWithBruteForce) {
     std::size_t found = 0;
     for (const char* text : {"BA * CA = DA * EA", "BA * CA - DA * EA = F", "BA * CA / DA = EA", "GBA * CA = DA * EGA",
-                             "DBA * CA = EA * FCA"})
+                             "DBA * CA = EA * BFA"})
         for (const int base : {8, 10})
             for (const bool zeros : {false, true}) found += ExpectAgreesWithBruteForce(Parse(text, {base, zeros}), text);
     EXPECT_GT(found, 500u);
