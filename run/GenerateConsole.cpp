@@ -261,13 +261,14 @@ void ReadList(const char* file, WordList& list, int base, Reading& reading) {
     const bool fromStdin = std::strcmp(file, kStdinName) == 0;
     const int input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
     if (input < 0) {
-        Complain(Format(Tr("cannot open %s: %s"), file, ErrorText(errno)));
+        const std::string error = ErrorText(errno);
+        Complain(Format(Tr("cannot open %s: %s"), file, error.c_str()));
         reading.failed = true;
         return;
     }
     struct stat status {};
     if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
-        Complain(Format(Tr("cannot read %s: %s"), file, ErrorText(EISDIR)));
+        Complain(Format(Tr("cannot read %s: %s"), file, ErrorText(EISDIR).c_str()));
         reading.failed = true;
         if (!fromStdin) close(input);
         return;
@@ -302,7 +303,7 @@ void ReadList(const char* file, WordList& list, int base, Reading& reading) {
                 break;
             case LineReader::Result::End: more = false; break;
             case LineReader::Result::Failed:
-                Complain(Format(Tr("%s:%ld: cannot read: %s"), file, lines.Number(), ErrorText(lines.Error())));
+                Complain(Format(Tr("%s:%ld: cannot read: %s"), file, lines.Number(), ErrorText(lines.Error()).c_str()));
                 reading.failed = true;
                 more = false;
                 break;
@@ -420,7 +421,7 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
             std::signal(SIGPIPE, SIG_DFL);
             std::raise(SIGPIPE);
         }
-        Complain(Format(Tr("cannot write the puzzles: %s"), ErrorText(output.Error())));
+        Complain(Format(Tr("cannot write the puzzles: %s"), ErrorText(output.Error()).c_str()));
         return kExitFailed;
     }
     if (interrupted) {

@@ -45,21 +45,24 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
     for (const std::u32string& text : words) {
         Word word;
         std::vector<std::pair<int, __int128>>& letters = word.letters;
+        std::vector<__int128> powers(text.size());
         __int128 power = 1;
         for (std::size_t at = text.size(); at-- > 0;) {
+            powers[at] = power;
+            power = Times(power, base);
+        }
+        // Letters in order of their first place in the word, for the order of a puzzle's letters.
+        for (std::size_t at = 0; at < text.size(); ++at) {
             const auto [entry, added] = number.emplace(text[at], static_cast<int>(alphabet_.size()));
             if (added) alphabet_ += text[at];
             const auto known = std::find_if(letters.begin(), letters.end(),
                                             [&](const auto& letter) { return letter.first == entry->second; });
             if (known == letters.end()) {
-                letters.emplace_back(entry->second, power);
+                letters.emplace_back(entry->second, powers[at]);
             } else {
-                known->second = Saturated(known->second + power);
+                known->second = Saturated(known->second + powers[at]);
             }
-            power = Times(power, base);
         }
-        // Letters in order of their first place in the word, for the order of a puzzle's letters.
-        std::reverse(letters.begin(), letters.end());
         const bool mayBeZero = options.leadingZeros || text.size() < 2;
         if (!mayBeZero) word.leading = number.at(text.front());
         word.high = power >= kCap ? kCap : power - 1;
