@@ -17,7 +17,8 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: cryptarithm [-h | -V] [--general [PUZZLE]]\n"
+    "usage: cryptarithm [-h | -V]\n"
+    "   or: cryptarithm --general [PUZZLE]\n"
     "Opens the window that solves letter-arithmetic puzzles; cryptarithm-solve\n"
     "solves them in a terminal. Qt's own options (-platform, -style...) are passed\n"
     "to Qt.\n"
