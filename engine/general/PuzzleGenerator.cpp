@@ -63,7 +63,9 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
                 known->second = Saturated(known->second + powers[at]);
             }
         }
-        const bool mayBeZero = options.leadingZeros || text.size() < 2;
+        // As in the general mode, a one-letter word is a word too: never 0
+        // unless leading zeros are allowed.
+        const bool mayBeZero = options.leadingZeros;
         if (!mayBeZero) word.leading = number.at(text.front());
         word.high = power >= kCap ? kCap : power - 1;
         word.low = mayBeZero ? 0 : Saturated(power / base);
