@@ -394,7 +394,9 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
                             ++found;
                             if (!settings.countOnly) {
                                 AppendPuzzle(out.Text(), puzzle, settings.json);
-                                if (out.Text().size() >= kSpillBytes) out.Spill();
+                                // With a limit, each puzzle goes out as soon as its turn comes,
+                                // so a long job does not keep the limit from ending the run.
+                                if (settings.limit != 0 || out.Text().size() >= kSpillBytes) out.Spill();
                             }
                             return !out.Failed() && !cancel;
                         });

@@ -44,32 +44,34 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
     const __int128 base = options.base;
     for (const std::u32string& text : words) {
         Word word;
-        std::vector<std::pair<int, __int128>>& letters = word.letters;
+        std::vector<std::pair<int, std::int64_t>>& letters = word.letters;
         std::vector<__int128> powers(text.size());
         __int128 power = 1;
         for (std::size_t at = text.size(); at-- > 0;) {
             powers[at] = power;
             power = Times(power, base);
         }
+        word.wide = power >= kMostNarrow;
         // Letters in order of their first place in the word, for the order of a puzzle's letters.
         for (std::size_t at = 0; at < text.size(); ++at) {
             const auto [entry, added] = number.emplace(text[at], static_cast<int>(alphabet_.size()));
             if (added) alphabet_ += text[at];
             const auto known = std::find_if(letters.begin(), letters.end(),
                                             [&](const auto& letter) { return letter.first == entry->second; });
+            const std::int64_t weight = word.wide ? 0 : static_cast<std::int64_t>(powers[at]);
             if (known == letters.end()) {
-                letters.emplace_back(entry->second, powers[at]);
+                letters.emplace_back(entry->second, weight);
             } else {
-                known->second = Saturated(known->second + powers[at]);
+                known->second += weight;
             }
         }
+        letters.shrink_to_fit();
         // As in the general mode, a one-letter word is a word too: never 0
         // unless leading zeros are allowed.
         const bool mayBeZero = options.leadingZeros;
         if (!mayBeZero) word.leading = number.at(text.front());
         word.high = power >= kCap ? kCap : power - 1;
         word.low = mayBeZero ? 0 : Saturated(power / base);
-        word.wide = power >= kMostNarrow;
         words_.push_back(std::move(word));
     }
     lowestFrom_.assign(words_.size() + 1, kCap);

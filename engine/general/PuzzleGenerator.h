@@ -46,6 +46,7 @@ struct GeneratedPuzzle {
 // one thread's state; the generator itself is only read.
 class PuzzleGenerator {
 public:
+    // `words` must outlive the generator: it is read, not copied.
     PuzzleGenerator(const std::vector<std::u32string>& words, const GeneratorOptions& options);
 
     std::size_t Words() const { return words_.size(); }
@@ -121,13 +122,14 @@ public:
 
 private:
     struct Word {
-        std::vector<std::pair<int, __int128>> letters;  // each distinct letter with its folded weight
+        // Each distinct letter with its folded weight (0 in a wide word).
+        std::vector<std::pair<int, std::int64_t>> letters;
         int leading = -1;                               // the first letter, if it may not be 0
         __int128 low = 0, high = 0;                     // the values it can take
         bool wide = false;                              // too long for the fast counter
     };
 
-    std::vector<std::u32string> text_;
+    const std::vector<std::u32string>& text_;
     std::vector<Word> words_;
     std::u32string alphabet_;  // the letters of the list, by number
     GeneratorOptions options_;
