@@ -138,7 +138,8 @@ std::string Help() {
               "      --format F       text (the default) or json: one object a puzzle a line,\n"
               "                       with \"puzzle\", \"solutions\" (letter to digit),\n"
               "                       \"count\", \"complete\", \"seconds\" and, in a batch,\n"
-              "                       \"line\"\n"
+              "                       \"line\"; a refused or unreadable line gets one with\n"
+              "                       \"line\", \"puzzle\", \"error\" and \"column\" in its place\n"
               "      --jobs N         solve a batch on N threads (default: one a processor);\n"
               "                       the answers keep the order of the lines\n");
 }
