@@ -26,6 +26,7 @@
 #include "ConsoleWindow.h"
 #include "GeneralConsole.h"
 #include "GeneralConsoleOptions.h"
+#include "GenerateConsole.h"
 #include "GeneralPuzzle.h"
 #include "LineReader.h"
 #include "Text.h"
@@ -421,6 +422,7 @@ int main(int argc, char** argv) {
     // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
     console_text::SetPreparation(UseLocale);
+    if (generate_console::Requested(argc, argv)) return generate_console::Main(argc, argv);
     // The options' messages are the program's own, in its language.
     opterr = 0;
 
