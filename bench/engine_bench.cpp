@@ -31,7 +31,7 @@ TSearchState Prepared(const std::u32string& w1, const std::u32string& op, const 
     s.Word3 = w3;
     s.Op = op;
     QuietHost host(down);
-    stro3(s, host);
+    Prepare(s, host);
     return s;
 }
 
@@ -75,7 +75,7 @@ void PlainRun(benchmark::State& state, bool down) {
             do {
                 s.Current = text::Decimal(*text::ParseInt32(s.Current) + (s.Down ? -1 : 1));
                 s.Scratch = s.Current;
-                stro1(s);
+                HasRepeatedCharacter(s);
             } while (s.HasRepeat);
             Substitute(s);
             if (TestEquation(s)) ++s.Solutions;
@@ -95,7 +95,7 @@ public:
     bool CountdownTicked() const override { return countdown_; }
     void ShowMessage(std::u32string_view, std::u32string_view) override {}
     std::u32string FieldText(Control edit) const override {
-        return words_[edit == Control::Edit1 ? 0 : edit == Control::Edit2 ? 1 : 2];
+        return words_[edit == Control::FirstWord ? 0 : edit == Control::SecondWord ? 1 : 2];
     }
     void ClearTranscript() override {}
     void AppendTranscript(std::u32string_view) override {}
@@ -127,12 +127,12 @@ void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op
     for (auto _ : state) {
         // A new run control each time, so that every run finds its solutions anew.
         RunControl run(window);
-        run.FormCreate();
-        if (op == U"*") run.Button4Click();
+        run.Initialise();
+        if (op == U"*") run.ChooseOperator(Operator::Times);
         const Clock::time_point begin = Clock::now();
-        run.Button1Click();
+        run.Start();
         while (window.TimerEnabled()) {
-            run.Timer1Timer();
+            run.Tick();
             ++ticks;
         }
         spent += Clock::now() - begin;

@@ -29,7 +29,7 @@ double BareRunMs() {
     s.Word3 = U"abcdefghi";
     s.Op = U"+";
     QuietHost host;
-    stro3(s, host);
+    Prepare(s, host);
     CandidateSearch search;
     const auto begin = Clock::now();
     while (search.Search(s, 1 << 30).end != SearchEnd::EndReached) {
@@ -47,7 +47,7 @@ struct SlicedRun {
 class SilentWindow : public RunWindow {
 public:
     std::u32string FieldText(Control edit) const override {
-        return edit == Control::Edit1 ? U"abcde" : edit == Control::Edit2 ? U"fghi" : U"abcdefghi";
+        return edit == Control::FirstWord ? U"abcde" : edit == Control::SecondWord ? U"fghi" : U"abcdefghi";
     }
     bool CountdownTicked() const override { return false; }
     void ShowMessage(std::u32string_view, std::u32string_view) override {}
@@ -70,12 +70,12 @@ public:
 SlicedRun SlicedRunMs() {
     SilentWindow window;
     RunControl run(window);
-    run.FormCreate();
-    run.Button1Click();
+    run.Initialise();
+    run.Start();
     SlicedRun r;
     while (window.TimerEnabled()) {
         const auto begin = Clock::now();
-        run.Timer1Timer();
+        run.Tick();
         const double ms = Ms(Clock::now() - begin);
         r.totalMs += ms;
         r.longestSliceMs = std::max(r.longestSliceMs, ms);

@@ -3,7 +3,7 @@
 #include "Operator.h"
 #include "Text.h"
 
-void stro1(TSearchState& s) {
+void HasRepeatedCharacter(TSearchState& s) {
     s.HasRepeat = false;
     const int length = static_cast<int>(s.Scratch.size());
     for (s.I = 1; s.I < length; ++s.I) {

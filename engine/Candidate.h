@@ -8,7 +8,7 @@
 // digits into the words and the equation test.
 
 // Repeat test of Scratch: HasRepeat := some character occurs twice.
-void stro1(TSearchState& s);
+void HasRepeatedCharacter(TSearchState& s);
 
 // Builds Number1..Number3 from the words, the letter set and Current. A character
 // that is not in Letters (the '$' mark) takes the candidate's first digit.

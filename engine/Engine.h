@@ -2,7 +2,7 @@
 
 // The puzzle engine: plain C++ with no window toolkit.
 //
-// A run is prepared with stro3() from the three words and the operator held in
+// A run is prepared with Prepare() from the three words and the operator held in
 // TSearchState, then searched with CandidateSearch::Search(), which tests up to
 // a given number of candidates per call and says how it ended, or with a Series
 // of such calls, which writes the state's texts only at solutions and at its

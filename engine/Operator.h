@@ -9,3 +9,6 @@ enum class Operator { Plus, Minus, Times, Divide };
 
 // "+", "-", "*" or "/"; nothing for any other text.
 std::optional<Operator> ParseOperator(std::u32string_view sign);
+
+// The sign ParseOperator reads as `op`.
+std::u32string_view SignOf(Operator op);

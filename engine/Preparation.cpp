@@ -11,7 +11,7 @@
 
 bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-void stro2(TSearchState& s) {
+void MarkRepeats(TSearchState& s) {
     s.Scratch.clear();
     s.Scratch.reserve(s.Word1.size() + s.Word2.size() + s.Word3.size());
     s.Scratch.append(s.Word1).append(s.Word2).append(s.Word3);
@@ -55,7 +55,7 @@ void Refuse(TSearchState& s, PreparationHost& host, std::u32string_view text) {
 
 }  // namespace
 
-void stro3(TSearchState& s, PreparationHost& host) {
+void Prepare(TSearchState& s, PreparationHost& host) {
     if (!ParseOperator(s.Op)) s.Op = U"+";
 
     for (std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
@@ -78,7 +78,7 @@ void stro3(TSearchState& s, PreparationHost& host) {
         }
     }
 
-    stro2(s);
+    MarkRepeats(s);
     s.Letters.clear();
     for (char32_t c : s.Scratch) {
         if (c != kRepeatMark) s.Letters += c;

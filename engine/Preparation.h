@@ -32,7 +32,7 @@ inline constexpr char32_t kRepeatMark = U'$';
 
 // Repeat marking: Scratch := Word1 + Word2 + Word3 with every later occurrence
 // of a character replaced by '$'. Linear in the length of the words.
-void stro2(TSearchState& s);
+void MarkRepeats(TSearchState& s);
 
 // A control character (Unicode category Cc): C0, DEL and C1.
 bool IsControlCharacter(char32_t c);
@@ -41,4 +41,4 @@ bool IsControlCharacter(char32_t c);
 // letter set and the search bounds, or refuses the input with a message box and
 // sets Rejected. A control character left inside a word is refused: it would
 // split transcript lines or reach a terminal raw.
-void stro3(TSearchState& s, PreparationHost& host);
+void Prepare(TSearchState& s, PreparationHost& host);

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-ConsoleWindow::ConsoleWindow(LineSink& out) : out_(out), run_(*this) { run_.FormCreate(); }
+ConsoleWindow::ConsoleWindow(LineSink& out) : out_(out), run_(*this) { run_.Initialise(); }
 
 std::u32string ConsoleWindow::FieldText(Control edit) const {
     if (!puzzle_) return {};
     switch (edit) {
-        case Control::Edit1: return puzzle_->word1;
-        case Control::Edit2: return puzzle_->word2;
-        case Control::Edit3: return puzzle_->word3;
+        case Control::FirstWord: return puzzle_->word1;
+        case Control::SecondWord: return puzzle_->word2;
+        case Control::ResultWord: return puzzle_->word3;
         default: return {};
     }
 }
@@ -19,13 +19,13 @@ void ConsoleWindow::ShowMessage(std::u32string_view text, std::u32string_view) {
 }
 
 void ConsoleWindow::AppendTranscript(std::u32string_view line) {
-    if (!out_.WriteLine(line)) run_.State().StopRequested = true;
+    if (!out_.WriteLine(line)) run_.RequestStop();
 }
 
 void ConsoleWindow::SetCountdownTicked(bool ticked) {
     if (ticked == down_) return;
     down_ = ticked;
-    run_.CheckBox1Click();
+    run_.CountdownToggled();
 }
 
 std::optional<std::u32string> ConsoleWindow::Solve(const ConsolePuzzle& puzzle, bool down) {
@@ -34,13 +34,13 @@ std::optional<std::u32string> ConsoleWindow::Solve(const ConsolePuzzle& puzzle, 
     // Tick the countdown box as a user would, so the run takes its direction from it.
     SetCountdownTicked(down);
     switch (puzzle.op) {
-        case U'-': run_.Button3Click(); break;
+        case U'-': run_.ChooseOperator(Operator::Minus); break;
         case U'*':
-        case U'x': run_.Button4Click(); break;
-        case U'/': run_.Button5Click(); break;
-        default: run_.Button2Click(); break;
+        case U'x': run_.ChooseOperator(Operator::Times); break;
+        case U'/': run_.ChooseOperator(Operator::Divide); break;
+        default: run_.ChooseOperator(Operator::Plus); break;
     }
-    run_.Button1Click();
+    run_.Start();
     run_.RunToEnd();
     puzzle_ = nullptr;
     return std::exchange(refusal_, std::nullopt);

@@ -13,8 +13,8 @@
 // it ends any run, since ticks go on behind an open message box.
 class RunControl::RefusalGuard : public PreparationHost {
 public:
-    explicit RefusalGuard(RunControl& run) : run_(run) {}
-    bool CountdownTicked() const override { return run_.window_.CountdownTicked(); }
+    RefusalGuard(RunControl& run, bool down) : run_(run), down_(down) {}
+    bool CountdownTicked() const override { return down_; }
     void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
         run_.EndRunForRefusal();
         run_.window_.ShowMessage(text, caption);
@@ -22,6 +22,7 @@ public:
 
 private:
     RunControl& run_;
+    bool down_;
 };
 
 RunControl::RunControl(RunWindow& window) : window_(window) {}
@@ -46,7 +47,7 @@ void RunControl::DrawCandidate(std::u32string_view candidate) {
     Draw(status::kCandidate, drawnText_);
 }
 
-void RunControl::FormCreate() {
+void RunControl::Initialise() {
     s_.I = 0;
     s_.Op = U"+";
     s_.Down = false;
@@ -62,39 +63,45 @@ void RunControl::FormCreate() {
 void RunControl::ShowRunState(RunState state) {
     const bool running = state == RunState::Running;
     if (!running) window_.SetTimerEnabled(false);
-    window_.SetEnabled(Control::Button6, running);
-    window_.SetEnabled(Control::Button7, state == RunState::Stopped);
-    window_.SetEnabled(Control::CheckBox1, !running);
+    window_.SetEnabled(Control::StopButton, running);
+    window_.SetEnabled(Control::ContinueButton, state == RunState::Stopped);
+    window_.SetEnabled(Control::Countdown, !running);
     if (running) window_.SetTimerEnabled(true);
 }
 
-void RunControl::ChooseOperator(std::u32string_view op, std::u32string_view sign) {
-    s_.Op = op;
-    window_.SetCaption(Label::Label4, sign);
-    window_.SetEnabled(Control::Button7, false);
+void RunControl::ChooseOperator(Operator op) {
+    // The sign Label4 shows for each operator.
+    static constexpr std::u32string_view kShown[] = {U"+", U"--", U"x", U"/"};
+    s_.Op = SignOf(op);
+    window_.SetCaption(Label::OperatorSign, kShown[static_cast<int>(op)]);
+    window_.SetEnabled(Control::ContinueButton, false);
 }
 
-void RunControl::Button2Click() { ChooseOperator(U"+", U"+"); }
-void RunControl::Button3Click() { ChooseOperator(U"-", U"--"); }
-void RunControl::Button4Click() { ChooseOperator(U"*", U"x"); }
-void RunControl::Button5Click() { ChooseOperator(U"/", U"/"); }
+Operator RunControl::ChosenOperator() const { return ParseOperator(s_.Op).value_or(Operator::Plus); }
 
-void RunControl::CheckBox1Click() { s_.Down = window_.CountdownTicked(); }
+void RunControl::CountdownToggled() { s_.Down = window_.CountdownTicked(); }
 
-void RunControl::Button1Click() {
-    s_.Word1 = window_.FieldText(Control::Edit1);
-    s_.Word2 = window_.FieldText(Control::Edit2);
-    s_.Word3 = window_.FieldText(Control::Edit3);
+void RunControl::Start() {
+    Start({window_.FieldText(Control::FirstWord), window_.FieldText(Control::SecondWord),
+           window_.FieldText(Control::ResultWord)},
+          ChosenOperator(), window_.CountdownTicked());
+}
+
+void RunControl::Start(const Words& words, Operator op, bool down) {
+    s_.Word1 = words.first;
+    s_.Word2 = words.second;
+    s_.Word3 = words.result;
+    s_.Op = SignOf(op);
     s_.Rejected = false;
     s_.StopRequested = false;
     s_.Solutions = 0;
-    window_.SetCaption(Label::Label8, U"0");
+    window_.SetCaption(Label::SolutionCount, U"0");
     window_.ClearTranscript();
     DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
     DrawBlank(status::kCounterBlank, status::kCounterBlankWidth);
 
-    RefusalGuard guard(*this);
-    stro3(s_, guard);
+    RefusalGuard guard(*this, down);
+    Prepare(s_, guard);
     if (s_.Rejected) return;
 
     s_.Started = 0;
@@ -114,12 +121,12 @@ void RunControl::StartClockOnFirstTick() {
     s_.Started = 1;
 }
 
-void RunControl::Timer1Timer() {
+void RunControl::Tick() {
     StartClockOnFirstTick();
-    main();
+    Slice();
 }
 
-void RunControl::main() { RunSlice(cadence::kSliceIterations, true); }
+void RunControl::Slice() { RunSlice(cadence::kSliceIterations, true); }
 
 void RunControl::RunToEnd() {
     if (!window_.TimerEnabled()) return;
@@ -149,7 +156,7 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
             series.End();
             ++s_.SliceCount;
             s_.StopRequested = false;
-            Button6Click();
+            Stop();
             return;
         }
 
@@ -184,7 +191,7 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
             ++s_.SliceCount;
             DrawBlank(status::kCandidateBlank, status::kCandidateBlankWidth);
             DrawCandidate(s_.Current);
-            stro4();
+            Finish();
             return;
         }
     }
@@ -199,7 +206,7 @@ void RunControl::RunSlice(std::int32_t iterations, bool reports) {
 void RunControl::ReportSolution(std::u32string_view candidate) {
     ++s_.Solutions;
     const std::u32string_view count = SolutionCount();
-    window_.SetCaption(Label::Label8, count);
+    window_.SetCaption(Label::SolutionCount, count);
     BuildLine({count, U"    "});
     Draw(status::kCounter, line_);
     for (const std::u32string* number : {&s_.Number1, &s_.Number2, &s_.Number3}) {
@@ -256,7 +263,7 @@ void RunControl::RefreshStatus(std::int32_t letterCount, std::u32string_view can
     }
 }
 
-void RunControl::Button6Click() {
+void RunControl::Stop() {
     // The timer goes off before the stop lines are written.
     window_.SetTimerEnabled(false);
     window_.AppendTranscript(transcript::kStopLine1);
@@ -266,13 +273,13 @@ void RunControl::Button6Click() {
     s_.StopRequested = false;
 }
 
-void RunControl::Button7Click() {
+void RunControl::Continue() {
     window_.SetCountdownTicked(s_.SavedDown);
     AppendHeader();
     ShowRunState(RunState::Running);
 }
 
-void RunControl::stro4() {
+void RunControl::Finish() {
     ShowRunState(RunState::Idle);
     window_.SetProgress(progress::kFull);
     if (s_.Solutions != 0) {
@@ -283,8 +290,8 @@ void RunControl::stro4() {
     }
     DrawBlank(status::kFinishBlank, status::kFinishBlankWidth);
     BuildLine({U">", s_.Current, U"<"});
-    window_.SetCaption(Label::Label7, line_);
-    window_.SetCaption(Label::Label8, SolutionCount());
+    window_.SetCaption(Label::LastCandidate, line_);
+    window_.SetCaption(Label::SolutionCount, SolutionCount());
     DrawBlank(status::kTopBlank1, status::kTopBlank1Width);
     DrawBlank(status::kTopBlank2, status::kTopBlank2Width);
     DrawBlank(status::kTopBlank3, status::kTopBlank3Width);
@@ -298,34 +305,34 @@ void RunControl::AppendHeader() {
     window_.AppendTranscript(SixOperators());
 }
 
-void RunControl::Edit1KeyDown(int key) {
-    if (key == kKeyEscape) s_.StopRequested = true;
-    if (key == kKeyEnter) window_.SetFocus(Control::Edit2);
-}
+void RunControl::RequestStop() { s_.StopRequested = true; }
 
-void RunControl::Edit2KeyDown(int key) {
-    if (key == kKeyEscape) s_.StopRequested = true;
-    if (key == kKeyEnter) window_.SetFocus(Control::Edit3);
-}
+const RunControl::KeyCommands RunControl::kKeyCommands[] = {
+    {Control::FirstWord, &RunControl::FocusSecondWord, &RunControl::RequestStop},
+    {Control::SecondWord, &RunControl::FocusResultWord, &RunControl::RequestStop},
+    {Control::ResultWord, &RunControl::Start, &RunControl::RequestStop},
+    {Control::StartButton, nullptr, &RunControl::QuitOrRequestStop},
+    {Control::StopButton, nullptr, &RunControl::RequestStop},
+    {Control::ContinueButton, nullptr, &RunControl::RequestStop},
+};
 
-void RunControl::Edit3KeyDown(int key) {
-    if (key == kKeyEscape) s_.StopRequested = true;
-    if (key == kKeyEnter) Button1Click();
-}
-
-void RunControl::Button1KeyDown(int key) {
-    if (key != kKeyEscape) return;
-    if (window_.TimerEnabled()) {
-        s_.StopRequested = true;
-    } else {
-        window_.Quit();
+void RunControl::KeyDown(Control control, int key) {
+    for (const KeyCommands& commands : kKeyCommands) {
+        if (commands.control != control) continue;
+        const Command command = key == kKeyEnter ? commands.enter : key == kKeyEscape ? commands.escape : nullptr;
+        if (command) (this->*command)();
+        return;
     }
 }
 
-void RunControl::Button6KeyDown(int key) {
-    if (key == kKeyEscape) s_.StopRequested = true;
-}
+void RunControl::FocusSecondWord() { window_.SetFocus(Control::SecondWord); }
 
-void RunControl::Button7KeyDown(int key) {
-    if (key == kKeyEscape) s_.StopRequested = true;
+void RunControl::FocusResultWord() { window_.SetFocus(Control::ResultWord); }
+
+void RunControl::QuitOrRequestStop() {
+    if (window_.TimerEnabled()) {
+        RequestStop();
+    } else {
+        window_.Quit();
+    }
 }

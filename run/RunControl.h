@@ -3,10 +3,11 @@
 // Run control: the time-sliced search and the commands that start, stop,
 // continue and finish a run, written against the small RunWindow interface.
 //
-// A front end creates one RunControl over its window, calls FormCreate() once,
-// and then forwards its events: clicks to the ButtonNClick() handlers, key
-// presses to the ...KeyDown() handlers, changes of the countdown box to
-// CheckBox1Click() and every tick of its timer to Timer1Timer(). The run control
+// A front end creates one RunControl over its window, calls Initialise() once,
+// and then forwards its events: clicks to the commands Start(), Stop(),
+// Continue() and ChooseOperator(), key presses to KeyDown(), changes of the
+// countdown box to CountdownToggled() and every tick of its timer to Tick().
+// RunWindow.h maps the window's controls to these commands. The run control
 // switches the timer on and off through the window; while it is on, each tick
 // runs one slice of at most cadence::kSliceIterations candidates.
 
@@ -17,6 +18,7 @@
 
 #include "Cadence.h"
 #include "CandidateSearch.h"
+#include "Operator.h"
 #include "RunWindow.h"
 #include "SearchState.h"
 #include "Series.h"
@@ -27,23 +29,33 @@ public:
     static constexpr int kKeyEnter = 13;
     static constexpr int kKeyEscape = 27;
 
+    // The three words of a puzzle as typed; the preparation trims them.
+    struct Words {
+        std::u32string first;
+        std::u32string second;
+        std::u32string result;
+    };
+
     explicit RunControl(RunWindow& window);
 
     TSearchState& State() { return s_; }
     const TSearchState& State() const { return s_; }
 
     // Window set-up and the operator and direction choices.
-    void FormCreate();
-    void Button2Click();  // +
-    void Button3Click();  // -
-    void Button4Click();  // x, stored as *
-    void Button5Click();  // /
-    void CheckBox1Click();
+    void Initialise();
+    void ChooseOperator(Operator op);
+    void CountdownToggled();  // the countdown box changed its tick
+    Operator ChosenOperator() const;
 
     // Run commands.
-    void Button1Click();  // start
-    void Timer1Timer();   // one tick
-    void main();          // one search slice
+    // Starts a new run of `words` under `op`, counting down when `down` (or
+    // refuses the input). The window's choices are left as they are.
+    void Start(const Words& words, Operator op, bool down);
+    // Start with the words in the fields, the operator chosen and the tick of
+    // the countdown box.
+    void Start();
+    void Tick();   // one tick of the timer
+    void Slice();  // one search slice
 
     // For a front end with no window to keep responsive: does what the ticks
     // would do from here to the end of the run, in one call and without the
@@ -52,17 +64,14 @@ public:
     // updated along the way. A stop request is honoured after a solution, as the
     // next slice would. Does nothing while the timer is off.
     void RunToEnd();
-    void Button6Click();  // stop
-    void Button7Click();  // continue
-    void stro4();         // finish report
+    void Stop();
+    void Continue();
+    void Finish();  // the finish report, when a slice passes the end bound
+    // Asks the run to stop: the next slice honours it before testing anything.
+    void RequestStop();
 
-    // Key handlers; they look at the key code only.
-    void Edit1KeyDown(int key);
-    void Edit2KeyDown(int key);
-    void Edit3KeyDown(int key);
-    void Button1KeyDown(int key);
-    void Button6KeyDown(int key);
-    void Button7KeyDown(int key);
+    // A key pressed in a control; it looks at the key code only.
+    void KeyDown(Control control, int key);
 
 private:
     class RefusalGuard;
@@ -72,8 +81,19 @@ private:
     enum class RunState { Idle, Running, Stopped };
     void ShowRunState(RunState state);
 
+    // What Enter and Esc do in a control; a null command does nothing.
+    using Command = void (RunControl::*)();
+    struct KeyCommands {
+        Control control;
+        Command enter;
+        Command escape;
+    };
+    static const KeyCommands kKeyCommands[];
+    void FocusSecondWord();
+    void FocusResultWord();
+    void QuitOrRequestStop();
+
     void StartClockOnFirstTick();
-    void ChooseOperator(std::u32string_view op, std::u32string_view sign);
     void EndRunForRefusal();
     void AppendHeader();
     // One loop for a slice of at most `iterations` iterations, with the report

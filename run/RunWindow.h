@@ -23,11 +23,29 @@ struct TextFont {
     friend bool operator==(const TextFont&, const TextFont&) = default;
 };
 
-// The controls the run commands enable, tick or focus.
-enum class Control { Edit1, Edit2, Edit3, Button1, Button6, Button7, CheckBox1 };
+// The form's controls keep their object names (tests and screen readers find
+// them by those); the run control knows them by what they do. The one map
+// between the two, with the command each control gives:
+//
+//   object name   RunWindow name            command (RunControl)
+//   Edit1         Control::FirstWord        Enter: focus SecondWord; Esc: RequestStop
+//   Edit2         Control::SecondWord       Enter: focus ResultWord; Esc: RequestStop
+//   Edit3         Control::ResultWord       Enter: Start; Esc: RequestStop
+//   Button1       Control::StartButton      click: Start; Esc: Quit when idle, else RequestStop
+//   Button2..5    (none)                    click: ChooseOperator(Plus, Minus, Times, Divide)
+//   Button6       Control::StopButton       click: Stop; Esc: RequestStop
+//   Button7       Control::ContinueButton   click: Continue; Esc: RequestStop
+//   CheckBox1     Control::Countdown        toggled: CountdownToggled
+//   Timer1        (SetTimerEnabled)         timeout: Tick
+//   Label4        Label::OperatorSign       the operator chosen
+//   Label7        Label::LastCandidate      the last candidate of a finished run
+//   Label8        Label::SolutionCount      the solutions found
+//
+// The controls the run commands read, enable, tick or focus.
+enum class Control { FirstWord, SecondWord, ResultWord, StartButton, StopButton, ContinueButton, Countdown };
 
 // The labels whose captions the program writes.
-enum class Label { Label4, Label7, Label8 };
+enum class Label { OperatorSign, LastCandidate, SolutionCount };
 
 // What the run commands need of the window. Every call happens on the window's
 // thread; none of them may run a run command re-entrantly, except
@@ -35,7 +53,7 @@ enum class Label { Label4, Label7, Label8 };
 // changes, as a click would.
 class RunWindow : public PreparationHost {
 public:
-    // Text of one of the word fields Edit1..Edit3.
+    // Text of one of the word fields FirstWord, SecondWord, ResultWord.
     virtual std::u32string FieldText(Control edit) const = 0;
 
     virtual void ClearTranscript() = 0;

@@ -24,7 +24,13 @@ desktop)
     [ -n "$class" ] || fail "no StartupWMClass="
     grep -q "setApplicationName(QStringLiteral(\"$class\"))" app/main.cpp \
         || fail "StartupWMClass=$class is not the application name in app/main.cpp"
-    echo "$entry is valid, with keywords in English and Russian"
+    # The Russian menu name is the window title's words, without its closing dots,
+    # so the menu entry and the window it opens read the same.
+    title=$(sed -n 's/.*setWindowTitle(QStringLiteral("\(.*\)"));.*/\1/p' window/TForm1.cpp)
+    [ -n "$title" ] || fail "no window title found in window/TForm1.cpp"
+    name_ru=$(sed -n 's/^Name\[ru\]=//p' "$entry")
+    [ "$name_ru" = "${title%%.*}" ] || fail "Name[ru]=$name_ru, the window's title is $title"
+    echo "$entry is valid, with keywords in English and Russian, named as the window"
     ;;
 metainfo)
     # Errors fail; warnings are printed (the only one expected is pedantic:

@@ -10,7 +10,7 @@ TEST(RepeatTest, FindsRepeatedDigits) {
     for (auto [scratch, repeat] : {std::pair{U"10234", false}, std::pair{U"10230", true}, std::pair{U"7", false},
                                    std::pair{U"", false}, std::pair{U"99", true}}) {
         s.Scratch = scratch;
-        stro1(s);
+        HasRepeatedCharacter(s);
         EXPECT_EQ(s.HasRepeat, repeat) << s.Scratch.size();
     }
 }

@@ -30,7 +30,7 @@ inline TSearchState Prepare(std::u32string w1, std::u32string op, std::u32string
     s.Word3 = std::move(w3);
     s.Op = std::move(op);
     RecordingHost host(down);
-    stro3(s, host);
+    Prepare(s, host);
     return s;
 }
 

@@ -22,10 +22,10 @@ public:
         bool timerWasOn;
     };
 
-    FakeWindow() : run(*this) { run.FormCreate(); }
+    FakeWindow() : run(*this) { run.Initialise(); }
 
     std::u32string FieldText(Control edit) const override {
-        return fields[edit == Control::Edit1 ? 0 : edit == Control::Edit2 ? 1 : 2];
+        return fields[edit == Control::FirstWord ? 0 : edit == Control::SecondWord ? 1 : 2];
     }
     bool CountdownTicked() const override { return countdown; }
     void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
@@ -51,7 +51,7 @@ public:
     void SetCountdownTicked(bool ticked) override {
         if (ticked == countdown) return;
         countdown = ticked;
-        run.CheckBox1Click();
+        run.CountdownToggled();
     }
     void SetFocus(Control control) override { focus = control; }
     void Quit() override { quit = true; }
@@ -68,7 +68,7 @@ public:
     void Tick() {
         if (!timer) return;
         ++ticks;
-        run.Timer1Timer();
+        run.Tick();
         clock += 1.0 / 86400.0;
     }
     // Ticks until the timer goes off; returns how many ticks that took.
@@ -83,7 +83,7 @@ public:
         fields[1] = std::move(w2);
         fields[2] = std::move(w3);
         SetCountdownTicked(down);
-        run.Button1Click();
+        run.Start();
         TickUntilOff();
     }
     bool Enabled(Control c) const {
@@ -98,7 +98,7 @@ public:
     bool quit = false;
     int ticks = 0;
     double clock = (9 * 3600 + 5 * 60 + 7) / 86400.0;
-    Control focus = Control::Edit1;
+    Control focus = Control::FirstWord;
     std::map<Control, bool> enabled;
     std::map<Label, std::u32string> captions;
     std::vector<std::u32string> transcript;

@@ -103,7 +103,7 @@ TEST_P(RefusalTest, RefusesWithMessage) {
     s.Current = U"75413";
     s.EndValue = 98765;
     RecordingHost host;
-    stro3(s, host);
+    Prepare(s, host);
     EXPECT_TRUE(s.Rejected);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].first, c.message);

@@ -23,26 +23,40 @@ Lines Join(std::initializer_list<Lines> parts) {
 
 void ExpectFinished(const FakeWindow& w) {
     EXPECT_FALSE(w.timer);
-    EXPECT_FALSE(w.Enabled(Control::Button6));
-    EXPECT_FALSE(w.Enabled(Control::Button7));
-    EXPECT_TRUE(w.Enabled(Control::CheckBox1));
+    EXPECT_FALSE(w.Enabled(Control::StopButton));
+    EXPECT_FALSE(w.Enabled(Control::ContinueButton));
+    EXPECT_TRUE(w.Enabled(Control::Countdown));
 }
 
 // The default puzzle runs to its end in two slices and reports its one solution.
 TEST(RunControlTest, DefaultRunFinishes) {
     FakeWindow w;
-    w.run.Button1Click();
+    w.run.Start();
     EXPECT_EQ(w.transcript, kDefaultHeader);
     EXPECT_TRUE(w.timer);
-    EXPECT_TRUE(w.Enabled(Control::Button6));
-    EXPECT_FALSE(w.Enabled(Control::CheckBox1));
+    EXPECT_TRUE(w.Enabled(Control::StopButton));
+    EXPECT_FALSE(w.Enabled(Control::Countdown));
     EXPECT_EQ(w.TickUntilOff(), 2);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, kDefaultSolution, kOneInTotal}));
-    EXPECT_EQ(w.captions[Label::Label7], U">98765<");
-    EXPECT_EQ(w.captions[Label::Label8], U"1");
+    EXPECT_EQ(w.captions[Label::LastCandidate], U">98765<");
+    EXPECT_EQ(w.captions[Label::SolutionCount], U"1");
     EXPECT_EQ(w.progress.back().second, 20);
     EXPECT_EQ(w.run.State().Tested, 27216);
     ExpectFinished(w);
+}
+
+// The value entry runs the words, operator and direction it is given, whatever
+// the fields, the operator chosen and the countdown box hold.
+TEST(RunControlTest, StartWithValues) {
+    FakeWindow w;
+    w.run.ChooseOperator(Operator::Minus);
+    w.run.Start({U" send", U"more ", U"money"}, Operator::Plus, true);
+    w.TickUntilOff();
+    EXPECT_EQ(w.transcript, (Lines{U"   send", U"+ more", U"= money", U"++++++", U" 9567", U" 1085", U" 10652",
+                                   U"++++++", U"всего решений:", U"  1"}));
+    EXPECT_EQ(w.captions[Label::LastCandidate], U">10234567<");
+    EXPECT_FALSE(w.countdown);
+    EXPECT_EQ(w.captions[Label::OperatorSign], U"--");
 }
 
 // A run without solutions ends with the single line " пусто... ".
@@ -50,27 +64,27 @@ TEST(RunControlTest, RunWithoutSolution) {
     FakeWindow w;
     w.Solve(U"ab", U"ab", U"ab");
     EXPECT_EQ(w.transcript, (Lines{U"   ab", U"+ ab", U"= ab", U"++++++", U" пусто... "}));
-    EXPECT_EQ(w.captions[Label::Label8], U"0");
+    EXPECT_EQ(w.captions[Label::SolutionCount], U"0");
 }
 
 // Esc stops at the next slice before any test; Continue goes on from where it stopped.
 TEST(RunControlTest, StopAndContinue) {
     FakeWindow w;
-    w.run.Button1Click();
+    w.run.Start();
     w.Tick();
     EXPECT_EQ(w.run.State().Current, U"75412");
     const double startTime = w.run.State().StartTime;
-    w.run.Edit1KeyDown(RunControl::kKeyEscape);
+    w.run.KeyDown(Control::FirstWord, RunControl::kKeyEscape);
     w.Tick();
     EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
     EXPECT_EQ(w.run.State().SliceCount, 1);
     EXPECT_FALSE(w.timer);
-    EXPECT_FALSE(w.Enabled(Control::Button6));
-    EXPECT_TRUE(w.Enabled(Control::Button7));
-    EXPECT_TRUE(w.Enabled(Control::CheckBox1));
+    EXPECT_FALSE(w.Enabled(Control::StopButton));
+    EXPECT_TRUE(w.Enabled(Control::ContinueButton));
+    EXPECT_TRUE(w.Enabled(Control::Countdown));
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}}));
 
-    w.run.Button7Click();
+    w.run.Continue();
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader}));
     EXPECT_EQ(w.TickUntilOff(), 1);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
@@ -89,7 +103,7 @@ TEST(RunControlTest, StopByButtonKeepsCount) {
         w.fields[1] = U"ab";
         w.fields[2] = U"cb";
         w.countdown = down;
-        w.run.Button1Click();
+        w.run.Start();
         EXPECT_EQ(w.TickUntilOff(), 1) << "648 candidates fit in one slice";
         EXPECT_EQ(w.run.State().Solutions, 4);
         EXPECT_EQ(w.transcript.back(), U"  4");
@@ -99,10 +113,10 @@ TEST(RunControlTest, StopByButtonKeepsCount) {
         v.fields[1] = U"ab";
         v.fields[2] = U"cb";
         v.countdown = down;
-        v.run.Button1Click();
-        v.run.Button6Click();
+        v.run.Start();
+        v.run.Stop();
         EXPECT_EQ(v.run.State().SavedDown, down);
-        v.run.Button7Click();
+        v.run.Continue();
         v.TickUntilOff();
         EXPECT_EQ(v.run.State().Solutions, 4);
         EXPECT_EQ(v.run.State().Tested, 648);
@@ -258,7 +272,7 @@ TEST_P(SliceCountTest, TicksPerRun) {
     w.fields[0] = c.w1;
     w.fields[1] = c.w2;
     w.fields[2] = c.w3;
-    w.run.Button1Click();
+    w.run.Start();
     std::int32_t before = 0;
     int ticks = 0;
     while (w.timer) {
@@ -279,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, SliceCountTest,
 // The end value tested as the last test of a full slice is completed by the next slice.
 TEST(RunControlTest, EndValueAtFullSlice) {
     FakeWindow w;
-    w.run.Button1Click();
+    w.run.Start();
     // Put the run a slice's candidates before its end bound.
     TSearchState& s = w.run.State();
     std::int32_t v = s.EndValue;
@@ -287,7 +301,7 @@ TEST(RunControlTest, EndValueAtFullSlice) {
         --v;
         TSearchState probe;
         probe.Scratch = text::Decimal(v);
-        stro1(probe);
+        HasRepeatedCharacter(probe);
         if (!probe.HasRepeat) ++found;
     }
     s.Current = text::Decimal(v);
@@ -307,10 +321,10 @@ TEST(RunControlTest, EndValueAtFullSlice) {
 // Start during a run begins again from the start bound with a new start time.
 TEST(RunControlTest, RestartDuringRun) {
     FakeWindow w;
-    w.run.Button1Click();
+    w.run.Start();
     w.Tick();
     const double firstStart = w.run.State().StartTime;
-    w.run.Button1Click();
+    w.run.Start();
     EXPECT_EQ(w.transcript, kDefaultHeader);
     EXPECT_TRUE(w.timer);
     EXPECT_EQ(w.run.State().Current, U"10234");
@@ -323,9 +337,9 @@ TEST(RunControlTest, RestartDuringRun) {
 // An Esc while idle stays pending until Start clears it.
 TEST(RunControlTest, PendingEscapeClearedByStart) {
     FakeWindow w;
-    w.run.Edit2KeyDown(RunControl::kKeyEscape);
+    w.run.KeyDown(Control::SecondWord, RunControl::kKeyEscape);
     EXPECT_TRUE(w.run.State().StopRequested);
-    w.run.Button1Click();
+    w.run.Start();
     EXPECT_FALSE(w.run.State().StopRequested);
     EXPECT_EQ(w.TickUntilOff(), 2);
     EXPECT_EQ(w.transcript.back(), U"  1");
@@ -334,11 +348,11 @@ TEST(RunControlTest, PendingEscapeClearedByStart) {
 // Esc on the continue button while stopped makes the continued run stop again at once.
 TEST(RunControlTest, EscapeWhileStoppedStopsContinuedRun) {
     FakeWindow w;
-    w.run.Button1Click();
+    w.run.Start();
     w.Tick();
-    w.run.Button6Click();
-    w.run.Button7KeyDown(RunControl::kKeyEscape);
-    w.run.Button7Click();
+    w.run.Stop();
+    w.run.KeyDown(Control::ContinueButton, RunControl::kKeyEscape);
+    w.run.Continue();
     w.Tick();
     EXPECT_FALSE(w.timer);
     EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
@@ -349,42 +363,42 @@ TEST(RunControlTest, EscapeWhileStoppedStopsContinuedRun) {
 // The operator buttons work in every state and disable Continue.
 TEST(RunControlTest, OperatorChange) {
     FakeWindow w;
-    w.run.Button4Click();
+    w.run.ChooseOperator(Operator::Times);
     EXPECT_EQ(w.run.State().Op, U"*");
-    EXPECT_EQ(w.captions[Label::Label4], U"x");
-    w.run.Button3Click();
-    EXPECT_EQ(w.captions[Label::Label4], U"--");
+    EXPECT_EQ(w.captions[Label::OperatorSign], U"x");
+    w.run.ChooseOperator(Operator::Minus);
+    EXPECT_EQ(w.captions[Label::OperatorSign], U"--");
     w.fields[0] = U"ab";
     w.fields[1] = U"c";
     w.fields[2] = U"ab";
-    w.run.Button4Click();
-    w.run.Button1Click();
+    w.run.ChooseOperator(Operator::Times);
+    w.run.Start();
     EXPECT_EQ(w.transcript, (Lines{U"   ab", U"* c", U"= ab", U"******"}));
 
     // During a run the new operator applies from the next candidate; the header keeps the old sign.
-    w.run.Button2Click();
+    w.run.ChooseOperator(Operator::Plus);
     EXPECT_TRUE(w.timer);
     w.TickUntilOff();
     EXPECT_EQ(w.transcript.back(), U" пусто... ") << "ab + c = ab has no solution";
 
     // While stopped, choosing an operator makes Continue impossible.
-    w.run.Button1Click();
-    w.run.Button6Click();
-    EXPECT_TRUE(w.Enabled(Control::Button7));
-    w.run.Button5Click();
-    EXPECT_FALSE(w.Enabled(Control::Button7));
-    EXPECT_EQ(w.captions[Label::Label4], U"/");
+    w.run.Start();
+    w.run.Stop();
+    EXPECT_TRUE(w.Enabled(Control::ContinueButton));
+    w.run.ChooseOperator(Operator::Divide);
+    EXPECT_FALSE(w.Enabled(Control::ContinueButton));
+    EXPECT_EQ(w.captions[Label::OperatorSign], U"/");
 }
 
 // A direction changed while stopped is put back by Continue.
 TEST(RunControlTest, ContinueRestoresDirection) {
     FakeWindow w;
-    w.run.Button1Click();
+    w.run.Start();
     w.Tick();
-    w.run.Button6Click();
+    w.run.Stop();
     w.SetCountdownTicked(true);  // the user ticks the box
     EXPECT_TRUE(w.run.State().Down);
-    w.run.Button7Click();
+    w.run.Continue();
     EXPECT_FALSE(w.countdown);
     EXPECT_FALSE(w.run.State().Down);
     w.TickUntilOff();
@@ -396,42 +410,42 @@ TEST(RunControlTest, ContinueRestoresDirection) {
 TEST(RunControlTest, RefusedStartEndsRun) {
     for (bool stopped : {false, true}) {
         FakeWindow w;
-        w.run.Button1Click();
+        w.run.Start();
         w.Tick();
-        if (stopped) w.run.Button6Click();
+        if (stopped) w.run.Stop();
         w.fields[1] = U"  ";
-        w.run.Button1Click();
+        w.run.Start();
         ASSERT_EQ(w.messages.size(), 1u);
         EXPECT_EQ(w.messages[0].text, U" Есть пустые поля!");
         EXPECT_EQ(w.messages[0].caption, U"Повторите ввод..");
         EXPECT_FALSE(w.messages[0].timerWasOn);
         EXPECT_FALSE(w.timer);
-        EXPECT_FALSE(w.Enabled(Control::Button6));
-        EXPECT_FALSE(w.Enabled(Control::Button7));
-        EXPECT_TRUE(w.Enabled(Control::CheckBox1));
+        EXPECT_FALSE(w.Enabled(Control::StopButton));
+        EXPECT_FALSE(w.Enabled(Control::ContinueButton));
+        EXPECT_TRUE(w.Enabled(Control::Countdown));
         EXPECT_TRUE(w.transcript.empty());
         EXPECT_TRUE(w.run.State().Current.empty());
-        EXPECT_EQ(w.captions[Label::Label8], U"0");
+        EXPECT_EQ(w.captions[Label::SolutionCount], U"0");
     }
 }
 
 // Enter moves along the fields and starts from the third; Esc on Start ends the program only when idle.
 TEST(RunControlTest, Keys) {
     FakeWindow w;
-    w.run.Edit1KeyDown(RunControl::kKeyEnter);
-    EXPECT_EQ(w.focus, Control::Edit2);
-    w.run.Edit2KeyDown(RunControl::kKeyEnter);
-    EXPECT_EQ(w.focus, Control::Edit3);
-    w.run.Edit3KeyDown(RunControl::kKeyEnter);
+    w.run.KeyDown(Control::FirstWord, RunControl::kKeyEnter);
+    EXPECT_EQ(w.focus, Control::SecondWord);
+    w.run.KeyDown(Control::SecondWord, RunControl::kKeyEnter);
+    EXPECT_EQ(w.focus, Control::ResultWord);
+    w.run.KeyDown(Control::ResultWord, RunControl::kKeyEnter);
     EXPECT_TRUE(w.timer);
-    w.run.Button1KeyDown(RunControl::kKeyEscape);
+    w.run.KeyDown(Control::StartButton, RunControl::kKeyEscape);
     EXPECT_FALSE(w.quit);
     EXPECT_TRUE(w.run.State().StopRequested);
     w.Tick();
     EXPECT_FALSE(w.timer);
-    w.run.Button6KeyDown('A');
+    w.run.KeyDown(Control::StopButton, 'A');
     EXPECT_FALSE(w.run.State().StopRequested);
-    w.run.Button1KeyDown(RunControl::kKeyEscape);
+    w.run.KeyDown(Control::StartButton, RunControl::kKeyEscape);
     EXPECT_TRUE(w.quit);
 }
 
@@ -441,7 +455,7 @@ TEST(RunControlTest, StatusTextPlacesAndFonts) {
     w.fields[0] = U"ab";
     w.fields[1] = U"ab";
     w.fields[2] = U"cb";
-    w.run.Button1Click();
+    w.run.Start();
     ASSERT_EQ(w.draws.size(), 2u);
     EXPECT_EQ(w.draws[0].x, 177);
     EXPECT_EQ(w.draws[0].text, std::u32string(22, U' '));
@@ -482,7 +496,7 @@ TEST(RunControlTest, StatusTextPlacesAndFonts) {
 // The tenth solution draws "10" and four spaces in navy over the counter label.
 TEST(RunControlTest, CounterTextAfterTenthSolution) {
     FakeWindow many;
-    many.run.Button4Click();
+    many.run.ChooseOperator(Operator::Times);
     many.Solve(U"a", U"bc", U"bc");  // a * bc = bc: 64 solutions, all with a = 1
     std::vector<std::u32string> counters;
     for (const auto& d : many.draws) {
@@ -500,9 +514,9 @@ struct WholeRunCase {
 class WholeRunTest : public testing::TestWithParam<WholeRunCase> {
 protected:
     static void Choose(FakeWindow& w, const std::u32string& op) {
-        if (op == U"-") w.run.Button3Click();
-        if (op == U"*") w.run.Button4Click();
-        if (op == U"/") w.run.Button5Click();
+        if (op == U"-") w.run.ChooseOperator(Operator::Minus);
+        if (op == U"*") w.run.ChooseOperator(Operator::Times);
+        if (op == U"/") w.run.ChooseOperator(Operator::Divide);
     }
 };
 
@@ -519,7 +533,7 @@ TEST_P(WholeRunTest, SameAsSlicedRun) {
     whole.fields[1] = c.w2;
     whole.fields[2] = c.w3;
     whole.SetCountdownTicked(c.down);
-    whole.run.Button1Click();
+    whole.run.Start();
     whole.run.RunToEnd();
 
     EXPECT_EQ(whole.transcript, sliced.transcript);
@@ -551,15 +565,15 @@ TEST(RunControlTest, WholeRunStopsOnRequestAndNeedsTimer) {
     EXPECT_EQ(w.run.State().Tested, 0);
     EXPECT_TRUE(w.transcript.empty());
 
-    w.run.Button1Click();
-    w.run.Edit1KeyDown(RunControl::kKeyEscape);
+    w.run.Start();
+    w.run.KeyDown(Control::FirstWord, RunControl::kKeyEscape);
     w.run.RunToEnd();
     EXPECT_EQ(w.run.State().Tested, 0);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}}));
-    EXPECT_TRUE(w.Enabled(Control::Button7));
+    EXPECT_TRUE(w.Enabled(Control::ContinueButton));
     EXPECT_FALSE(w.timer);
 
-    w.run.Button7Click();
+    w.run.Continue();
     w.run.RunToEnd();
     EXPECT_EQ(w.run.State().Tested, 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,

@@ -14,14 +14,14 @@ void PlainAdvance(TSearchState& s) {
     if (s.StartPending) {
         s.StartPending = false;
         s.Scratch = s.Current;
-        stro1(s);
+        HasRepeatedCharacter(s);
         return;
     }
     do {
         const std::int64_t v = *text::ParseInt32(s.Current);
         s.Current = text::Decimal(v + (s.Down ? -1 : 1));
         s.Scratch = s.Current;
-        stro1(s);
+        HasRepeatedCharacter(s);
     } while (s.HasRepeat);
 }
 

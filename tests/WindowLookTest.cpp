@@ -288,7 +288,7 @@ void WindowLookTest::darkPaletteKeepsDesignedColours() {
     for (TForm1* form : {&before, &after}) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        form->SetCaption(Label::Label7, U">98765<");
+        form->SetCaption(Label::LastCandidate, U">98765<");
         QTRY_COMPARE(form->Label7->text(), QStringLiteral(">98765<"));
         const QImage image = form->grab().toImage();
         QCOMPARE(image.pixelColor(490, 380), kSkyBlue);

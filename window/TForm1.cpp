@@ -182,7 +182,7 @@ TForm1::TForm1(QWidget* parent)
     fixTextColours();
     nameControls();
     connectControls();
-    FormCreate();
+    initialise();
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
@@ -307,15 +307,15 @@ void TForm1::nameShownCandidate() {
 }
 
 void TForm1::connectControls() {
-    connect(Button1, &QPushButton::clicked, this, [this] { handle([this] { run_.Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { handle([this] { run_.Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { handle([this] { run_.Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { handle([this] { run_.Button4Click(); }); });
-    connect(Button5, &QPushButton::clicked, this, [this] { handle([this] { run_.Button5Click(); }); });
-    connect(Button6, &QPushButton::clicked, this, [this] { handle([this] { run_.Button6Click(); }); });
-    connect(Button7, &QPushButton::clicked, this, [this] { handle([this] { run_.Button7Click(); }); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { run_.CheckBox1Click(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { run_.Timer1Timer(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { handle([this] { startWithFields(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { handle([this] { run_.ChooseOperator(Operator::Plus); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { handle([this] { run_.ChooseOperator(Operator::Minus); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { handle([this] { run_.ChooseOperator(Operator::Times); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { handle([this] { run_.ChooseOperator(Operator::Divide); }); });
+    connect(Button6, &QPushButton::clicked, this, [this] { handle([this] { run_.Stop(); }); });
+    connect(Button7, &QPushButton::clicked, this, [this] { handle([this] { run_.Continue(); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { run_.CountdownToggled(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { run_.Tick(); }); });
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
                        static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
                        static_cast<QWidget*>(Button4), static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button6),
@@ -324,9 +324,14 @@ void TForm1::connectControls() {
     }
 }
 
-void TForm1::FormCreate() {
-    run_.FormCreate();
+void TForm1::initialise() {
+    run_.Initialise();
     flushTranscript();
+}
+
+void TForm1::startWithFields() {
+    run_.Start({FieldText(Control::FirstWord), FieldText(Control::SecondWord), FieldText(Control::ResultWord)},
+               run_.ChosenOperator(), CountdownTicked());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -336,12 +341,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const int key = enter ? RunControl::kKeyEnter : qtKey == Qt::Key_Escape ? RunControl::kKeyEscape : 0;
     if (key != 0) {
         handle([&] {
-            if (watched == Edit1) run_.Edit1KeyDown(key);
-            if (watched == Edit2) run_.Edit2KeyDown(key);
-            if (watched == Edit3) run_.Edit3KeyDown(key);
-            if (watched == Button1) run_.Button1KeyDown(key);
-            if (watched == Button6) run_.Button6KeyDown(key);
-            if (watched == Button7) run_.Button7KeyDown(key);
+            if (const std::optional<Control> control = controlOf(watched)) run_.KeyDown(*control, key);
         });
         // Enter on a focused push button presses it, as Space does.
         auto* button = qobject_cast<QPushButton*>(watched);
@@ -370,7 +370,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 std::u32string TForm1::FieldText(Control edit) const {
-    const QLineEdit* field = edit == Control::Edit1 ? Edit1 : edit == Control::Edit2 ? Edit2 : Edit3;
+    const QLineEdit* field = edit == Control::FirstWord ? Edit1 : edit == Control::SecondWord ? Edit2 : Edit3;
     // One letter is one character as the user sees it: "й" typed as и and a
     // combining breve is the same letter as the precomposed one.
     return field->text().normalized(QString::NormalizationForm_C).toStdU32String();
@@ -499,7 +499,7 @@ QString TForm1::operatorName(const QString& sign) const {
 }
 
 QLabel* TForm1::labelOf(Label label) const {
-    return label == Label::Label4 ? Label4 : label == Label::Label7 ? Label7 : Label8;
+    return label == Label::OperatorSign ? Label4 : label == Label::LastCandidate ? Label7 : Label8;
 }
 
 void TForm1::SetCaption(Label label, std::u32string_view caption) {
@@ -548,15 +548,23 @@ bool TForm1::TimerEnabled() const { return Timer1->isActive(); }
 
 QWidget* TForm1::widgetOf(Control control) const {
     switch (control) {
-        case Control::Edit1: return Edit1;
-        case Control::Edit2: return Edit2;
-        case Control::Edit3: return Edit3;
-        case Control::Button1: return Button1;
-        case Control::Button6: return Button6;
-        case Control::Button7: return Button7;
-        case Control::CheckBox1: return CheckBox1;
+        case Control::FirstWord: return Edit1;
+        case Control::SecondWord: return Edit2;
+        case Control::ResultWord: return Edit3;
+        case Control::StartButton: return Button1;
+        case Control::StopButton: return Button6;
+        case Control::ContinueButton: return Button7;
+        case Control::Countdown: return CheckBox1;
     }
     return nullptr;
+}
+
+std::optional<Control> TForm1::controlOf(const QObject* widget) const {
+    for (Control control : {Control::FirstWord, Control::SecondWord, Control::ResultWord, Control::StartButton,
+                            Control::StopButton, Control::ContinueButton, Control::Countdown}) {
+        if (widgetOf(control) == widget) return control;
+    }
+    return std::nullopt;
 }
 
 void TForm1::SetEnabled(Control control, bool enabled) { widgetOf(control)->setEnabled(enabled); }

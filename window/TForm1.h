@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
+    void initialise();
+    // Start with the texts of the three fields, the operator chosen and the countdown box.
+    void startWithFields();
     void createControls();
     void connectControls();
     template <class Handler>
@@ -112,6 +115,7 @@ private:
     QLabel* labelOf(Label label) const;
     QString operatorName(const QString& sign) const;
     QWidget* widgetOf(Control control) const;
+    std::optional<Control> controlOf(const QObject* widget) const;
 
     void nameControls();
     void fixTextColours();

@@ -186,7 +186,7 @@ void FuzzEngineOnce(const std::uint8_t* data, std::size_t size) {
     s.Word3 = words[2];
     s.Op = kOps[data[0] & 3];
     Host host((data[0] & 4) != 0);
-    stro3(s, host);
+    Prepare(s, host);
     Check(host.shown == (s.Rejected ? 1 : 0), "one message exactly for a refusal");
     if (s.Rejected) return;
     Check(!s.Letters.empty() && s.Letters.size() <= 9, "letter set size");
