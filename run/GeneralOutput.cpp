@@ -111,7 +111,8 @@ void GeneralOutput::AppendText(std::string& out, std::span<const std::uint8_t> d
         out += kDigits[digits[static_cast<std::size_t>(letter)]];
         out += ' ';
     }
-    out += ' ';
+    // Two spaces between the letters and the puzzle, letters or none.
+    out += byCodePoint_.empty() ? "  " : " ";
     const std::string_view literals = literals_;
     for (const Piece& piece : pieces_) {
         out += literals.substr(piece.begin, piece.end - piece.begin);

@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "CountLabel.h"
+#include "GeneralWindow.h"
 #include "ScreenFit.h"
 #include "StatusLayer.h"
 #include "StatusTexts.h"
@@ -183,6 +184,8 @@ TForm1::TForm1(QWidget* parent)
     nameControls();
     connectControls();
     initialise();
+    // Ctrl+G opens the window for general puzzles; nothing on the form shows it.
+    GeneralWindow::AddShortcut(this);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
