@@ -18,6 +18,7 @@
 #include "ConsoleReport.h"
 #include "ConsoleText.h"
 #include "GeneralConsoleOptions.h"
+#include "GenerateConsole.h"
 #include "LineReader.h"
 
 namespace {
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
     console_text::SetPreparation(UseLocale);
+    if (generate_console::Requested(argc, argv)) return generate_console::Main(argc, argv);
     // The options' messages are the program's own, in its language.
     opterr = 0;
 
