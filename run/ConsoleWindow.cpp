@@ -22,11 +22,7 @@ void ConsoleWindow::AppendTranscript(std::u32string_view line) {
     if (!out_.WriteLine(line)) run_.RequestStop();
 }
 
-void ConsoleWindow::SetCountdownTicked(bool ticked) {
-    if (ticked == down_) return;
-    down_ = ticked;
-    run_.CountdownToggled();
-}
+void ConsoleWindow::SetCountdownTicked(bool ticked) { down_ = ticked; }
 
 std::optional<std::u32string> ConsoleWindow::Solve(const ConsolePuzzle& puzzle, bool down) {
     puzzle_ = &puzzle;
