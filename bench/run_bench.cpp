@@ -17,9 +17,10 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double BareRunMs() {
+    PreparedPuzzle puzzle = Prepare({U"abcde", U"fghi", U"abcdefghi"}, Operator::Plus, false).puzzle;
     CandidateSearch search;
-    search.Begin(Prepare({U"abcde", U"fghi", U"abcdefghi"}, Operator::Plus, false).puzzle);
     const auto begin = Clock::now();
+    search.Begin(std::move(puzzle));  // finds the solutions
     while (search.Test(1 << 30).end != SearchEnd::EndReached) {
     }
     return Ms(Clock::now() - begin);

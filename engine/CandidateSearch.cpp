@@ -12,13 +12,12 @@ void CandidateSearch::Begin(PreparedPuzzle puzzle) {
     Plan();
 }
 
+// The solutions are found again when the run goes on, not here: an operator
+// chosen after a run has ended needs none.
 void CandidateSearch::ChangeOperator(Operator op) {
-    if (mode_ == Mode::Nothing || op == puzzle_.op) {
-        puzzle_.op = op;
-        return;
-    }
+    if (op == puzzle_.op) return;
     puzzle_.op = op;
-    Plan();
+    if (mode_ != Mode::Nothing) mode_ = Mode::Unplanned;
 }
 
 void CandidateSearch::Plan() {
@@ -61,9 +60,11 @@ void CandidateSearch::Plan() {
 
 SearchOutcome CandidateSearch::Test(std::int32_t budget) {
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
+    if (mode_ == Mode::Unplanned) Plan();
     switch (mode_) {
         case Mode::Counting: return Count(budget);
         case Mode::Walking: return walking_.Search(puzzle_, cursor_, budget);
+        case Mode::Unplanned:
         case Mode::Nothing: break;
     }
     return {SearchEnd::EndReached, 0};

@@ -42,9 +42,10 @@ public:
 
 private:
     enum class Mode {
-        Counting,  // between the solutions the finder listed
-        Walking,   // through WalkingSearch
-        Nothing,   // no run begun
+        Counting,   // between the solutions the finder listed
+        Walking,    // through WalkingSearch
+        Unplanned,  // the operator changed since the solutions were found
+        Nothing,    // no run begun
     };
 
     // Finds the solutions of the puzzle and places the cursor among them.

@@ -8,27 +8,14 @@
 
 bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-std::u32string MarkRepeats(std::u32string_view joined) {
-    std::u32string marked(joined);
-    // A puzzle has a handful of letters, and looking through those seen so far
-    // costs less than hashing them; a long paste of text goes on with a set.
-    // Not measured.
-    constexpr std::size_t kFewLetters = 32;
-    std::array<char32_t, kFewLetters> few;
-    std::size_t fewSeen = 0;
-    std::unordered_set<char32_t> many;
-    for (char32_t& c : marked) {
-        bool repeat = false;
-        if (fewSeen < kFewLetters) {
-            repeat = std::find(few.begin(), few.begin() + fewSeen, c) != few.begin() + fewSeen;
-            if (!repeat) few[fewSeen++] = c;
-            if (fewSeen == kFewLetters) many.insert(few.begin(), few.end());
-        } else {
-            repeat = !many.insert(c).second;
-        }
-        if (repeat) c = kRepeatMark;
+bool LetterSet::Insert(char32_t c) {
+    if (fewSeen_ < kFew) {
+        if (std::find(few_.begin(), few_.begin() + fewSeen_, c) != few_.begin() + fewSeen_) return false;
+        few_[fewSeen_++] = c;
+        if (fewSeen_ == kFew) many_.insert(few_.begin(), few_.end());
+        return true;
     }
-    return marked;
+    return many_.insert(c).second;
 }
 
 namespace {
@@ -52,16 +39,22 @@ std::uint8_t LetterOf(std::u32string_view letters, char32_t c) {
 
 }  // namespace
 
-Preparation Prepare(const std::array<std::u32string, 3>& words, Operator op, bool down) {
+Preparation Prepare(std::array<std::u32string, 3> words, Operator op, bool down) {
     Preparation made;
     PreparedPuzzle& p = made.puzzle;
     p.op = op;
     p.down = down;
-    for (std::size_t r = 0; r < 3; ++r) p.words[r] = text::Trim(words[r]);
+    for (std::size_t r = 0; r < 3; ++r) {
+        std::u32string& word = words[r];
+        const std::u32string_view kept = text::TrimmedView(word);
+        const auto begin = static_cast<std::size_t>(kept.data() - word.data());
+        word.erase(begin + kept.size()).erase(0, begin);
+        p.words[r] = std::move(word);
+    }
 
     const auto refuse = [&made](std::u32string_view message) {
         made.refusal = message;
-        return made;
+        return std::move(made);
     };
     if (std::any_of(p.words.begin(), p.words.end(), [](const std::u32string& w) { return w.empty(); })) {
         return refuse(messages::kEmptyField);
@@ -70,9 +63,14 @@ Preparation Prepare(const std::array<std::u32string, 3>& words, Operator op, boo
         if (std::any_of(word.begin(), word.end(), IsRefusedInWord)) return refuse(messages::kControlCharacter);
     }
 
-    const std::u32string marked = MarkRepeats(p.words[0] + p.words[1] + p.words[2]);
-    std::copy_if(marked.begin(), marked.end(), std::back_inserter(p.letters),
-                 [](char32_t c) { return c != kRepeatMark; });
+    // Each character once, in order of first appearance; the '$' mark never.
+    LetterSet seen;
+    seen.Insert(kRepeatMark);
+    for (const std::u32string& word : p.words) {
+        for (char32_t c : word) {
+            if (seen.Insert(c)) p.letters += c;
+        }
+    }
 
     // Words of '$' alone leave nothing to put digits in.
     if (p.letters.empty()) return refuse(messages::kNothingToReplace);
@@ -88,13 +86,12 @@ Preparation Prepare(const std::array<std::u32string, 3>& words, Operator op, boo
     // The bounds of n letters: 012... upwards to 987...; the low one then
     // becomes 1023..., the smallest n-digit number with distinct digits.
     const int n = p.LetterCount();
-    std::u32string low, high;
+    std::u32string& low = down ? p.end : p.start;
+    std::u32string& high = down ? p.start : p.end;
     for (int i = 0; i < n; ++i) {
         low += static_cast<char32_t>(U'0' + i);
         high += static_cast<char32_t>(U'9' - i);
     }
     if (n >= 2) low.replace(0, 2, U"10");
-    p.start = down ? high : low;
-    p.end = down ? low : high;
     return made;
 }

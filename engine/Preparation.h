@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "Limits.h"
 #include "Operator.h"
@@ -17,12 +18,24 @@ inline constexpr std::u32string_view kTooManyLetters = U" Больше 9 сим�
 inline constexpr std::u32string_view kWordTooLong = U" Слово длиннее 10 символов!";
 }  // namespace messages
 
-// The character that marks repeated characters; it never enters the letter set.
+// The character that never enters the letter set: in a word it takes the first
+// letter's digit.
 inline constexpr char32_t kRepeatMark = U'$';
 
-// Repeat marking: `joined` with every later occurrence of a character replaced
-// by '$'. Linear in its length.
-std::u32string MarkRepeats(std::u32string_view joined);
+// The characters met so far, for the letter set: a puzzle has a handful of
+// letters, and looking through those seen costs less than hashing them; a long
+// paste of text goes on with a hash set. Not measured.
+class LetterSet {
+public:
+    // Adds `c`; false when it was there already.
+    bool Insert(char32_t c);
+
+private:
+    static constexpr std::size_t kFew = 32;
+    std::array<char32_t, kFew> few_{};
+    std::size_t fewSeen_ = 0;
+    std::unordered_set<char32_t> many_;
+};
 
 // A control character (Unicode category Cc): C0, DEL and C1.
 bool IsControlCharacter(char32_t c);
@@ -40,4 +53,4 @@ struct Preparation {
 // search bounds in the direction asked for, or refuses the input with one of
 // the messages above. A control character left inside a word is refused: it
 // would split transcript lines or reach a terminal raw.
-Preparation Prepare(const std::array<std::u32string, 3>& words, Operator op, bool down);
+Preparation Prepare(std::array<std::u32string, 3> words, Operator op, bool down);

@@ -75,8 +75,8 @@ void RunControl::ClearForStart() {
     DrawBlank(status::kCounterBlank, status::kCounterBlankWidth);
 }
 
-void RunControl::Start(const Words& words, Operator op, bool down) {
-    Preparation made = Prepare({words.first, words.second, words.result}, op, down);
+void RunControl::Start(Words words, Operator op, bool down) {
+    Preparation made = Prepare({std::move(words.first), std::move(words.second), std::move(words.result)}, op, down);
     if (made.Accepted()) {
         Start(std::move(made.puzzle));
         return;

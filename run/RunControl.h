@@ -62,7 +62,7 @@ public:
     // Run commands.
     // Starts a new run of `words` under `op`, counting down when `down` (or
     // refuses the input). The window's choices are left as they are.
-    void Start(const Words& words, Operator op, bool down);
+    void Start(Words words, Operator op, bool down);
     // Starts a new run of a puzzle Prepare accepted.
     void Start(PreparedPuzzle puzzle);
     // Start with the words in the fields, the operator chosen and the tick of

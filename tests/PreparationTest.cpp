@@ -43,9 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundsCase{9, false, U"102345678", U"987654321", 987654321},
                     BoundsCase{9, true, U"987654321", U"102345678", 102345678}));
 
-// The default puzzle's marking, letter set and letters of each character.
-TEST(PreparationTest, DefaultPuzzleMarksRepeatsAndCollectsLetters) {
-    EXPECT_EQ(MarkRepeats(U"ударудардрака"), U"удар$$$$$$$к$");
+// The default puzzle's letter set and the letter of each character.
+TEST(PreparationTest, DefaultPuzzleCollectsLetters) {
     const PreparedPuzzle p = Prepared(U"удар", U"+", U"удар", U"драка");
     EXPECT_EQ(p.letters, U"ударк");
     EXPECT_EQ(p.op, Operator::Plus);
@@ -133,20 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{U"abcde\x01" U"fghij", U"k", U"b", U" Недопустимый символ в слове!"}));
 
 // After the letter-limit refusal the letters hold everything found.
-TEST(PreparationTest, LetterLimitRefusalKeepsMarkedWords) {
-    EXPECT_EQ(MarkRepeats(U"abcdefghijja"), U"abcdefghij$$");
+TEST(PreparationTest, LetterLimitRefusalKeepsLetters) {
     const Preparation made = PrepareWords(U"abcde", U"+", U"fghij", U"ja");
     EXPECT_EQ(made.refusal, messages::kTooManyLetters);
     EXPECT_EQ(made.puzzle.letters, U"abcdefghij");
 }
 
-// Repeats are marked the same among a few distinct characters and past many.
-TEST(PreparationTest, MarksRepeatsAmongManyDistinctCharacters) {
+// Repeats are found the same among a few distinct characters and past many.
+TEST(PreparationTest, FindsRepeatsAmongManyDistinctCharacters) {
     std::u32string word;
     for (int i = 0; i < 40; ++i) word += static_cast<char32_t>(0x430 + i);
-    std::u32string marked = word + U"$$$$";
-    marked += U'z';
-    EXPECT_EQ(MarkRepeats(word + word.substr(0, 2) + word.substr(38) + U"z"), marked);
     EXPECT_EQ(PrepareWords(word, U"+", word.substr(0, 2), word.substr(38) + U"z").puzzle.letters, word + U"z");
 }
 
