@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "GeneralWindow.h"
 #include "RussianQtTranslator.h"
 #include "TForm1.h"
 
@@ -15,10 +18,14 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: cryptarithm [-h | -V]\n"
+    "   or: cryptarithm --general [PUZZLE]\n"
     "Opens the window that solves letter-arithmetic puzzles; cryptarithm-solve\n"
     "solves them in a terminal. Qt's own options (-platform, -style...) are passed\n"
     "to Qt.\n"
     "\n"
+    "  -g, --general [PUZZLE]\n"
+    "                 open the window for general puzzles instead, with PUZZLE\n"
+    "                 in its line (Ctrl+G opens it from the first window too)\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the name and version and exit\n";
 
@@ -89,6 +96,15 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
     RussianQtTranslator translator;
     QApplication::installTranslator(&translator);
+
+    // --general [PUZZLE] opens the general window alone; Qt has taken its own options.
+    const QStringList arguments = QApplication::arguments();
+    const qsizetype general = std::max(arguments.indexOf(QStringLiteral("--general")), arguments.indexOf(QStringLiteral("-g")));
+    if (general > 0) {
+        const bool withPuzzle = general + 1 < arguments.size() && !arguments.at(general + 1).startsWith(u'-');
+        GeneralWindow::Open(withPuzzle ? arguments.at(general + 1) : QString());
+        return QApplication::exec();
+    }
 
     TForm1 form;
     form.setWindowIcon(icon);

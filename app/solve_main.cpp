@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BatchReader.h"
 #include "ConsolePuzzleReader.h"
@@ -25,6 +26,7 @@
 #include "ConsoleWindow.h"
 #include "GeneralConsole.h"
 #include "GeneralConsoleOptions.h"
+#include "GenerateConsole.h"
 #include "GeneralPuzzle.h"
 #include "LineReader.h"
 #include "Text.h"
@@ -84,9 +86,9 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgr
 // The two ways to call the program, a line each after `linePrefix`.
 std::string Usage(const std::string& linePrefix) {
     return linePrefix + Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" + linePrefix +
-           Format(Tr("   or: %s [-d] --batch [FILE]"), kProgram) + "\n" + linePrefix +
+           Format(Tr("   or: %s [-d] --batch [FILE]..."), kProgram) + "\n" + linePrefix +
            Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" + linePrefix +
-           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]"), kProgram) + "\n";
+           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]..."), kProgram) + "\n";
 }
 
 std::string Help() {
@@ -95,11 +97,13 @@ std::string Help() {
                      "and prints the transcript of the run. OP is one of + - * / (x also means *).\n"
                      "\n"
                      "  -d, --down     search downwards, from the largest candidate\n"
-                     "      --batch[=FILE]\n"
-                     "                 read puzzles from FILE, or from standard input when FILE\n"
-                     "                 is absent or -, one a line: WORD1 OP WORD2 [=] WORD3,\n"
+                     "      --batch[=FILE] [FILE]...\n"
+                     "                 read puzzles from each FILE in turn, or from standard\n"
+                     "                 input when there is none or FILE is -, one a line:\n"
+                     "                 WORD1 OP WORD2 [=] WORD3,\n"
                      "                 fields separated by spaces or tabs; empty lines and lines\n"
-                     "                 starting with # are skipped; each transcript is followed\n"
+                     "                 whose first non-blank character is # are skipped; each\n"
+                     "                 transcript is followed\n"
                      "                 by an empty line; a refused or malformed line, or one\n"
                      "                 longer than %zu bytes, is reported on standard error\n"
                      "                 as \"FILE:N: ...\" (\"-:N: ...\" for standard input) and\n"
@@ -108,11 +112,12 @@ std::string Help() {
                      "  -V, --version  print the name and version and exit\n"
                      "      --         end of the options, so a word may start with -\n"
                      "\n"
-                     "Every line on standard error starts with \"%s: \".\n"
+                     "Every message on standard error starts with \"%s: \"; a usage error is\n"
+                     "followed by a line pointing to --help.\n"
                      "Exit status: 0 every puzzle solved; 1 the output could not be written or the\n"
                      "input could not be read; 2 a puzzle was refused; 64 a usage error or, with\n"
-                     "--batch, a malformed line. A closed pipe on standard output ends the program\n"
-                     "as the signal SIGPIPE does.\n"),
+                     "--batch, a malformed line or a FILE that cannot be opened. A closed pipe on\n"
+                     "standard output ends the program as the signal SIGPIPE does.\n"),
                   LineReader::kMostLineBytes, kProgram) +
            Tr("\n"
               "A PUZZLE given as one argument is a general puzzle: sums and differences of\n"
@@ -134,15 +139,30 @@ std::string Help() {
               "      --format F       text (the default) or json: one object a puzzle a line,\n"
               "                       with \"puzzle\", \"solutions\" (letter to digit),\n"
               "                       \"count\", \"complete\", \"seconds\" and, in a batch,\n"
-              "                       \"line\"\n"
+              "                       \"line\"; a refused or unreadable line gets one with\n"
+              "                       \"line\", \"puzzle\", \"error\" and \"column\" in its place\n"
               "      --jobs N         solve a batch on N threads (default: one a processor);\n"
               "                       the answers keep the order of the lines\n");
 }
 
+// What is wrong, then where to read how it is done, as GNU tools say it.
 int UsageError(const std::string& what) {
     Complain(what);
-    std::fputs(Usage(std::string(kProgram) + ": ").c_str(), stderr);
+    std::fputs(Format(Tr("Try '%s --help' for more information.\n"), kProgram).c_str(), stderr);
     return kExitUsage;
+}
+
+// A line the tool was given that it cannot take: said in one line, without the usage.
+int InputError(const std::string& what) {
+    Complain(what);
+    return kExitUsage;
+}
+
+std::string Version() {
+    return std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n" + "Copyright (C) " + CRYPTARITHM_COPYRIGHT + "\n" +
+           Tr("License MIT (Expat): <https://opensource.org/license/mit>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // A reader that went away is no failure to talk about: the program ends as a
@@ -227,7 +247,10 @@ int SolveOne(char** operands, int count, bool down) {
     ConsolePuzzle puzzle;
     std::string error;
     ConsolePuzzleReader reader;
-    if (!reader.Read(operands[0], operands[1], operands[2], operands[3], puzzle, error)) return UsageError(error);
+    if (!reader.Read(operands[0], operands[1], operands[2], operands[3], puzzle, error)) {
+        // Bytes that are no text are a fault of the input, not of the call.
+        return reader.Undecodable() ? InputError(error) : UsageError(error);
+    }
 
     Solver solver(down, isatty(STDOUT_FILENO) == 1);
     if (!solver.Solve(puzzle, "")) return kExitRefused;
@@ -235,37 +258,52 @@ int SolveOne(char** operands, int count, bool down) {
     return kExitSolved;
 }
 
-// Opens a batch's input: `file` is the FILE of --batch=FILE, or null; an
-// operand may name it instead, and none or "-" is standard input. Sets `input`
-// and `name` and gives 0, or gives a usage error's exit status.
-int OpenBatch(const char* file, char** operands, int count, int& input, const char*& name) {
-    if (file) ++count;
-    if (count > 1) return UsageError(Format(Tr("--batch takes one FILE at most, got %d"), count));
-    if (!file && count == 1) file = operands[0];
-    const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
-    name = fromStdin ? kStdinName : file;
-    input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        const std::string error = ErrorText(errno);
-        return UsageError(Format(Tr("cannot open %s: %s"), name, error.c_str()));
-    }
-    // A directory opens, but reads fail: say so before anything else.
-    struct stat status {};
-    if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
-        if (!fromStdin) close(input);
-        return UsageError(Format(Tr("cannot read %s: %s"), name, ErrorText(EISDIR).c_str()));
-    }
-    return 0;
+// The FILE operands of a batch in order: that of --batch=FILE, if given, then
+// the operands; none is standard input.
+std::vector<const char*> BatchFiles(const char* file, char** operands, int count) {
+    std::vector<const char*> files;
+    if (file) files.push_back(file);
+    files.insert(files.end(), operands, operands + count);
+    if (files.empty()) files.push_back(kStdinName);
+    return files;
 }
 
-// `file` is the FILE of --batch=FILE, or null; an operand may name it instead.
-int SolveBatch(const char* file, char** operands, int count, bool down) {
-    int input = -1;
-    const char* name = nullptr;
-    if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
+// Opens one of a batch's inputs, "-" being standard input. Gives the
+// descriptor, or reports why there is none and gives -1 with `status` set.
+int OpenBatch(const char* file, int& status) {
+    if (std::strcmp(file, kStdinName) == 0) return STDIN_FILENO;
+    const int input = open(file, O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        const std::string error = ErrorText(errno);
+        status = InputError(Format(Tr("cannot open %s: %s"), file, error.c_str()));
+        return -1;
+    }
+    // A directory opens, but reads fail: a read that fails, said before anything else.
+    struct stat info {};
+    if (fstat(input, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(input);
+        Complain(Format(Tr("cannot read %s: %s"), file, ErrorText(EISDIR).c_str()));
+        status = kExitFailed;
+        return -1;
+    }
+    return input;
+}
+
+// The worse of two exit statuses: a failed read or write, then a malformed
+// line or a file that cannot be opened, then a refused puzzle.
+int Worse(int a, int b) {
+    for (const int status : {kExitFailed, kExitUsage, kExitRefused}) {
+        if (a == status || b == status) return status;
+    }
+    return kExitSolved;
+}
+
+int SolveBatchFile(Solver& solver, const char* name) {
+    int status = kExitSolved;
+    const int input = OpenBatch(name, status);
+    if (input < 0) return status;
     const bool fromStdin = input == STDIN_FILENO;
 
-    Solver solver(down, isatty(STDOUT_FILENO) == 1);
     BatchReader reader(input);
     // A puzzle fed through a pipe or typed gets its answer before the solver
     // waits for the next; a file or a pipe with more lines ready is answered in
@@ -287,12 +325,12 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
             continue;
         }
         solver.Out().WriteLine(U"");
-        if (solver.Out().Failed()) break;
+        if (solver.Out().Failed()) solver.FlushOrExit();
         if (solver.Interactive()) solver.Out().Flush();
     }
     const int readError = reader.Error();
     if (!fromStdin) close(input);
-    if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
+    solver.FlushOrExit();
     if (readError != 0) {
         // What was read is answered; what could not be read is not taken for the end.
         Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), ErrorText(readError).c_str()));
@@ -301,30 +339,51 @@ int SolveBatch(const char* file, char** operands, int count, bool down) {
     return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
 }
 
+// `file` is the FILE of --batch=FILE, or null; the operands are further FILEs.
+int SolveBatch(const char* file, char** operands, int count, bool down) {
+    Solver solver(down, isatty(STDOUT_FILENO) == 1);
+    int status = kExitSolved;
+    for (const char* name : BatchFiles(file, operands, count)) status = Worse(status, SolveBatchFile(solver, name));
+    return status;
+}
+
 // Solves general puzzles: the one of the command line (its operands joined by
 // spaces), or a batch.
 int SolveGeneral(const char* file, char** operands, int count, bool batch, const GeneralConsoleOptions& options) {
     GeneralConsole console(options);
-    int status = kExitSolved;
-    const char* name = nullptr;
     if (!batch) {
         if (count == 0) return UsageError(Tr("expected a PUZZLE"));
         std::string puzzle = operands[0];
         for (int i = 1; i < count; ++i) puzzle.append(" ").append(operands[i]);
-        status = console.SolveOne(puzzle);
-    } else {
-        int input = -1;
-        if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
-        status = console.SolveBatch(input, name);
-        if (input != STDIN_FILENO) close(input);
+        const int status = console.SolveOne(puzzle);
+        if (console.WriteError() != 0) return WriteError(console.WriteError());
+        return status;
     }
-    if (console.WriteError() != 0) return WriteError(console.WriteError());
-    if (console.ReadError() != 0) {
-        const std::string error = ErrorText(console.ReadError());
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), error.c_str()));
-        return kExitFailed;
+    int status = kExitSolved;
+    for (const char* name : BatchFiles(file, operands, count)) {
+        int opened = kExitSolved;
+        const int input = OpenBatch(name, opened);
+        if (input < 0) {
+            status = Worse(status, opened);
+            continue;
+        }
+        const int solved = console.SolveBatch(input, name);
+        if (input != STDIN_FILENO) close(input);
+        if (console.WriteError() != 0) return WriteError(console.WriteError());
+        if (console.ReadError() != 0) {
+            const std::string error = ErrorText(console.ReadError());
+            Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), error.c_str()));
+        }
+        status = Worse(status, solved);
     }
     return status;
+}
+
+// Whether the operands look like general puzzles, one an argument.
+bool SeveralPuzzles(char** operands, int count) {
+    int equations = 0;
+    for (int i = 0; i < count; ++i) equations += std::strchr(operands[i], '=') != nullptr;
+    return equations > 1;
 }
 
 // Why a general option's argument was not taken.
@@ -363,6 +422,7 @@ int main(int argc, char** argv) {
     // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
     console_text::SetPreparation(UseLocale);
+    if (generate_console::Requested(argc, argv)) return generate_console::Main(argc, argv);
     // The options' messages are the program's own, in its language.
     opterr = 0;
 
@@ -403,7 +463,7 @@ int main(int argc, char** argv) {
                 batchFile = optarg;
                 break;
             case 'h': return PrintAndExit(Help());
-            case 'V': return PrintAndExit(std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n");
+            case 'V': return PrintAndExit(Version());
             default: return UsageError(OptionError(optopt, argv[optind - 1], "dghV"));
         }
     }
@@ -413,6 +473,9 @@ int main(int argc, char** argv) {
     general = general || (!batch && count == 1);
     if (general && down) return UsageError(Tr("--down is for three-word puzzles only"));
     if (general) return SolveGeneral(batchFile, operands, count, batch, generalOptions);
+    if (!batch && count != 4 && SeveralPuzzles(operands, count)) {
+        return UsageError(Tr("one PUZZLE goes in one argument; -g --batch reads many, one a line"));
+    }
     if (generalOptions.given) return UsageError(Tr("the general options need one PUZZLE, or -g with --batch"));
     return batch ? SolveBatch(batchFile, operands, count, down) : SolveOne(operands, count, down);
 }

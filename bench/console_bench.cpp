@@ -4,9 +4,13 @@
 //   2. the heavy transcript of a x bcdefgh = bcdefgh against a program that
 //      writes the same bytes with fwrite, and its peak memory;
 //   3. --batch over seeded random puzzles, per puzzle beyond writing the
-//      transcripts (the fwrite program writing the same output).
-// Usage: console_bench [pairs [SOLVER]]   (pairs: 200 for start-up, heavier parts
-// scale down; SOLVER: another build of cryptarithm-solve, for before and after)
+//      transcripts (the fwrite program writing the same output);
+//   4. --batch over the shared random lists (corpus/random: 20,000 sums and
+//      differences, 5,000 products and quotients), the same way, and against
+//      BASELINE when given, pair by pair.
+// Usage: console_bench [pairs [SOLVER [BASELINE]]]   (pairs: 200 for start-up,
+// heavier parts scale down; SOLVER, BASELINE: other builds of cryptarithm-solve,
+// for before and after). RANDOM_LISTS names another folder of the lists.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,6 +21,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -160,11 +166,17 @@ long FileSize(const std::string& path) {
     return size;
 }
 
+long LineCount(const std::string& path) {
+    std::ifstream in(path);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int pairs = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
     const std::string solver = argc > 2 ? argv[2] : CRYPTARITHM_SOLVE;
+    const std::string baseline = argc > 3 ? argv[3] : "";
     const std::string empty = EMPTY_PROGRAM;
     const std::string writer = FWRITE_PROGRAM;
 
@@ -217,6 +229,30 @@ int main(int argc, char** argv) {
                     batch.count, batch.name, p.medianA, once.status, FileSize(output), p.peakKiBA / 1024.0,
                     p.medianB, p.medianDifference * 1000.0 / batch.count, batch.targetUs);
         std::remove(input.c_str());
+        std::remove(output.c_str());
+    }
+
+    const char* listsOverride = std::getenv("RANDOM_LISTS");
+    const std::string lists = listsOverride && *listsOverride ? listsOverride : RANDOM_LISTS;
+    const int listPairs = std::max(2, pairs / 20);
+    std::printf("4. --batch of the lists in %s, %d pairs, medians\n", lists.c_str(), listPairs);
+    for (const char* name : {"sums-20000.txt", "products-5000.txt"}) {
+        const std::string input = lists + "/" + name;
+        const long puzzles = LineCount(input);
+        const std::string output = TempPath("list-out.txt");
+        const Run once = Spawn({solver, "--batch", input}, output.c_str());
+        if (puzzles == 0 || (once.status != 0 && once.status != 2)) {
+            std::printf("   %s: no list there, or the solver failed (status %d)\n", name, once.status);
+            std::remove(output.c_str());
+            continue;
+        }
+        const Pairs p = TimePairs({solver, "--batch", input}, {writer, output}, listPairs);
+        std::printf("   %s: %.1f ms (%ld bytes), fwrite %.2f ms, %.2f us a puzzle beyond writing\n", name, p.medianA,
+                    FileSize(output), p.medianB, p.medianDifference * 1000.0 / static_cast<double>(puzzles));
+        if (!baseline.empty()) {
+            const Pairs b = TimePairs({solver, "--batch", input}, {baseline, "--batch", input}, listPairs);
+            std::printf("      side by side: %.1f ms, BASELINE %.1f ms, ratio %.3f\n", b.medianA, b.medianB, b.medianRatio);
+        }
         std::remove(output.c_str());
     }
     return 0;

@@ -11,9 +11,6 @@ namespace {
 
 constexpr std::uint64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 
-// Residues of the products are formed in 64 bits, so their checks stop at 10^9.
-constexpr int kMaxProductColumns = 9;
-
 // kCancelling[w][t]: the digits d with t + w * d = 0 modulo 10.
 constexpr std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> kCancelling = [] {
     std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> table{};
@@ -37,7 +34,7 @@ constexpr bool IsLinear(SolutionFinder::Operation op) {
 }  // namespace
 
 constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns) {
-    PowerOfTen p{columns, 1, 1};
+    PowerOfTen p{columns, 1, 1, 0};
     std::uint64_t fives = 1;
     for (int i = 0; i < columns; ++i) {
         p.value *= digits::kRadix;
@@ -47,6 +44,7 @@ constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns)
     std::uint64_t inverse = fives;
     for (int i = 0; i < 5; ++i) inverse *= 2 - fives * inverse;
     p.inverseOfFives = inverse;
+    p.mostMultiples = ~std::uint64_t{0} / p.value;
     return p;
 }
 
@@ -55,9 +53,16 @@ constexpr SolutionFinder::PowerOfTen SolutionFinder::PowerOfTen::Of(int columns)
 // instruction. The sums of "+" and "-" are divided so at every try of a digit:
 // in one side-by-side session a batch of 10000 such puzzles took 5.0 us a
 // puzzle beyond writing rather than 5.7 with a division (console_bench, part
-// 3). The residues of the checks, whose reciprocals showed nothing, divide.
+// 3). The sums' checks, where Divides showed nothing, divide.
 std::uint64_t SolutionFinder::PowerOfTen::ExactQuotient(std::uint64_t multiple) const {
     return (multiple >> columns) * inverseOfFives;
+}
+
+// Whether 10^columns divides x, with no division instruction: x times the
+// inverse of 5^columns, its low `columns` bits rotated to the top, is at most
+// (2^64 - 1) / 10^columns exactly for the multiples.
+bool SolutionFinder::PowerOfTen::Divides(std::uint64_t x) const {
+    return std::rotr(x * inverseOfFives, columns) <= mostMultiples;
 }
 
 const SolutionFinder::PowerOfTen& SolutionFinder::Power(int columns) {
@@ -125,7 +130,6 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
         }
     }
     const int columns = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]});
-    const int checkedColumns = IsLinear(puzzle.op) ? columns : std::min(columns, kMaxProductColumns);
     solve_.fill(SolvedLetter{});
     for (int j = 0; j < columns; ++j) {
         const int groupStart = depth;
@@ -136,7 +140,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
             placed |= digits::Bit(letter);
             order_[depth++] = letter;
         }
-        if (j < checkedColumns) check_[depth] = Power(j + 1);
+        check_[depth] = Power(j + 1);
         // For "+" and "-" the columns below are checked, so the sum so far and the
         // weight of the column's last new letter leave it few digits, often one:
         // the letter whose weight leaves the fewest goes last.
@@ -385,12 +389,16 @@ void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_
         const auto digit = static_cast<std::uint64_t>(d);
         const std::uint64_t next[3] = {sums[0] + place0 * digit, sums[1] + place1 * digit, sums[2] + place2 * digit};
         if (checked) {
-            const std::uint64_t a = next[0] % check.value, b = next[1] % check.value, c = next[2] % check.value;
-            // Products of residues stay below 10^18; equal modulo 10^columns
-            // means their difference is a multiple.
-            const std::uint64_t lhs = Op == Operation::Times ? a * b : a;
-            const std::uint64_t rhs = Op == Operation::Times ? c : b * c;
-            if ((lhs > rhs ? lhs - rhs : rhs - lhs) % check.value != 0) continue;
+            // The factors' lengths add up to at most the product's plus one, so
+            // the product so far stays below 10^11 and needs no residues: equal
+            // modulo 10^columns means the difference is a multiple. With no
+            // division at all, the 5,000 random products and quotients of
+            // corpus/random take 36 ms as a batch where they took 50 with four
+            // divisions a try and 49 with reciprocal residues (console_bench,
+            // part 4, side by side).
+            const std::uint64_t lhs = Op == Operation::Times ? next[0] * next[1] : next[0];
+            const std::uint64_t rhs = Op == Operation::Times ? next[2] : next[1] * next[2];
+            if (!check.Divides(lhs > rhs ? lhs - rhs : rhs - lhs)) continue;
         }
         digit_[letter] = d;
         Descend<Op>(depth + 1, freeDigits & ~digits::Bit(d), next);

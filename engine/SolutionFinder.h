@@ -12,7 +12,7 @@
 // Finds every candidate of a puzzle under which the equation holds, without
 // visiting the others: digits are given to the letters column by column from the
 // units, and once every letter of the lowest j columns has its digit the equation
-// is checked modulo 10^j (for "*" and "/" on the product of the residues), which
+// is checked modulo 10^j (for "*" and "/" on the product so far), which
 // cuts off almost every partial assignment early.
 class SolutionFinder {
 public:
@@ -71,8 +71,10 @@ private:
         int columns;
         std::uint64_t value;           // 10^columns
         std::uint64_t inverseOfFives;  // 5^-columns modulo 2^64
+        std::uint64_t mostMultiples;   // (2^64 - 1) / 10^columns
         static constexpr PowerOfTen Of(int columns);
         std::uint64_t ExactQuotient(std::uint64_t multiple) const;
+        bool Divides(std::uint64_t x) const;
     };
     static const PowerOfTen& Power(int columns);  // columns up to kMaxWordLength
     std::array<PowerOfTen, kMaxLetters + 1> check_{};  // of no columns, as zero

@@ -29,7 +29,9 @@ bool BatchReader::Next(Entry& entry) {
             case LineReader::Result::Line: break;
         }
         const std::string_view text = lines_.Text();
-        if (text.find_first_not_of(kBlanks) == std::string_view::npos || text.front() == '#') continue;
+        // Blank lines and comments, a comment being a line whose first non-blank is '#'.
+        const std::size_t first = text.find_first_not_of(kBlanks);
+        if (first == std::string_view::npos || text[first] == '#') continue;
         entry.line = lines_.Number();
         entry.wellFormed = Parse(text, entry);
         return true;

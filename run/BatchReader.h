@@ -9,7 +9,7 @@
 
 // Reads the puzzles of a batch, one a line: WORD1 OP WORD2 [=] WORD3, fields
 // separated by spaces or tabs. Empty lines (or only spaces and tabs) and lines
-// starting with '#' are skipped. Lines come from a LineReader, so only one is
+// whose first non-blank character is '#' are skipped. Lines come from a LineReader, so only one is
 // held at a time and one too long is refused as malformed.
 class BatchReader {
 public:

@@ -8,11 +8,15 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "ConsoleText.h"
 #include "General.h"
 #include "GeneralOutput.h"
 #include "LineReader.h"
@@ -20,6 +24,10 @@
 #include "Utf8Decoder.h"
 
 namespace {
+
+using console_text::Format;
+using console_text::Tr;
+using console_text::TrPlural;
 
 constexpr std::string_view kProgram = "cryptarithm-solve: ";
 // A puzzle's text is handed on once it is this large, so one with very many
@@ -132,17 +140,27 @@ void GeneralConsole::Solve(const Line& line, Sink& sink) {
         ++solved_;
         return;
     }
-    sink.Report(Where(line.number, 0) + "longer than " +
-                Decimal(static_cast<long long>(LineReader::kMostLineBytes)) + " bytes\n");
+    Refuse(sink, line.number, nullptr, 0,
+           Format(TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
+                  LineReader::kMostLineBytes));
     malformed_ = true;
 }
 
 GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(options), output_(stdout, stderr) {}
 
+void GeneralConsole::Refuse(Sink& sink, long line, const std::u32string* puzzle, int column,
+                            const std::string& message) const {
+    // With JSON the stream holds an object for the line too, so a reader of it sees every line it sent.
+    if (options_.format == GeneralConsoleOptions::Format::Json) {
+        GeneralOutput::AppendJsonError(sink.Text(), line, puzzle, message, column);
+    }
+    sink.Report(Where(line, column) + message + "\n");
+}
+
 std::string GeneralConsole::Where(long line, int column) const {
     std::string where(kProgram);
     if (line > 0) where += name_ + ":" + Decimal(line) + ": ";
-    if (column > 0) where += "column " + Decimal(column) + ": ";
+    if (column > 0) where += Format(Tr("column %d: "), column);
     return where;
 }
 
@@ -150,7 +168,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     const Clock::time_point start = Clock::now();
     std::u32string text;
     if (!Utf8Decoder().Decode(bytes, text)) {
-        sink.Report(Where(line, 0) + "the puzzle is not valid UTF-8\n");
+        const std::u32string shown = Utf8Decoder::Replacing(bytes);
+        Refuse(sink, line, &shown, 0, Tr("the puzzle is not valid UTF-8"));
         malformed_ = true;
         return;
     }
@@ -160,7 +179,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         rules.leadingZeros = options_.leadingZeros;
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
-            sink.Report(Where(line, parsed.refusal.column) + parsed.refusal.message + "\n");
+            Refuse(sink, line, &text, parsed.refusal.column,
+                   GeneralParser::Fill(Tr(parsed.refusal.format), parsed.refusal.arguments));
             refused_ = true;
             return;
         }
@@ -186,10 +206,14 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         slowLine_.compare_exchange_strong(shown, -1);
         const std::chrono::duration<double> seconds = Clock::now() - start;
         answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
-    } catch (const std::exception& error) {
-        // Out of memory, mostly: this puzzle is lost, the batch goes on.
+    } catch (const std::bad_alloc&) {
+        // This puzzle is lost, the batch goes on.
         sink.Text().clear();
-        sink.Report(Where(line, 0) + "cannot solve: " + error.what() + "\n");
+        Refuse(sink, line, &text, 0, Format(Tr("cannot solve: %s"), std::strerror(ENOMEM)));
+        refused_ = true;
+    } catch (const std::exception& error) {
+        sink.Text().clear();
+        Refuse(sink, line, &text, 0, Format(Tr("cannot solve: %s"), error.what()));
         refused_ = true;
     }
 }
@@ -197,8 +221,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
 std::string GeneralConsole::SlowPuzzle() const {
     const long line = slowLine_;
     if (line < 0) return {};
-    const std::string searched = Decimal(std::lround(fraction_ * kPercent)) + "% searched";
-    return line == 0 ? searched : "line " + Decimal(line) + ": " + searched;
+    const long percent = std::lround(fraction_ * kPercent);
+    return line == 0 ? Format(Tr("%ld%% searched"), percent) : Format(Tr("line %ld: %ld%% searched"), line, percent);
 }
 
 int GeneralConsole::SolveOne(std::string_view text) {
@@ -216,6 +240,10 @@ int GeneralConsole::SolveOne(std::string_view text) {
 
 int GeneralConsole::SolveBatch(int fd, std::string_view name) {
     name_ = name;
+    readError_ = 0;
+    readLine_ = 0;
+    // The threads look messages up; the locale is set before they start.
+    console_text::Prepare();
     const int threads = options_.jobs > 0 ? options_.jobs : Processors();
     std::atomic<bool> awaitingInput = false;
     OrderedJobs jobs(threads, kWindowPerThread * static_cast<std::size_t>(threads),
@@ -231,10 +259,12 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
             const off_t at = lseek(fd, 0, SEEK_CUR);
             const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
             const std::string slow = SlowPuzzle();
-            const std::uint64_t done = solved_;
-            return std::string(kProgram) + Decimal(static_cast<long long>(done)) +
-                   (done == 1 ? " puzzle done, " : " puzzles done, ") +
-                   Decimal(percent) + "% of " + name + " read" + (slow.empty() ? "" : "; " + slow);
+            const unsigned long long done = solved_;
+            std::string text = std::string(kProgram) +
+                               Format(TrPlural("%llu puzzle done, %lld%% of %s read",
+                                               "%llu puzzles done, %lld%% of %s read", static_cast<unsigned long>(done)),
+                                      done, percent, name.c_str());
+            return slow.empty() ? text : text + "; " + slow;
         });
     }
 

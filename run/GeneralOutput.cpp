@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "JsonText.h"
+#include "Utf8Decoder.h"
 #include "Utf8Encoding.h"
 
 namespace {
@@ -76,6 +77,28 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
     pieces_.push_back({begin, literals_.size(), -1});
 }
 
+void GeneralOutput::AppendJsonError(std::string& out, long line, const std::u32string* puzzle, std::string_view error,
+                                    int column) {
+    out += '{';
+    if (line > 0) {
+        out += "\"line\":";
+        AppendNumber(out, line);
+        out += ',';
+    }
+    if (puzzle) {
+        out += "\"puzzle\":";
+        json::AppendString(out, *puzzle);
+        out += ',';
+    }
+    out += "\"error\":";
+    json::AppendString(out, Utf8Decoder::Replacing(error));
+    if (column > 0) {
+        out += ",\"column\":";
+        AppendNumber(out, column);
+    }
+    out += "}\n";
+}
+
 void GeneralOutput::Begin(std::string& out) {
     if (options_.format == GeneralConsoleOptions::Format::Json) {
         out += '{';
@@ -111,7 +134,8 @@ void GeneralOutput::AppendText(std::string& out, std::span<const std::uint8_t> d
         out += kDigits[digits[static_cast<std::size_t>(letter)]];
         out += ' ';
     }
-    out += ' ';
+    // Two spaces between the letters and the puzzle, letters or none.
+    out += byCodePoint_.empty() ? "  " : " ";
     const std::string_view literals = literals_;
     for (const Piece& piece : pieces_) {
         out += literals.substr(piece.begin, piece.end - piece.begin);

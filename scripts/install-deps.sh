@@ -8,7 +8,7 @@ set -euo pipefail
 start=(
     cmake make g++ pkg-config gettext
     qt6-base-dev libutf8proc-dev libgmp-dev
-    fonts-liberation2 qt6-translations-l10n
+    fonts-liberation2 qt6-translations-l10n qt6-l10n-tools
 )
 test=(
     "${start[@]}"
@@ -17,11 +17,12 @@ test=(
     dbus-daemon at-spi2-core
     desktop-file-utils appstream groff-base
     python3 parallel
+    zsh fish tmux
 )
 ci=(
     "${test[@]}"
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
-    dpkg-dev debhelper pkgconf fakeroot file lintian librsvg2-bin
+    git dpkg-dev debhelper pkgconf fakeroot file lintian librsvg2-bin
 )
 
 case "${1:-}" in
@@ -39,8 +40,32 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "These Debian packages are missing: ${missing[*]}" >&2
+        echo "There is no sudo here; install them as root, then run this again:" >&2
+        echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+else
+    sudo=()
+fi
+
 echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt gives dpkg a terminal by default, and dpkg then draws its database
+# progress line by line; without one it says "Reading database" once.  The
+# unpacking steps, one line each for every package, go to a log.
+log=$(mktemp -t install-deps.XXXXXX)
+status=0
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o Dpkg::Use-Pty=0 "${missing[@]}" </dev/null 2>&1 | tee "$log" \
+    | grep -v -E '^(\(Reading database|Selecting previously unselected package|Preparing to unpack|Unpacking|Setting up|Processing triggers)' \
+    || status=${PIPESTATUS[0]}
+if [ "$status" -ne 0 ]; then
+    echo "apt-get install failed (exit status $status); its whole output is in $log" >&2
+    exit 1
+fi
+echo "Installed $(grep -c '^Setting up' "$log") packages."
+rm -f "$log"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "SolutionFinder.h"
@@ -78,8 +80,10 @@ std::int32_t Candidates(int letters) {
 }
 
 // Shapes of random puzzles: plain ones, and ones built to have solutions by the
-// thousand (a word that repeats another, letters no word uses).
-enum class Shape { Plain, Repeating, TenDigits };
+// thousand (a word that repeats another, letters no word uses); products whose
+// factors are as long as a product of nine or ten digits allows, so that its
+// checks reach their most columns.
+enum class Shape { Plain, Repeating, TenDigits, LongFactors };
 
 struct ShapeCase {
     const char* name;
@@ -91,9 +95,51 @@ struct ShapeCase {
 
 class FinderRandomTest : public testing::TestWithParam<ShapeCase> {};
 
+// Factors of random letters under a random assignment, kept when their product
+// has the length asked and only digits of the letters.
+SolutionFinder::Puzzle LongFactorsPuzzle(std::mt19937& random, int letters) {
+    for (;;) {
+        SolutionFinder::Puzzle p;
+        p.letters = letters;
+        p.op = random() % 2 ? Operation::Times : Operation::Divide;
+        std::array<int, 10> digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        std::shuffle(digits.begin(), digits.end(), random);
+        std::array<int, 10> letterOf{};
+        letterOf.fill(-1);
+        for (int l = 0; l < letters; ++l) letterOf[digits[l]] = l;
+        const int product = 9 + static_cast<int>(random() % 2);
+        const int first = 1 + static_cast<int>(random() % static_cast<unsigned>(product - 1));
+        const int lengths[3] = {product, first, product + static_cast<int>(random() % 2) - first};
+        // x * y = z: the product is word 2; x / y = z: word 0.
+        const bool times = p.op == Operation::Times;
+        const int row[3] = {times ? 2 : 0, times ? 0 : 1, times ? 1 : 2};
+        std::int64_t value[3] = {1, 0, 0};
+        for (int f = 1; f < 3; ++f) {
+            p.length[row[f]] = lengths[f];
+            for (int k = 0; k < lengths[f]; ++k) {
+                p.word[row[f]][k] = static_cast<std::uint8_t>(random() % static_cast<unsigned>(letters));
+                value[f] = value[f] * 10 + digits[p.word[row[f]][k]];
+            }
+            value[0] *= value[f];
+        }
+        const std::string digitsOfProduct = std::to_string(value[0]);
+        if (static_cast<int>(digitsOfProduct.size()) != product) continue;
+        bool spelled = true;
+        for (int k = 0; k < product && spelled; ++k) {
+            const int letter = letterOf[digitsOfProduct[k] - '0'];
+            spelled = letter >= 0;
+            p.word[row[0]][k] = static_cast<std::uint8_t>(letter);
+        }
+        if (!spelled || digits[p.word[row[1]][0]] == 0 || digits[p.word[row[2]][0]] == 0) continue;
+        p.length[row[0]] = product;
+        return p;
+    }
+}
+
 SolutionFinder::Puzzle RandomPuzzle(std::mt19937& random, const ShapeCase& c) {
     SolutionFinder::Puzzle p;
     p.letters = c.minLetters + static_cast<int>(random() % static_cast<unsigned>(c.maxLetters - c.minLetters + 1));
+    if (c.shape == Shape::LongFactors) return LongFactorsPuzzle(random, p.letters);
     p.op = static_cast<Operation>(random() % 4);
     const auto letter = [&] { return static_cast<std::uint8_t>(random() % static_cast<unsigned>(p.letters)); };
     const int longest = c.shape == Shape::TenDigits ? 10 : 6;
@@ -129,6 +175,7 @@ TEST_P(FinderRandomTest, MatchesEveryCandidate) {
     std::mt19937 random(20261222);
     SolutionFinder reused;
     int compared = 0;
+    int missed = 0;  // puzzles with neither solutions nor near misses
     std::size_t mostSolutions = 0;
     for (int i = 0; i < c.puzzles; ++i) {
         const SolutionFinder::Puzzle p = RandomPuzzle(random, c);
@@ -140,11 +187,15 @@ TEST_P(FinderRandomTest, MatchesEveryCandidate) {
         const Expected expected = EveryCandidate(p).Run();
         ASSERT_EQ(finder.Solutions(), expected.solutions);
         ++compared;
+        if (expected.solutions.empty() && expected.nearMisses.empty()) ++missed;
         mostSolutions = std::max(mostSolutions, expected.solutions.size());
     }
     EXPECT_GT(compared, c.puzzles * 9 / 10);
     if (c.shape == Shape::Repeating) {
         EXPECT_GT(mostSolutions, 20000u) << "some puzzles have solutions by the thousand";
+    }
+    if (c.shape == Shape::LongFactors) {
+        EXPECT_EQ(missed, 0) << "every puzzle is built around a solution";
     }
 }
 
@@ -153,6 +204,7 @@ const ShapeCase kShapes[] = {
     {"Repeating", Shape::Repeating, 1, 7, 1200},
     {"EightLetters", Shape::Repeating, 8, 8, 40},
     {"TenDigits", Shape::TenDigits, 1, 5, 600},
+    {"LongFactors", Shape::LongFactors, 4, 6, 150},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FinderRandomTest, testing::ValuesIn(kShapes),

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Spaces run together; a quoted constant keeps its own characters.
         AnswerCase{"spaces_quotes", Format::Text, false, 0, U"ab\t\t*  'b0' =ba", U"ab", {{1, 2}, {3, 4}}, true,
                    "a=1 b=2  12 * 'b0' =21\na=3 b=4  34 * 'b0' =43\n2 solutions\n"},
+        // No letters: the two spaces before the puzzle stay two.
+        AnswerCase{"no_letters", Format::Text, false, 0, U"'1'+'1'='2'", U"", {{}}, true, "  '1'+'1'='2'\n1 solution\n"},
         AnswerCase{"base36", Format::Text, false, 0, U"я+ж=жя", U"яж", {{35, 10}}, true,
                    "ж=a я=z  z+a=az\n1 solution\n"},
         AnswerCase{"stopped", Format::Text, false, 0, U"a+b=c", U"abc", {{1, 2, 3}}, false,

@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "CountLabel.h"
+#include "GeneralWindow.h"
 #include "ScreenFit.h"
 #include "StatusLayer.h"
 #include "StatusTexts.h"
@@ -183,6 +184,8 @@ TForm1::TForm1(QWidget* parent)
     nameControls();
     connectControls();
     initialise();
+    // Ctrl+G opens the window for general puzzles; nothing on the form shows it.
+    GeneralWindow::AddShortcut(this);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
@@ -570,7 +573,9 @@ void TForm1::SetEnabled(Control control, bool enabled) { widgetOf(control)->setE
 
 void TForm1::SetCountdownTicked(bool ticked) { CheckBox1->setChecked(ticked); }
 
-void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::OtherFocusReason); }
+// The run control moves the focus on from a word field on Enter: as a move by
+// Tab, so that the next field's own focus-in selects its text.
+void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::TabFocusReason); }
 
 void TForm1::Quit() {
     emit quitRequested();
