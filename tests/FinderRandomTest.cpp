@@ -14,11 +14,13 @@ namespace {
 
 using Operation = Operator;
 
-// What testing every candidate in order of position finds: the solutions, and
-// not the near misses (the equation holds exactly, no number begins with 0, but
-// one is above 2147483647).
+// What testing every candidate in order of position finds: the solutions with
+// their packed digits, and the near misses (the equation holds exactly, no
+// number begins with 0, but one is above 2147483647), which the finder does
+// not list.
 struct Expected {
     std::vector<std::int32_t> solutions;
+    std::vector<std::int32_t> nearMisses;
 };
 
 class EveryCandidate {
@@ -63,7 +65,10 @@ private:
         }
         if (!holds) return;
         constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-        if (a > kMax || b > kMax || c > kMax) return;
+        if (a > kMax || b > kMax || c > kMax) {
+            expected_.nearMisses.push_back(position_);
+            return;
+        }
         expected_.solutions.push_back(position_);
     }
 
