@@ -317,6 +317,17 @@ void GeneralWindowTest::enterStartsAndEscapeStops() {
     QCOMPARE(window.state(), GeneralWindow::State::Running);
     QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Escape);
     QCOMPARE(window.state(), GeneralWindow::State::Stopped);
+    // On a focused button Enter presses it; on the leading-zeros box it starts, leaving the box as it was.
+    auto* more = Child<QPushButton>(window, "continueButton");
+    more->setFocus();
+    QTest::keyClick(more, Qt::Key_Return);
+    QCOMPARE(window.state(), GeneralWindow::State::Running);
+    window.stop();
+    auto* zeros = Child<QCheckBox>(window, "leadingZerosBox");
+    zeros->setFocus();
+    QTest::keyClick(zeros, Qt::Key_Return);
+    QCOMPARE(window.state(), GeneralWindow::State::Running);
+    QVERIFY(!zeros->isChecked());
     window.close();
 }
 

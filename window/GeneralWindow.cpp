@@ -459,8 +459,13 @@ void GeneralWindow::saveWithDialog() {
 void GeneralWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-        if (button && button->isEnabled()) {
+        // Enter presses a focused push button, as Space does; on any other
+        // control (the leading-zeros box too) it starts.
+        QWidget* focused = focusWidget();
+        auto* button = qobject_cast<QPushButton*>(focused);
+        if (focused == examplesButton_) {
+            examplesButton_->showMenu();
+        } else if (button && button->isEnabled()) {
             button->click();
         } else if (start_->isEnabled()) {
             start();
