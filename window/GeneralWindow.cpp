@@ -105,6 +105,8 @@ GeneralWindow* GeneralWindow::Open(const QString& puzzle) {
     if (!window) {
         window = new GeneralWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // A program ended from the form takes the window and its search along.
+        connect(qApp, &QCoreApplication::aboutToQuit, window, [open = window.data()] { delete open; });
     }
     if (!puzzle.isEmpty()) window->setPuzzle(puzzle);
     window->show();
