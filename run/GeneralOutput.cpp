@@ -4,7 +4,9 @@
 #include <charconv>
 #include <numeric>
 
+#include "GeneralParser.h"
 #include "JsonText.h"
+#include "Utf8Decoder.h"
 #include "Utf8Encoding.h"
 
 namespace {
@@ -13,7 +15,8 @@ constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr char32_t kQuote = U'\'';
 constexpr int kSecondsDecimals = 6;
 
-bool IsSpace(char32_t c) { return c <= U' '; }
+// The spaces the parser reads between tokens, so an echo collapses every one it took.
+bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 std::u32string_view Trimmed(std::u32string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -74,6 +77,28 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
         }
     }
     pieces_.push_back({begin, literals_.size(), -1});
+}
+
+void GeneralOutput::AppendJsonError(std::string& out, long line, const std::u32string* puzzle, std::string_view error,
+                                    int column) {
+    out += '{';
+    if (line > 0) {
+        out += "\"line\":";
+        AppendNumber(out, line);
+        out += ',';
+    }
+    if (puzzle) {
+        out += "\"puzzle\":";
+        json::AppendString(out, *puzzle);
+        out += ',';
+    }
+    out += "\"error\":";
+    json::AppendString(out, Utf8Decoder::Replacing(error));
+    if (column > 0) {
+        out += ",\"column\":";
+        AppendNumber(out, column);
+    }
+    out += "}\n";
 }
 
 void GeneralOutput::Begin(std::string& out) {

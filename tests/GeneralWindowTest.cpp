@@ -2,11 +2,13 @@
 // search stopped and continued against the console's full list, the table,
 // saving in the console's formats, and the ways in.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,6 +104,8 @@ private slots:
     void closingDuringASearchEndsIt();
     void controlGOnTheFormOpensTheWindow();
     void controlsAreNamedAndTabFollowsTheRows();
+    void cellsAndCountReachScreenReaders();
+    void looksLikeTheFormAndFollowsADarkPalette();
 };
 
 // A refused puzzle: the console's message and column under the line, the caret
@@ -315,6 +319,17 @@ void GeneralWindowTest::enterStartsAndEscapeStops() {
     QCOMPARE(window.state(), GeneralWindow::State::Running);
     QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Escape);
     QCOMPARE(window.state(), GeneralWindow::State::Stopped);
+    // On a focused button Enter presses it; on the leading-zeros box it starts, leaving the box as it was.
+    auto* more = Child<QPushButton>(window, "continueButton");
+    more->setFocus();
+    QTest::keyClick(more, Qt::Key_Return);
+    QCOMPARE(window.state(), GeneralWindow::State::Running);
+    window.stop();
+    auto* zeros = Child<QCheckBox>(window, "leadingZerosBox");
+    zeros->setFocus();
+    QTest::keyClick(zeros, Qt::Key_Return);
+    QCOMPARE(window.state(), GeneralWindow::State::Running);
+    QVERIFY(!zeros->isChecked());
     window.close();
 }
 
@@ -376,7 +391,47 @@ void GeneralWindowTest::controlsAreNamedAndTabFollowsTheRows() {
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         }
     }
-    QVERIFY(window.width() <= 800 && window.frameGeometry().height() <= 600);
+}
+
+// A screen reader reads the table's cells, its headers and the count.
+void GeneralWindowTest::cellsAndCountReachScreenReaders() {
+    GeneralWindow window;
+    Configure(window, QStringLiteral("SEND + MORE = MONEY"), 10, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RunToEnd(window);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Child<QTableView>(window, "solutionTable"));
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("решения"));
+    QCOMPARE(table->tableInterface()->rowCount(), 1);
+    QCOMPARE(table->tableInterface()->columnCount(), 9);
+    QCOMPARE(table->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("7"));
+    QCOMPARE(table->tableInterface()->cellAt(0, 8)->text(QAccessible::Name), QStringLiteral("9567 + 1085 = 10652"));
+    QCOMPARE(table->tableInterface()->columnDescription(8), QStringLiteral("Равенство"));
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Child<QLabel>(window, "countLabel"));
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("всего решений: 1"));
+}
+
+// Liberation Sans as on the form, the whole window on an 800 x 600 screen, and
+// under a dark palette the refusal still stands out from the background.
+void GeneralWindowTest::looksLikeTheFormAndFollowsADarkPalette() {
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    {
+        GeneralWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(QFontInfo(window.font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(window.frameGeometry().width() <= 800 && window.frameGeometry().height() <= 600);
+        QVERIFY(window.minimumSizeHint().width() <= 800 && window.minimumSizeHint().height() <= 600);
+        auto* refusal = Child<QLabel>(window, "refusalLabel");
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(40, 40, 40));
+        QVERIFY(refusal->palette().color(QPalette::WindowText).lightness() > 128);
+    }
+    QApplication::setPalette(original);
 }
 
 QTEST_MAIN(GeneralWindowTest)
