@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "FoldedSumCounter.h"
@@ -19,6 +20,10 @@ struct GeneratorOptions {
     bool leadingZeros = false;
     std::uint64_t solutions = 1;  // keep the puzzles with exactly this many
     bool everyDigit = false;      // keep only puzzles with exactly `base` letters
+    // Doubly-true puzzles: the number each word names, in the order of the
+    // words. The left side may then repeat a word, and the right side is the
+    // word naming the left side's sum or product. Empty: any words.
+    std::vector<std::int64_t> values;
 };
 
 // A kept puzzle.
@@ -111,8 +116,9 @@ public:
         std::vector<int> leading_;         // by slot: how many added words it starts
         std::vector<int> marks_;           // the slot count before each word added
         std::vector<std::size_t> chosen_;  // the combination so far
-        std::vector<char> inCombination_;  // by word
+        std::vector<int> inCombination_;   // by word: how many times it is in the combination
         __int128 low_ = 0, high_ = 0;      // the chosen words' sum (or product) range
+        __int128 value_ = 0;               // doubly-true: the sum or product of their numbers
         std::vector<std::int64_t> narrow_;
         std::vector<std::uint8_t> lowest_;
         std::vector<std::uint8_t> digits_;
@@ -136,4 +142,5 @@ private:
     // Over the words from each index on: the smallest low and largest high.
     std::vector<__int128> lowestFrom_, highestFrom_;
     __int128 highest_ = 0;  // the largest high of all
+    std::unordered_map<std::int64_t, std::size_t> named_;  // doubly-true: the word naming each number
 };
