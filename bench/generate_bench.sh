@@ -42,6 +42,10 @@ row() {
 
 row greek --max 9 "$words/alpha.txt"
 row colours --max 6 "$words/colors.txt"
+# Doubly-true sums, n = 2..4, of the names of 1..100.
+for language in en fr es de it ru; do
+    row "$language" --doubly-true "$language" --range 1 100 --max 4
+done
 # Memory stays flat while a long run goes on: 323,000 French words, stopped by
 # SIGINT after 5 and after 15 seconds (what was found is written either way).
 for seconds in 5 15; do
