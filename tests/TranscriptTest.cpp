@@ -93,7 +93,7 @@ void Wheel(QWidget* viewport, int notches) {
 
 // Runs one step of a script on a box: a key ("Ctrl+Right"), "type:text",
 // "click:P", "dclick:P", "tclick:P" (P a text position), "drag:P-Q",
-// "dclickdrag:P-Q", "clickbelow" (under the last line), "wheel:N" (notches
+// "dclickdrag:P-Q", "dragout:P,DY" (a drag out of the view), "clickbelow" (under the last line), "wheel:N" (notches
 // down), "bar:N" (the scroll bar set to N), "append:text" (a line added as
 // the program adds it) or "menu:name" (a context menu action triggered).
 void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& step) {
@@ -135,6 +135,16 @@ void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& st
         QMouseEvent twice(QEvent::MouseButtonDblClick, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(view, &twice);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    } else if (step.startsWith(QLatin1String("dragout:"))) {
+        // Pressed at a position, moved out of the view (DY below it, or above
+        // it when negative) and released there.
+        const QPoint from = twins.pointOf(argument.section(QLatin1Char(','), 0, 0).toInt());
+        const int dy = argument.section(QLatin1Char(','), 1, 1).toInt();
+        const QPoint to(from.x(), dy < 0 ? dy : view->height() + dy);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, (from + to) / 2);
         QTest::mouseMove(view, to);
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     } else if (step == QLatin1String("clickbelow")) {
@@ -503,6 +513,11 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("appended lines leave a cursor before the end") << kTranscript << 3 << "append:1 Down type:Z";
     QTest::newRow("a selection to the end grows with them") << kTranscript << 20 << "Ctrl+Shift+End append:1";
     QTest::newRow("lines appended to an empty box") << QString() << 0 << "append:1 append:2 Down type:Z";
+    const int line25 = static_cast<int>(many.indexOf(QStringLiteral("строка 25")));
+    const int line28 = static_cast<int>(many.indexOf(QStringLiteral("строка 28")));
+    QTest::newRow("a drag out below scrolls only by the timer") << many << 0 << "dragout:20,17";
+    QTest::newRow("a drag out above selects at the pointer's x")
+        << many << 0 << QStringLiteral("bar:20 dragout:%1,-5 bar:20 dragout:%2,-25").arg(line25 + 4).arg(line28 + 2);
     QTest::newRow("Ctrl+A keeps the view") << many << 0 << "Ctrl+A wheel:2 Ctrl+A";
     QTest::newRow("Select All keeps the view") << many << 0 << "wheel:2 menu:select-all";
 }

@@ -34,7 +34,7 @@
 
 #include "GeneralExamples.h"
 #include "GeneralParser.h"
-#include "GeneralSearch.h"
+#include "SearchThread.h"
 #include "SolutionTable.h"
 #include "Utf8Decoder.h"
 
@@ -105,6 +105,8 @@ GeneralWindow* GeneralWindow::Open(const QString& puzzle) {
     if (!window) {
         window = new GeneralWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // A program ended from the form takes the window and its search along.
+        connect(qApp, &QCoreApplication::aboutToQuit, window, [open = window.data()] { delete open; });
     }
     if (!puzzle.isEmpty()) window->setPuzzle(puzzle);
     window->show();
@@ -303,7 +305,7 @@ void GeneralWindow::start() {
         complete_ = false;
         secondsBefore_ = 0;
         running_.start();
-        search_ = std::make_unique<GeneralSearch>(*parsed.puzzle, static_cast<std::uint64_t>(most_->value()));
+        search_ = std::make_unique<SearchThread>(*parsed.puzzle, static_cast<std::uint64_t>(most_->value()));
     } catch (const std::exception& error) {
         showRefusal(tr("не удалось решить: %1").arg(QString::fromLocal8Bit(error.what())), 0);
         return;
@@ -333,7 +335,7 @@ double GeneralWindow::secondsSearched() const {
 
 void GeneralWindow::poll() {
     if (!search_) return;
-    const GeneralSearch::Status status = search_->Take(taken_);
+    const SearchThread::Status status = search_->Take(taken_);
     if (!taken_.empty()) {
         model_->Append(taken_);
         taken_.clear();
@@ -459,8 +461,13 @@ void GeneralWindow::saveWithDialog() {
 void GeneralWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-        if (button && button->isEnabled()) {
+        // Enter presses a focused push button, as Space does; on any other
+        // control (the leading-zeros box too) it starts.
+        QWidget* focused = focusWidget();
+        auto* button = qobject_cast<QPushButton*>(focused);
+        if (focused == examplesButton_) {
+            examplesButton_->showMenu();
+        } else if (button && button->isEnabled()) {
             button->click();
         } else if (start_->isEnabled()) {
             start();

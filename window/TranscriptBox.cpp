@@ -553,6 +553,15 @@ void TranscriptBox::forEachVisibleLine(Visit visit, qreal below) const {
 // As Qt's plain-text edit finds it: the row under the point, the end of a
 // line whose rows all lie above it, and the end of the text below the last line.
 qsizetype TranscriptBox::positionAt(const QPoint& point) const {
+    if (point.y() < 0 && firstVisibleRow() > 0) {
+        // Above the view: on a row scrolled out above, at the point's x.
+        const auto above = static_cast<qsizetype>(-point.y() / rowHeight());
+        const auto [index, row] = lineAtRow(std::max<qsizetype>(0, firstVisibleRow() - 1 - above));
+        QTextLayout layout;
+        layOut(layout, index);
+        const QTextLine shown = layout.lineAt(static_cast<int>(std::min<qsizetype>(row, layout.lineCount() - 1)));
+        return lineStart(index) + shown.xToCursor(point.x() - kMargin);
+    }
     qsizetype found = -1;
     forEachVisibleLine(
         [&](qsizetype index, const QTextLayout& layout, QPointF origin) {
@@ -763,7 +772,7 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
     auto [from, to] = unitAt(position, unit_);
     if (unit_ == Unit::Word) {
         if (position >= unitAnchor_.first && position <= unitAnchor_.second) {
-            placeCursor(unitAnchor_.second, unitAnchor_.first);
+            placeCursor(unitAnchor_.second, unitAnchor_.first, {.keepView = true});
             return;
         }
         const qreal x = dragPoint_.x();
@@ -775,9 +784,9 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
         }
     }
     if (from < unitAnchor_.first) {
-        placeCursor(from, unitAnchor_.second);
+        placeCursor(from, unitAnchor_.second, {.keepView = true});
     } else {
-        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first);
+        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first, {.keepView = true});
     }
 }
 
@@ -997,10 +1006,12 @@ void TranscriptBox::mouseMoveEvent(QMouseEvent* event) {
     selectToDragPoint();
 }
 
+// The view does not follow the selection's edge out of it: outside, only the
+// timer scrolls, a row a tick, as in Qt's edit.
 void TranscriptBox::selectToDragPoint() {
     const qsizetype at = positionAt(dragPoint_);
     if (unit_ == Unit::Character) {
-        placeCursor(at, anchor_);
+        placeCursor(at, anchor_, {.keepView = true});
     } else {
         selectByUnitTo(at);
     }
@@ -1008,7 +1019,11 @@ void TranscriptBox::selectToDragPoint() {
 
 void TranscriptBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    autoScroll_.stop();
+    // Let go outside, the view shows where the selection ends, as in Qt's edit.
+    if (autoScroll_.isActive()) {
+        autoScroll_.stop();
+        ensureCursorVisible();
+    }
     if (mayDrag_) {
         // A click in the selection without a drag puts the cursor there.
         const qsizetype at = positionAt(event->position().toPoint());
