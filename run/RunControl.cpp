@@ -12,7 +12,7 @@
 RunControl::RunControl(RunWindow& window) : window_(window) {}
 
 void RunControl::Draw(const status::Place& place, std::u32string_view text) {
-    window_.DrawText(place.baseX + status::kXOffset, place.y, text, place.font);
+    window_.DrawText(place.baseX + status::kShiftX, place.y, text, place.font);
 }
 
 // The drawn texts are built in one buffer that keeps its room: the candidate is
