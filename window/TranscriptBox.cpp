@@ -804,6 +804,8 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
         const QRect start = cursorRect(from);
         const QRect end = cursorRect(to);
         if (start.isValid() && end.isValid() && start.top() == end.top()) {
+            // Off every word, past a row's last one too, the selection stays as it is.
+            if (from == to || x < start.left() || x > end.left()) return;
             if (x - start.left() < end.left() - x) to = from;
             else from = to;
         }
