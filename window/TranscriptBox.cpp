@@ -118,7 +118,6 @@ void TranscriptBox::appendLine(std::u32string_view line) {
 // A box the user has emptied still gets a line break first, so that taking
 // back the user's deletion cannot run their last line into the program's.
 qsizetype TranscriptBox::startAppend() {
-    if (untoldFrom_ < 0 && QAccessible::isActive()) untoldFrom_ = text_.size();
     if (!text_.isEmpty() || !undo_.empty()) {
         text_.append(QLatin1Char('\n'));
         lineStarts_.push_back(text_.size());
@@ -150,7 +149,10 @@ void TranscriptBox::finishAppend(qsizetype end, qsizetype start) {
     followEnd_ = true;
     assertInvariants();
     scheduleSync();
-    if (untoldFrom_ >= 0 && !tellTimer_.isActive()) {
+    // The first line since screen readers were last told starts the timer
+    // that tells them; whether any listens is asked only then.
+    if (untoldFrom_ < 0) {
+        untoldFrom_ = end;
         const qint64 since = lastTold_.isValid() ? lastTold_.elapsed() : kTellIntervalMs;
         tellTimer_.start(static_cast<int>(std::max<qint64>(0, kTellIntervalMs - since)), this);
     }
