@@ -40,10 +40,7 @@ bool IsLetter(char32_t c) {
     }
 }
 
-bool IsSpace(char32_t c) {
-    return c == U'\t' || c == U'\r' || c == U'\n' ||
-           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
-}
+bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 int DigitValue(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
@@ -392,6 +389,11 @@ private:
 };
 
 }  // namespace
+
+bool GeneralParser::IsSpace(char32_t c) {
+    return c == U'\t' || c == U'\r' || c == U'\n' ||
+           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
+}
 
 std::string GeneralParser::Fill(std::string_view format, std::span<const std::string> arguments) {
     std::string out;
