@@ -101,12 +101,25 @@ bool Expression::FoldLinear(int node, const BigInteger& factor, std::vector<BigI
     }
 }
 
+bool Expression::HasRounding(int node) const {
+    std::vector<int> pending{node};
+    while (!pending.empty()) {
+        const GeneralNode& n = Node(pending.back());
+        pending.pop_back();
+        if (n.kind == Kind::FloorDivide || n.kind == Kind::Remainder) return true;
+        if (n.kind == Kind::Word || n.kind == Kind::Constant) continue;
+        pending.push_back(n.left);
+        if (n.kind != Kind::Power) pending.push_back(n.right);
+    }
+    return false;
+}
+
 bool Expression::HasQuotient(int node) const {
     std::vector<int> pending{node};
     while (!pending.empty()) {
         const GeneralNode& n = Node(pending.back());
         pending.pop_back();
-        if (n.kind == Kind::Divide) return true;
+        if (n.kind == Kind::Divide || n.kind == Kind::FloorDivide || n.kind == Kind::Remainder) return true;
         if (n.kind == Kind::Word || n.kind == Kind::Constant) continue;
         pending.push_back(n.left);
         if (n.kind != Kind::Power) pending.push_back(n.right);

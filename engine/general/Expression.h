@@ -46,7 +46,10 @@ public:
     // Adds factor times a node to weights by letter and to a constant, when
     // the node is a linear combination of words with constant factors.
     bool FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights, BigInteger& constant) const;
+    // Whether a quotient (/, // or %) is below the node.
     bool HasQuotient(int node) const;
+    // Whether a rounded quotient (// or %) is below the node.
+    bool HasRounding(int node) const;
     // Every letter of every word below the node, repeats included.
     void CollectLetters(int node, std::vector<int>& letters) const;
     // The words below the node, left to right.

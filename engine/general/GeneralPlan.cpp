@@ -92,6 +92,7 @@ private:
         const int base = plan_.base;
         for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
             Folded& fold = folded_.emplace_back();
+            if (equation.relation != GeneralPuzzle::Relation::Equal) continue;
             std::vector<BigInteger> weights(Count());
             BigInteger constant, one, minusOne;
             mpz_set_si(one.get(), 1);
@@ -221,8 +222,11 @@ private:
                 AddLinear(byDepth, folded_[e].constant);
             } else {
                 const GeneralPuzzle::Equation& equation = puzzle_.Equations()[e];
-                const int index = AddExact(equation.left, equation.right);
-                if (!plan_.exact[static_cast<std::size_t>(index)].modular)
+                const int index = AddExact(equation.left, equation.right, equation.relation);
+                const bool cleared = equation.relation == GeneralPuzzle::Relation::Equal &&
+                                     !plan_.expression.HasRounding(equation.left) &&
+                                     !plan_.expression.HasRounding(equation.right);
+                if (cleared && !plan_.exact[static_cast<std::size_t>(index)].modular)
                     AddCleared(plan_.exact[static_cast<std::size_t>(index)].left,
                                plan_.exact[static_cast<std::size_t>(index)].right);
             }
@@ -286,7 +290,7 @@ private:
             expression.Truncate(before);
             return;
         }
-        AddExact(clearedLeft, clearedRight);
+        AddExact(clearedLeft, clearedRight, GeneralPuzzle::Relation::Equal);
     }
 
     // n / d = r holds exactly when n = r * d and d is not 0: the product can
@@ -306,16 +310,22 @@ private:
     }
 
     // The exact equation's index.
-    int AddExact(int left, int right) {
+    // A comparison other than = is checked exactly and by ranges only.
+    int AddExact(int left, int right, GeneralPuzzle::Relation relation) {
+        using Relation = GeneralPuzzle::Relation;
         const Expression& expression = plan_.expression;
         Plan::Exact equation;
-        MoveQuotients(equation, left, right);
-        if (!expression.HasQuotient(left)) MoveQuotients(equation, right, left);
+        equation.relation = relation;
+        const bool equal = relation == Relation::Equal;
+        if (equal) {
+            MoveQuotients(equation, left, right);
+            if (!expression.HasQuotient(left)) MoveQuotients(equation, right, left);
+        }
         equation.left = left;
         equation.right = right;
-        equation.modular = !expression.HasQuotient(left) && !expression.HasQuotient(right);
-        equation.monomial =
-            expression.CollectFactors(left, equation.leftFactors) && expression.CollectFactors(right, equation.rightFactors);
+        equation.modular = equal && !expression.HasQuotient(left) && !expression.HasQuotient(right);
+        equation.monomial = equal && expression.CollectFactors(left, equation.leftFactors) &&
+                            expression.CollectFactors(right, equation.rightFactors);
         std::vector<int> letters;
         expression.CollectLetters(left, letters);
         expression.CollectLetters(right, letters);
@@ -330,7 +340,7 @@ private:
         }
         plan_.depths[static_cast<std::size_t>(added.complete)].complete.push_back(index);
         if (added.monomial) PlanQuotients(index);
-        for (int k = 0; k < added.complete; ++k)
+        for (int k = 0; k < added.complete && relation != Relation::NotEqual; ++k)
             if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < boundingLetters_)
                 plan_.depths[static_cast<std::size_t>(k)].bounded.push_back(index);
         if (added.modular) PlanColumns(index);

@@ -49,6 +49,7 @@ struct GeneralPlan {
     // digits, and before that checked modulo base^j as the lowest j columns fill.
     struct Exact {
         int left = -1, right = -1;
+        GeneralPuzzle::Relation relation = GeneralPuzzle::Relation::Equal;
         std::vector<int> nonZero;  // divisors moved across the '='
         bool modular = true;       // false when a quotient is left inside
         int complete = -1;         // depth at which its last letter gets its digit

@@ -66,6 +66,33 @@ GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSi
 
 // One sum alone runs on the search made for it, which keeps its state in its
 // arguments.
+// A comparison other than =: both sides exact, then compared.
+bool GeneralSearch::Compares(const Exact& equation) {
+    int order = 0;  // the sign of left - right
+    __int128 left128 = 0, right128 = 0;
+    const Exactly l = Evaluate128(equation.left, left128);
+    const Exactly r = l == Exactly::Fails ? l : Evaluate128(equation.right, right128);
+    if (l == Exactly::Fails || r == Exactly::Fails) return false;
+    if (l == Exactly::Holds && r == Exactly::Holds) {
+        order = (left128 > right128) - (left128 < right128);
+    } else {
+        mpz_ptr left = values_[static_cast<std::size_t>(equation.left)].get();
+        mpz_ptr right = values_[static_cast<std::size_t>(equation.right)].get();
+        if (!Evaluate(equation.left, left) || !Evaluate(equation.right, right)) return false;
+        const int compared = mpz_cmp(left, right);
+        order = (compared > 0) - (compared < 0);
+    }
+    using Relation = GeneralPuzzle::Relation;
+    switch (equation.relation) {
+    case Relation::NotEqual: return order != 0;
+    case Relation::Less: return order < 0;
+    case Relation::LessEqual: return order <= 0;
+    case Relation::Greater: return order > 0;
+    case Relation::GreaterEqual: return order >= 0;
+    default: return order == 0;
+    }
+}
+
 template <class Integer>
 void GeneralSearch::RunLinear(const GeneralPlan::Linear<Integer>& linear) {
     class Relay : public LinearSearch<Integer>::Sink {
@@ -342,6 +369,14 @@ GeneralSearch::Range GeneralSearch::Bound(int node, const FreeDigits& free) cons
         const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
         return {*std::min_element(p, p + 4), *std::max_element(p, p + 4), magnitude};
     }
+    case Kind::Remainder: {
+        // Below the divisor in magnitude, of its sign.
+        const double most = std::max(std::abs(y.low), std::abs(y.high));
+        const double slack = RoundingError(y.magnitude);
+        if (y.low > slack) return {0, most, y.magnitude};
+        if (y.high < -slack) return {-most, 0, y.magnitude};
+        return {-most, most, y.magnitude};
+    }
     default: {
         // The divisor's range widened by its rounding: within it, no 0.
         constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -349,8 +384,10 @@ GeneralSearch::Range GeneralSearch::Bound(int node, const FreeDigits& free) cons
         if (y.low <= slack && y.high >= -slack) return {-kInfinity, kInfinity, kInfinity};
         const double nearest = std::min(std::abs(y.low), std::abs(y.high)) - slack;
         const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
-        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4),
-                x.magnitude / nearest * (1 + y.magnitude / nearest)};
+        const double magnitude = x.magnitude / nearest * (1 + y.magnitude / nearest);
+        // A quotient rounded down is at most 1 below the exact one.
+        const double below = n.kind == Kind::FloorDivide ? 1 : 0;
+        return {*std::min_element(p, p + 4) - below, *std::max_element(p, p + 4), magnitude + below};
     }
     }
 }
@@ -388,7 +425,14 @@ bool GeneralSearch::MayMeet(const Exact& equation) const {
     const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
     // Integers apart by less than 1 are equal.
     const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + 1;
-    return !(left.high + slack < right.low || right.high + slack < left.low);
+    using Relation = GeneralPuzzle::Relation;
+    switch (equation.relation) {
+    case Relation::Less:
+    case Relation::LessEqual: return !(right.high + slack < left.low);
+    case Relation::Greater:
+    case Relation::GreaterEqual: return !(left.high + slack < right.low);
+    default: return !(left.high + slack < right.low || right.high + slack < left.low);
+    }
 }
 
 std::uint64_t GeneralSearch::SideResidue(const Exact& equation, bool left, const Modulus& modulus) const {
@@ -419,6 +463,7 @@ std::uint64_t GeneralSearch::Residue(int node, const Modulus& modulus) const {
     default:
         break;
     }
+    assert(n.kind == Kind::Add || n.kind == Kind::Subtract || n.kind == Kind::Multiply);
     const std::uint64_t a = Residue(n.left, modulus), c = Residue(n.right, modulus);
     switch (n.kind) {
     case Kind::Add: return modulus.Reduce(a + c);
@@ -459,6 +504,14 @@ bool GeneralSearch::Evaluate(int node, mpz_ptr out) {
     case Kind::Add: mpz_add(out, a, c); return true;
     case Kind::Subtract: mpz_sub(out, a, c); return true;
     case Kind::Multiply: mpz_mul(out, a, c); return true;
+    case Kind::FloorDivide:
+        if (mpz_sgn(c) == 0) return false;
+        mpz_fdiv_q(out, a, c);
+        return true;
+    case Kind::Remainder:
+        if (mpz_sgn(c) == 0) return false;
+        mpz_fdiv_r(out, a, c);
+        return true;
     default:  // Divide
         if (mpz_sgn(c) == 0 || !mpz_divisible_p(a, c)) return false;
         mpz_divexact(out, a, c);
@@ -501,6 +554,21 @@ GeneralSearch::Exactly GeneralSearch::Evaluate128(int node, __int128& out) const
     case Kind::Add: return __builtin_add_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
     case Kind::Subtract: return __builtin_sub_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
     case Kind::Multiply: return __builtin_mul_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
+    case Kind::FloorDivide:
+    case Kind::Remainder: {
+        if (c == 0) return Exactly::Fails;
+        if (c == -1) {  // a / -1 may overflow; a % -1 is 0
+            if (n.kind == Kind::Remainder) return out = 0, Exactly::Holds;
+            return __builtin_sub_overflow(static_cast<__int128>(0), a, &out) ? Exactly::Overflows : Exactly::Holds;
+        }
+        __int128 quotient = a / c, remainder = a % c;
+        if (remainder != 0 && (remainder < 0) != (c < 0)) {
+            --quotient;
+            remainder += c;
+        }
+        out = n.kind == Kind::FloorDivide ? quotient : remainder;
+        return Exactly::Holds;
+    }
     default:  // Divide
         if (c == 0 || a % c != 0) return Exactly::Fails;
         if (c == -1) return __builtin_sub_overflow(static_cast<__int128>(0), a, &out) ? Exactly::Overflows : Exactly::Holds;
@@ -510,6 +578,7 @@ GeneralSearch::Exactly GeneralSearch::Evaluate128(int node, __int128& out) const
 }
 
 bool GeneralSearch::HoldsExactly(const Exact& equation) {
+    if (equation.relation != GeneralPuzzle::Relation::Equal) return Compares(equation);
     __int128 left128 = 0, right128 = 0;
     const Exactly l = Evaluate128(equation.left, left128);
     const Exactly r = l == Exactly::Holds ? Evaluate128(equation.right, right128) : l;

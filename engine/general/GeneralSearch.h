@@ -57,6 +57,7 @@ private:
     bool Evaluate(int node, mpz_ptr out);
     Exactly Evaluate128(int node, __int128& out) const;
     bool HoldsExactly(const Exact& equation);
+    bool Compares(const Exact& equation);
     void AddLowDigits(const Depth& depth);
     void RemoveLowDigits(const Depth& depth);
     void Report();
