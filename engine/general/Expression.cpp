@@ -9,15 +9,15 @@
 Expression::Expression(std::vector<GeneralNode> nodes, int base, std::uint64_t columnModulus)
     : nodes_(std::move(nodes)), base_(base), constantIndex_(nodes_.size(), -1) {
     const auto b = static_cast<unsigned long>(base);
+    std::string text;
     for (std::size_t node = 0; node < nodes_.size(); ++node) {
         const GeneralNode& n = nodes_[node];
         factorCount_.push_back(FactorCount(n));
         if (n.kind != Kind::Constant) continue;
         constantIndex_[node] = static_cast<int>(constants_.size());
         Constant& constant = constants_.emplace_back();
+        SetFromDigits(constant.exact.get(), n.digits.size(), [&](std::size_t i) { return n.digits[i]; }, base, text);
         for (const std::uint8_t d : n.digits) {
-            mpz_mul_ui(constant.exact.get(), constant.exact.get(), b);
-            mpz_add_ui(constant.exact.get(), constant.exact.get(), d);
             constant.approximate = constant.approximate * base + d;
             constant.low = (constant.low * b + d) % columnModulus;
             constant.fits = constant.fits && !__builtin_mul_overflow(constant.small, static_cast<__int128>(base), &constant.small) &&
@@ -72,11 +72,7 @@ bool Expression::FoldLinear(int node, const BigInteger& factor, std::vector<BigI
             continue;
         }
         case Kind::Word: {
-            BigInteger place = factor;
-            for (auto it = n.digits.rbegin(); it != n.digits.rend(); ++it) {
-                mpz_add(weights[*it].get(), weights[*it].get(), place.get());
-                mpz_mul_ui(place.get(), place.get(), static_cast<unsigned long>(base_));
-            }
+            AddWordWeights(n.digits, factor, weights);
             return true;
         }
         case Kind::Multiply: {
@@ -98,6 +94,32 @@ bool Expression::FoldLinear(int node, const BigInteger& factor, std::vector<BigI
             return true;
         }
         }
+    }
+}
+
+// A letter's weight in a word is the sum of its places: the number whose
+// digits are 1 where the letter stands. A long word's places are read that
+// way, one number a letter, rather than by multiplying a place up digit by
+// digit, which takes time quadratic in the word's length.
+void Expression::AddWordWeights(const std::vector<std::uint8_t>& word, const BigInteger& factor,
+                                std::vector<BigInteger>& weights) const {
+    constexpr std::size_t kPlaceByPlace = 64;  // below this, place by place is as fast; not measured
+    if (word.size() <= kPlaceByPlace) {
+        BigInteger place = factor;
+        for (auto it = word.rbegin(); it != word.rend(); ++it) {
+            mpz_add(weights[*it].get(), weights[*it].get(), place.get());
+            mpz_mul_ui(place.get(), place.get(), static_cast<unsigned long>(base_));
+        }
+        return;
+    }
+    std::vector<bool> seen(weights.size(), false);
+    std::string text;
+    BigInteger places;
+    for (const std::uint8_t letter : word) {
+        if (seen[letter]) continue;
+        seen[letter] = true;
+        SetFromDigits(places.get(), word.size(), [&](std::size_t i) { return word[i] == letter ? 1 : 0; }, base_, text);
+        mpz_addmul(weights[letter].get(), places.get(), factor.get());
     }
 }
 

@@ -74,6 +74,9 @@ public:
 private:
     std::vector<GeneralNode> nodes_;
     int base_;
+    void AddWordWeights(const std::vector<std::uint8_t>& word, const BigInteger& factor,
+                        std::vector<BigInteger>& weights) const;
+
     // The factors a node counts as a product, above kMostFactors when too
     // many or when it is no product of words and constants.
     std::uint8_t FactorCount(const GeneralNode& node) const;

@@ -433,11 +433,15 @@ private:
             std::vector<double> openAfter(count + 1, 0);
             for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
             range.open = openAfter[0] + placesAt[0];
-            place = 1;
+            // One entry a letter of the word, its places summed: a long word
+            // of few letters costs a few entries a digit tried, not its length.
+            std::vector<bool> seen(count, false);
             for (std::size_t i = word.digits.size(); i-- > 0;) {
                 const auto depth = static_cast<std::size_t>(depthOf_[word.digits[i]]);
-                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), place, i == 0, openAfter[depth]});
-                place *= base;
+                if (seen[depth]) continue;
+                seen[depth] = true;
+                const bool leading = depthOf_[word.digits.front()] == static_cast<int>(depth);
+                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), placesAt[depth], leading, openAfter[depth]});
             }
             range.leadingOpen = plan_.letterLowest[word.digits.front()] != 0;
         }

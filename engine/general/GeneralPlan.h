@@ -92,8 +92,8 @@ struct GeneralPlan {
     };
     struct Occurrence {
         int node;
-        double place;
-        bool leading;
+        double place;  // the sum of the word's places that hold the letter
+        bool leading;  // the letter begins the word
         // The sum of the word's places still open after this depth, summed on
         // its own: taking places off a long word's total one by one leaves a
         // rounding error as large as the highest place.

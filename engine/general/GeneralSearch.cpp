@@ -476,12 +476,8 @@ bool GeneralSearch::Evaluate(int node, mpz_ptr out) {
     const GeneralNode& n = expression_.Node(node);
     switch (n.kind) {
     case Kind::Word:
-        mpz_set_ui(out, 0);
         steps_ += n.digits.size();
-        for (const std::uint8_t letter : n.digits) {
-            mpz_mul_ui(out, out, static_cast<unsigned long>(base_));
-            mpz_add_ui(out, out, digit_[letter]);
-        }
+        SetFromDigits(out, n.digits.size(), [&](std::size_t i) { return digit_[n.digits[i]]; }, base_, text_);
         return true;
     case Kind::Constant:
         steps_ += n.digits.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "BigInteger.h"
@@ -78,6 +79,7 @@ private:
     std::vector<Plan::WordRange> wordRange_;      // by node
     std::vector<Plan::WordRange> savedRanges_;    // to restore on the way back
     std::vector<BigInteger> values_;              // by node, for exact evaluation
+    std::string text_;                            // a long word's digits, to read in one go
 
     // The run.
     std::uint64_t steps_ = 0;
