@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <array>
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -657,6 +660,59 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralInvisibleTest, testing::Values(
                   "U+2019 RIGHT SINGLE QUOTATION MARK looks like ''' but is neither a letter nor an operator"},
     InvisibleCase{"A = '1\u200B2'", 7, "U+200B ZERO WIDTH SPACE is not a digit, in the constant at column 5"},
     InvisibleCase{"A ? B = C", 3, "'?' is neither a letter nor an operator"}));
+
+// Long chains of operators are walked without recursion: parsed and solved on
+// a thread with a small stack, every shape is read and searched to its end
+// (or to the first progress report) without overflowing it.
+TEST(GeneralDeepTest, LongChainsFitASmallStack) {
+    const auto chain = [](const std::string& first, const std::string& join, const std::string& term, int count) {
+        std::string text = first;
+        for (int i = 0; i < count; ++i) text += join + term;
+        return text;
+    };
+    const std::string product = chain("A", "*", "A", 20000);
+    const std::vector<std::string> shapes = {
+        product + " = B",
+        chain("A*A", "+", "A*A", 9999) + " = BC",
+        chain("A", "/", "A", 20000) + " = B",
+        chain("A", "//", "A", 20000) + " = B",
+        chain("(A+B)^'2'", "-", "(A+B)^'2'", 6000) + " = C",
+        product + " = B && " + product + " > C",
+        chain("'2'", "*", "'1'", 19999) + " * A = B",
+        chain("A", "*", "'1'", 20000) + " = BC",
+        chain("A/B", "+", "A", 19998) + " = CD",
+        std::string(200, '(') + "A" + std::string(200, ')') + " = " + std::string(100, '-') + "B",
+        "A ^ (" + chain("'0'", "+", "'0'", 19998) + ") = B",
+    };
+    for (const std::string& text : shapes) {
+        bool parsed = false;
+        GeneralSolver::Outcome outcome;
+        const auto run = [&] {
+            const GeneralParser::Outcome read = GeneralParser::Parse(Decode(text), {});
+            parsed = read.puzzle.has_value();
+            if (!parsed) return;
+            GeneralSolver solver(*read.puzzle);
+            outcome = solver.Solve({1}, {}, [](double) { return false; });
+        };
+        // 1 MiB: a recursion a operator would need several.
+        constexpr std::size_t kStack = std::size_t{1} << 20;
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kStack);
+        pthread_t thread;
+        auto* task = new std::function<void()>(run);
+        ASSERT_EQ(pthread_create(&thread, &attributes, [](void* data) -> void* {
+            auto* work = static_cast<std::function<void()>*>(data);
+            (*work)();
+            delete work;
+            return nullptr;
+        }, task), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
+        EXPECT_TRUE(parsed) << text.substr(0, 40);
+        EXPECT_LE(outcome.count, 1u) << text.substr(0, 40);
+    }
+}
 
 // Division by zero is never a solution and never a crash.
 TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {

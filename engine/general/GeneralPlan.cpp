@@ -285,8 +285,7 @@ private:
         const auto [rn, rd] = expression.Clear(right);
         const int clearedLeft = expression.Make(Kind::Multiply, ln, rd);
         const int clearedRight = expression.Make(Kind::Multiply, rn, ld);
-        std::vector<double> memo(expression.Size(), 0);
-        if (expression.Cost(clearedLeft, memo) + expression.Cost(clearedRight, memo) > tunables::kMostCost) {
+        if (expression.Cost(clearedLeft) + expression.Cost(clearedRight) > tunables::kMostCost) {
             expression.Truncate(before);
             return;
         }
@@ -331,6 +330,9 @@ private:
         expression.CollectLetters(right, letters);
         for (const int letter : letters)
             equation.complete = std::max(equation.complete, depthOf_[static_cast<std::size_t>(letter)]);
+        equation.leftProgram = MakeProgram(left);
+        equation.rightProgram = MakeProgram(right);
+        for (const int divisor : equation.nonZero) equation.nonZeroPrograms.push_back(MakeProgram(divisor));
         const int index = static_cast<int>(plan_.exact.size());
         plan_.exact.push_back(std::move(equation));
         const Plan::Exact& added = plan_.exact.back();
@@ -345,6 +347,15 @@ private:
                 plan_.depths[static_cast<std::size_t>(k)].bounded.push_back(index);
         if (added.modular) PlanColumns(index);
         return index;
+    }
+
+    Plan::Program MakeProgram(int root) {
+        Plan::Program program;
+        program.begin = static_cast<std::uint32_t>(plan_.programs.size());
+        const std::vector<int> order = plan_.expression.PostOrder(root);
+        plan_.programs.insert(plan_.programs.end(), order.begin(), order.end());
+        program.end = static_cast<std::uint32_t>(plan_.programs.size());
+        return program;
     }
 
     // Where one side of a product equation is known before the other, and
