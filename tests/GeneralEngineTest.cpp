@@ -737,6 +737,21 @@ TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
     EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
 }
 
+// --max N with exactly N solutions is complete; with one more it is not: for a
+// sum alone (its own search) and for a product (the general one).
+TEST(GeneralLimitTest, ExactlyMaxSolutionsIsComplete) {
+    for (const char* text : {"A + B = C", "A * B = CD"}) {
+        const GeneralPuzzle puzzle = Parse(text);
+        const std::uint64_t all = Solve(puzzle).outcome.count;
+        ASSERT_GT(all, 1u) << text;
+        const Solved exactly = Solve(puzzle, all), fewer = Solve(puzzle, all - 1);
+        EXPECT_TRUE(exactly.outcome.complete) << text;
+        EXPECT_EQ(exactly.outcome.count, all) << text;
+        EXPECT_FALSE(fewer.outcome.complete) << text;
+        EXPECT_EQ(fewer.outcome.count, all - 1) << text;
+    }
+}
+
 // Progress comes as fractions that grow, and returning false cancels: for a
 // sum alone and for a system, which are searched differently.
 class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};

@@ -115,10 +115,15 @@ void GeneralSearch::RunLinear(const GeneralPlan::Linear<Integer>& linear) {
     if (!search.Run(relay)) stopped_ = true;
 }
 
+// After the most solutions asked for, the search goes on to the next one:
+// only a solution beyond them makes the list incomplete.
 void GeneralSearch::Report() {
+    if (limits_.maxSolutions != 0 && found_ >= limits_.maxSolutions) {
+        stopped_ = true;
+        return;
+    }
     ++found_;
     if (*onSolution_ && !(*onSolution_)(std::span<const std::uint8_t>(digit_))) stopped_ = true;
-    if (limits_.maxSolutions != 0 && found_ >= limits_.maxSolutions) stopped_ = true;
 }
 
 void GeneralSearch::Descend(int depth) {
