@@ -1,17 +1,22 @@
 // cryptarithm: the program's window.
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "GeneralWindow.h"
 #include "RussianQtTranslator.h"
+#include "ScreenFit.h"
 #include "TForm1.h"
 
 namespace {
@@ -74,6 +79,27 @@ QIcon WindowIcon() {
     return icon;
 }
 
+// The application object, made a second time at a lower scale factor where
+// the one asked for would make the window larger than its screen
+// (QT_SCALE_FACTOR=2 on 800 x 600). Qt reads the factor only when made.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    // Qt takes its own options out of argv, so the second one gets a copy.
+    static std::vector<std::string> given(argv, argv + argc);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double asked = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+    if (!screen || asked <= 0) return app;
+    const double fitting = ScreenFit::FittingFactor(TForm1::kDesignedFrame.size(), *screen, asked);
+    if (fitting >= asked) return app;
+    app.reset();
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting));
+    static std::vector<char*> again;
+    for (std::string& argument : given) again.push_back(argument.data());
+    again.push_back(nullptr);
+    static int count = static_cast<int>(given.size());
+    return std::make_unique<QApplication>(count, again.data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +111,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = MakeApplication(argc, argv);
     // The X11 class of the window, which the desktop entry's StartupWMClass
     // names, so docks pair the window with its launcher.
     QApplication::setApplicationName(QStringLiteral("cryptarithm"));

@@ -26,6 +26,7 @@
 #include "ConsoleWindow.h"
 #include "GeneralConsole.h"
 #include "GeneralConsoleOptions.h"
+#include "GenerateConsole.h"
 #include "GeneralPuzzle.h"
 #include "LineReader.h"
 #include "Text.h"
@@ -139,7 +140,8 @@ std::string Help() {
               "      --format F       text (the default) or json: one object a puzzle a line,\n"
               "                       with \"puzzle\", \"solutions\" (letter to digit),\n"
               "                       \"count\", \"complete\", \"seconds\" and, in a batch,\n"
-              "                       \"line\"\n"
+              "                       \"line\"; a refused or unreadable line gets one with\n"
+              "                       \"line\", \"puzzle\", \"error\" and \"column\" in its place\n"
               "      --jobs N         solve a batch on N threads (default: one a processor);\n"
               "                       the answers keep the order of the lines\n");
 }
@@ -421,6 +423,7 @@ int main(int argc, char** argv) {
     // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
     console_text::SetPreparation(UseLocale);
+    if (generate_console::Requested(argc, argv)) return generate_console::Main(argc, argv);
     // The options' messages are the program's own, in its language.
     opterr = 0;
 

@@ -140,14 +140,22 @@ void GeneralConsole::Solve(const Line& line, Sink& sink) {
         ++solved_;
         return;
     }
-    sink.Report(Where(line.number, 0) +
-                Format(TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
-                       LineReader::kMostLineBytes) +
-                "\n");
+    Refuse(sink, line.number, nullptr, 0,
+           Format(TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
+                  LineReader::kMostLineBytes));
     malformed_ = true;
 }
 
 GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(options), output_(stdout, stderr) {}
+
+void GeneralConsole::Refuse(Sink& sink, long line, const std::u32string* puzzle, int column,
+                            const std::string& message) const {
+    // With JSON the stream holds an object for the line too, so a reader of it sees every line it sent.
+    if (options_.format == GeneralConsoleOptions::Format::Json) {
+        GeneralOutput::AppendJsonError(sink.Text(), line, puzzle, message, column);
+    }
+    sink.Report(Where(line, column) + message + "\n");
+}
 
 std::string GeneralConsole::Where(long line, int column) const {
     std::string where(kProgram);
@@ -160,7 +168,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     const Clock::time_point start = Clock::now();
     std::u32string text;
     if (!Utf8Decoder().Decode(bytes, text)) {
-        sink.Report(Where(line, 0) + Tr("the puzzle is not valid UTF-8") + "\n");
+        const std::u32string shown = Utf8Decoder::Replacing(bytes);
+        Refuse(sink, line, &shown, 0, Tr("the puzzle is not valid UTF-8"));
         malformed_ = true;
         return;
     }
@@ -171,8 +180,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         rules.digitsAsLetters = options_.digitsAsLetters;
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
-            sink.Report(Where(line, parsed.refusal.column) +
-                        GeneralParser::Fill(Tr(parsed.refusal.format), parsed.refusal.arguments) + "\n");
+            Refuse(sink, line, &text, parsed.refusal.column,
+                   GeneralParser::Fill(Tr(parsed.refusal.format), parsed.refusal.arguments));
             refused_ = true;
             return;
         }
@@ -201,11 +210,11 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     } catch (const std::bad_alloc&) {
         // This puzzle is lost, the batch goes on.
         sink.Text().clear();
-        sink.Report(Where(line, 0) + Format(Tr("cannot solve: %s"), std::strerror(ENOMEM)) + "\n");
+        Refuse(sink, line, &text, 0, Format(Tr("cannot solve: %s"), std::strerror(ENOMEM)));
         refused_ = true;
     } catch (const std::exception& error) {
         sink.Text().clear();
-        sink.Report(Where(line, 0) + Format(Tr("cannot solve: %s"), error.what()) + "\n");
+        Refuse(sink, line, &text, 0, Format(Tr("cannot solve: %s"), error.what()));
         refused_ = true;
     }
 }

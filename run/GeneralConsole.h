@@ -70,6 +70,10 @@ private:
     // Solves lines of a batch in turn, as one job; lines left when they turn
     // out slow go back to the pool, one a job.
     void SolveChunk(std::vector<Line>& lines, OrderedJobs::Output& out);
+    // Reports a line that was refused or could not be read: `message` on
+    // standard error after where it is, and with JSON an object in the output
+    // too. `puzzle` is the line's text, or null when it was not held.
+    void Refuse(Sink& sink, long line, const std::u32string* puzzle, int column, const std::string& message) const;
     std::string Where(long line, int column) const;
     // "37% searched" for a puzzle running long, with "line N: " in a batch.
     std::string SlowPuzzle() const;

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "JsonText.h"
+#include "Utf8Decoder.h"
 #include "Utf8Encoding.h"
 
 namespace {
@@ -74,6 +75,28 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
         }
     }
     pieces_.push_back({begin, literals_.size(), -1});
+}
+
+void GeneralOutput::AppendJsonError(std::string& out, long line, const std::u32string* puzzle, std::string_view error,
+                                    int column) {
+    out += '{';
+    if (line > 0) {
+        out += "\"line\":";
+        AppendNumber(out, line);
+        out += ',';
+    }
+    if (puzzle) {
+        out += "\"puzzle\":";
+        json::AppendString(out, *puzzle);
+        out += ',';
+    }
+    out += "\"error\":";
+    json::AppendString(out, Utf8Decoder::Replacing(error));
+    if (column > 0) {
+        out += ",\"column\":";
+        AppendNumber(out, column);
+    }
+    out += "}\n";
 }
 
 void GeneralOutput::Begin(std::string& out) {

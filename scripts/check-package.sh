@@ -32,6 +32,9 @@ solve_files=(
     /usr/share/locale/ru/LC_MESSAGES/cryptarithm-solve.mo
     /usr/share/man/man1/cryptarithm-solve.1.gz
     /usr/share/doc/cryptarithm-solve/copyright /usr/share/doc/cryptarithm-solve/changelog.gz
+    /usr/share/bash-completion/completions/cryptarithm-solve
+    /usr/share/zsh/vendor-completions/_cryptarithm-solve
+    /usr/share/fish/vendor_completions.d/cryptarithm-solve.fish
 )
 window_files=(
     /usr/bin/cryptarithm
@@ -125,11 +128,18 @@ dpkg --root="$root" -s cryptarithm-solve | grep -qx 'Status: install ok installe
 solve_version=$("$root/usr/bin/cryptarithm-solve" --version)
 echo "installed cryptarithm-solve --version: $solve_version"
 case "$solve_version" in *1.1*) ;; *) fail "the version text does not give 1.1: $solve_version" ;; esac
-"$root/usr/bin/cryptarithm-solve" удар + удар драка | grep -qx ' 16252' || fail "the installed solver does not solve"
+# Outputs are read whole: grep -q may close the pipe while the program writes.
+transcript=$("$root/usr/bin/cryptarithm-solve" удар + удар драка)
+grep -qx ' 16252' <<<"$transcript" || fail "the installed solver does not solve"
 # The installed catalogue is found, relative to the installed program: the
 # help is in Cyrillic letters (UTF-8 lead bytes 0xd0 and 0xd1).
-LANGUAGE=ru LC_ALL=C.UTF-8 "$root/usr/bin/cryptarithm-solve" --help | LC_ALL=C grep -q $'[\xd0\xd1]' \
-    || fail "the installed solver does not speak Russian under LANGUAGE=ru"
+help_ru=$(LANGUAGE=ru LC_ALL=C.UTF-8 "$root/usr/bin/cryptarithm-solve" --help)
+LC_ALL=C grep -q $'[\xd0\xd1]' <<<"$help_ru" || fail "the installed solver does not speak Russian under LANGUAGE=ru"
+# The installed completions complete, each in its shell.
+tests=$(dirname "$0")/../tests
+"$tests/completion_test.sh" bash "$root/usr/share/bash-completion/completions/cryptarithm-solve" "$root/usr/bin/cryptarithm-solve" | tail -n1
+"$tests/completion_test.sh" zsh "$root/usr/share/zsh/vendor-completions/_cryptarithm-solve" "$root/usr/bin/cryptarithm-solve" | tail -n1
+"$tests/completion_test.sh" fish "$root/usr/share/fish/vendor_completions.d/cryptarithm-solve.fish" "$root/usr/bin/cryptarithm-solve" | tail -n1
 dpkg_install "$window_deb"
 window_version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/cryptarithm" --version) \
     || fail "the installed cryptarithm --version fails with no display"

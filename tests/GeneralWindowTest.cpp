@@ -2,6 +2,7 @@
 // search stopped and continued against the console's full list, the table,
 // saving in the console's formats, and the ways in.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -102,6 +103,7 @@ private slots:
     void closingDuringASearchEndsIt();
     void controlGOnTheFormOpensTheWindow();
     void controlsAreNamedAndTabFollowsTheRows();
+    void cellsAndCountReachScreenReaders();
 };
 
 // A refused puzzle: the console's message and column under the line, the caret
@@ -377,6 +379,25 @@ void GeneralWindowTest::controlsAreNamedAndTabFollowsTheRows() {
         }
     }
     QVERIFY(window.width() <= 800 && window.frameGeometry().height() <= 600);
+}
+
+// A screen reader reads the table's cells, its headers and the count.
+void GeneralWindowTest::cellsAndCountReachScreenReaders() {
+    GeneralWindow window;
+    Configure(window, QStringLiteral("SEND + MORE = MONEY"), 10, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RunToEnd(window);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Child<QTableView>(window, "solutionTable"));
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("решения"));
+    QCOMPARE(table->tableInterface()->rowCount(), 1);
+    QCOMPARE(table->tableInterface()->columnCount(), 9);
+    QCOMPARE(table->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("7"));
+    QCOMPARE(table->tableInterface()->cellAt(0, 8)->text(QAccessible::Name), QStringLiteral("9567 + 1085 = 10652"));
+    QCOMPARE(table->tableInterface()->columnDescription(8), QStringLiteral("Равенство"));
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Child<QLabel>(window, "countLabel"));
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("всего решений: 1"));
 }
 
 QTEST_MAIN(GeneralWindowTest)

@@ -205,6 +205,45 @@ class RefusalTest(unittest.TestCase):
                     self.assertTrue(line.startswith(start), line)
 
 
+class JsonErrorTest(unittest.TestCase):
+    # With JSON every line sent gets its object, in line order: answers, and
+    # refused or unreadable lines with their error and column; stderr keeps the messages.
+    def test_error_objects_in_line_order(self):
+        long_line = "A" * (1 << 20) + " = B"
+        lines = ["A = B", "A + + B = C", "# comment", "", 'A = "B" \\ C', "A = \udcff", long_line,
+                 "I + BB == ILL", "ABCDEFGHIJK = A"]
+        batch = "\n".join(lines).encode("utf-8", "surrogateescape") + b"\n"
+        wanted = [
+            {"line": 1, "puzzle": "A = B", "count": 0},
+            {"line": 2, "puzzle": "A + + B = C", "error": "empty term between '+' and '+'", "column": 5},
+            {"line": 5, "puzzle": 'A = "B" \\ C', "error": "'\"' is neither a letter nor an operator", "column": 5},
+            {"line": 6, "puzzle": "A = \ufffd", "error": "the puzzle is not valid UTF-8"},
+            {"line": 7, "error": "longer than 1048576 bytes"},
+            {"line": 8, "puzzle": "I + BB == ILL", "count": 1},
+            {"line": 9, "puzzle": "ABCDEFGHIJK = A", "error": "more than 10 distinct letters in base 10",
+             "column": 11},
+        ]
+        for jobs in ("1", "4"):
+            with self.subTest(jobs=jobs):
+                status, out, err = run(["-g", "--batch", "--format", "json", "--count", "--jobs", jobs], batch)
+                self.assertEqual(status, 64)
+                got = [json.loads(line) for line in out.splitlines()]
+                for obj in got:
+                    obj.pop("seconds", None)
+                    obj.pop("complete", None)
+                self.assertEqual(got, wanted)
+                self.assertEqual(len(err.splitlines()), sum("error" in obj for obj in wanted), err)
+                for obj in wanted:
+                    if "error" in obj:
+                        where = f"-:{obj['line']}: " + (f"column {obj['column']}: " if "column" in obj else "")
+                        self.assertIn(f"cryptarithm-solve: {where}{obj['error']}\n", err)
+        status, out, err = run(["--format", "json", "A + 1 = B"])
+        self.assertEqual(status, 2)
+        self.assertEqual(json.loads(out), {"puzzle": "A + 1 = B", "column": 5, "error":
+                                           "digit '1' outside quotes: a constant is written in quotes, as '1'"})
+        self.assertTrue(err.startswith("cryptarithm-solve: column 5: digit '1'"), err)
+
+
 class TranslationTest(unittest.TestCase):
     # Under a Russian locale every message is Russian: a line left in English
     # has passed by the catalogue.

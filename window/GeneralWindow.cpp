@@ -34,7 +34,7 @@
 
 #include "GeneralExamples.h"
 #include "GeneralParser.h"
-#include "GeneralSearch.h"
+#include "SearchThread.h"
 #include "SolutionTable.h"
 #include "Utf8Decoder.h"
 
@@ -303,7 +303,7 @@ void GeneralWindow::start() {
         complete_ = false;
         secondsBefore_ = 0;
         running_.start();
-        search_ = std::make_unique<GeneralSearch>(*parsed.puzzle, static_cast<std::uint64_t>(most_->value()));
+        search_ = std::make_unique<SearchThread>(*parsed.puzzle, static_cast<std::uint64_t>(most_->value()));
     } catch (const std::exception& error) {
         showRefusal(tr("не удалось решить: %1").arg(QString::fromLocal8Bit(error.what())), 0);
         return;
@@ -333,7 +333,7 @@ double GeneralWindow::secondsSearched() const {
 
 void GeneralWindow::poll() {
     if (!search_) return;
-    const GeneralSearch::Status status = search_->Take(taken_);
+    const SearchThread::Status status = search_->Take(taken_);
     if (!taken_.empty()) {
         model_->Append(taken_);
         taken_.clear();

@@ -18,7 +18,7 @@
 
 #include "SolutionWriter.h"
 
-class GeneralSearch;
+class SearchThread;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -102,7 +102,7 @@ private:
     SolutionTable* model_ = nullptr;
     QTimer* poll_ = nullptr;
 
-    std::unique_ptr<GeneralSearch> search_;
+    std::unique_ptr<SearchThread> search_;
     std::vector<std::uint8_t> taken_;  // digits moved from the search to the table
     State state_ = State::Idle;
     bool complete_ = false;             // the last search ended by itself

@@ -574,7 +574,9 @@ void TForm1::SetEnabled(Control control, bool enabled) { widgetOf(control)->setE
 
 void TForm1::SetCountdownTicked(bool ticked) { CheckBox1->setChecked(ticked); }
 
-void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::OtherFocusReason); }
+// The run control moves the focus on from a word field on Enter: as a move by
+// Tab, so that the next field's own focus-in selects its text.
+void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::TabFocusReason); }
 
 void TForm1::Quit() {
     emit quitRequested();

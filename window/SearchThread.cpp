@@ -1,14 +1,14 @@
-#include "GeneralSearch.h"
+#include "SearchThread.h"
 
 #include <exception>
 #include <span>
 
 #include "GeneralSolver.h"
 
-GeneralSearch::GeneralSearch(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery)
+SearchThread::SearchThread(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery)
     : puzzle_(puzzle), pauseEvery_(pauseEvery), thread_([this] { Run(); }) {}
 
-GeneralSearch::~GeneralSearch() {
+SearchThread::~SearchThread() {
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;
@@ -17,9 +17,9 @@ GeneralSearch::~GeneralSearch() {
     thread_.join();
 }
 
-void GeneralSearch::Pause() { pauseAsked_ = true; }
+void SearchThread::Pause() { pauseAsked_ = true; }
 
-void GeneralSearch::Resume() {
+void SearchThread::Resume() {
     {
         const std::lock_guard lock(mutex_);
         pauseAsked_ = false;
@@ -29,7 +29,7 @@ void GeneralSearch::Resume() {
     resumed_.notify_all();
 }
 
-GeneralSearch::Status GeneralSearch::Take(std::vector<std::uint8_t>& digits) {
+SearchThread::Status SearchThread::Take(std::vector<std::uint8_t>& digits) {
     Status status;
     const std::lock_guard lock(mutex_);
     if (digits.empty()) {
@@ -46,7 +46,7 @@ GeneralSearch::Status GeneralSearch::Take(std::vector<std::uint8_t>& digits) {
     return status;
 }
 
-bool GeneralSearch::Proceed(std::unique_lock<std::mutex>& lock) {
+bool SearchThread::Proceed(std::unique_lock<std::mutex>& lock) {
     if (pauseAsked_ && !ending_) {
         paused_ = true;
         resumed_.wait(lock, [this] { return !pauseAsked_ || ending_; });
@@ -55,7 +55,7 @@ bool GeneralSearch::Proceed(std::unique_lock<std::mutex>& lock) {
     return !ending_;
 }
 
-void GeneralSearch::Run() {
+void SearchThread::Run() {
     try {
         GeneralSolver solver(puzzle_);
         solver.Solve(

@@ -14,7 +14,7 @@
 // cancel the solver: the thread waits inside the solver's next callback, so
 // resuming goes on from that very place, with no solution found twice and
 // none lost. Plain C++, so that the window only polls it.
-class GeneralSearch {
+class SearchThread {
 public:
     // What the search has come to, as last polled.
     struct Status {
@@ -27,11 +27,11 @@ public:
 
     // Starts at once. `pauseEvery` > 0 pauses the search after every that
     // many solutions, as if asked to stop.
-    GeneralSearch(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery);
+    SearchThread(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery);
     // Ends the search at its next callback and waits for the thread.
-    ~GeneralSearch();
-    GeneralSearch(const GeneralSearch&) = delete;
-    GeneralSearch& operator=(const GeneralSearch&) = delete;
+    ~SearchThread();
+    SearchThread(const SearchThread&) = delete;
+    SearchThread& operator=(const SearchThread&) = delete;
 
     // Asks the thread to wait at its next callback; at most one more solution
     // comes before it does.
