@@ -240,7 +240,8 @@ class JsonErrorTest(unittest.TestCase):
         status, out, err = run(["--format", "json", "A + 1 = B"])
         self.assertEqual(status, 2)
         self.assertEqual(json.loads(out), {"puzzle": "A + 1 = B", "column": 5, "error":
-                                           "digit '1' outside quotes: a constant is written in quotes, as '1'"})
+                                           "digit '1' outside quotes: a constant is written in quotes, as '1', "
+                                           "or --digits-as-letters reads digits as letters"})
         self.assertTrue(err.startswith("cryptarithm-solve: column 5: digit '1'"), err)
 
 
