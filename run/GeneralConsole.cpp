@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "BatchLines.h"
+#include "ConsoleReport.h"
 #include "ConsoleText.h"
 #include "General.h"
 #include "GeneralOutput.h"
@@ -29,7 +31,6 @@ using console_text::Format;
 using console_text::Tr;
 using console_text::TrPlural;
 
-constexpr std::string_view kProgram = "cryptarithm-solve: ";
 // A puzzle's text is handed on once it is this large, so one with very many
 // solutions streams instead of growing in memory.
 constexpr std::size_t kSpillBytes = 64 * 1024;
@@ -59,11 +60,6 @@ int Processors() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
     return std::max(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1);
-}
-
-bool Skipped(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    return first == std::string_view::npos || line[first] == '#';
 }
 
 // The single puzzle's sink: the text goes straight to the output.
@@ -158,7 +154,7 @@ void GeneralConsole::Refuse(Sink& sink, long line, const std::u32string* puzzle,
 }
 
 std::string GeneralConsole::Where(long line, int column) const {
-    std::string where(kProgram);
+    std::string where(console_report::kPrefix);
     if (line > 0) where += name_ + ":" + Decimal(line) + ": ";
     if (column > 0) where += Format(Tr("column %d: "), column);
     return where;
@@ -226,20 +222,27 @@ std::string GeneralConsole::SlowPuzzle() const {
     return line == 0 ? Format(Tr("%ld%% searched"), percent) : Format(Tr("line %ld: %ld%% searched"), line, percent);
 }
 
-int GeneralConsole::SolveOne(std::string_view text) {
+ExitStatus GeneralConsole::SolveOperands(std::span<char* const> operands) {
+    if (operands.empty()) return console_report::UsageError(Tr("expected a PUZZLE"));
+    std::string puzzle = operands.front();
+    for (const char* operand : operands.subspan(1)) puzzle.append(" ").append(operand);
+    return SolveOne(puzzle);
+}
+
+ExitStatus GeneralConsole::SolveOne(std::string_view text) {
     output_.ShowProgress([this]() -> std::string {
         const std::string slow = SlowPuzzle();
-        return slow.empty() ? slow : std::string(kProgram) + slow;
+        return slow.empty() ? slow : std::string(console_report::kPrefix) + slow;
     });
     DirectSink sink(output_);
     Solve(text, 0, sink);
     output_.StopProgress();
     output_.Write(sink.Text(), sink.Message());
-    if (!output_.Flush()) return kExitFailed;
-    return refused_ ? kExitRefused : malformed_ ? kExitUsage : kExitSolved;
+    if (!output_.Flush()) return ExitStatus::Failed;
+    return refused_ ? ExitStatus::Refused : malformed_ ? ExitStatus::Usage : ExitStatus::Solved;
 }
 
-int GeneralConsole::SolveBatch(int fd, std::string_view name) {
+ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
     name_ = name;
     readError_ = 0;
     readLine_ = 0;
@@ -261,7 +264,7 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
             const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
             const std::string slow = SlowPuzzle();
             const unsigned long long done = solved_;
-            std::string text = std::string(kProgram) +
+            std::string text = std::string(console_report::kPrefix) +
                                Format(TrPlural("%llu puzzle done, %lld%% of %s read",
                                                "%llu puzzles done, %lld%% of %s read", static_cast<unsigned long>(done)),
                                       done, percent, name.c_str());
@@ -278,36 +281,29 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
         });
         chunk.clear();
     };
-    LineReader lines(fd);
+    BatchLines lines(fd);
     lines.BeforeWaiting([&] {
         awaitingInput = true;
         // The lines so far are answered before the read waits for more.
         submit();
         if (jobs.Idle()) output_.Flush();
     });
-    for (bool reading = true; reading && accepted;) {
-        const LineReader::Result result = lines.Next();
+    while (accepted && lines.Next()) {
         awaitingInput = false;
-        const long line = lines.Number();
-        switch (result) {
-            case LineReader::Result::Line:
-                if (Skipped(lines.Text())) break;
-                chunk.push_back({std::string(lines.Text()), line, false});
-                break;
-            case LineReader::Result::TooLong: chunk.push_back({{}, line, true}); break;
-            case LineReader::Result::End: reading = false; break;
-            case LineReader::Result::Failed:
-                // What was read is answered; what could not be read is not taken for the end.
-                readError_ = lines.Error();
-                readLine_ = line;
-                reading = false;
-                break;
+        if (lines.TooLong()) {
+            chunk.push_back({{}, lines.Number(), true});
+        } else {
+            chunk.push_back({std::string(lines.Text()), lines.Number(), false});
         }
         if (chunk.size() >= kChunkLines) submit();
     }
+    awaitingInput = false;
+    // What was read is answered; what could not be read is not taken for the end.
+    readError_ = lines.Error();
+    readLine_ = lines.Number();
     submit();
     const bool written = jobs.Finish();
     output_.StopProgress();
-    if (!written || !output_.Flush() || readError_ != 0) return kExitFailed;
-    return malformed_ ? kExitUsage : refused_ ? kExitRefused : kExitSolved;
+    if (!written || !output_.Flush() || readError_ != 0) return ExitStatus::Failed;
+    return malformed_ ? ExitStatus::Usage : refused_ ? ExitStatus::Refused : ExitStatus::Solved;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <numeric>
 
+#include "GeneralParser.h"
 #include "JsonText.h"
 #include "Utf8Decoder.h"
 #include "Utf8Encoding.h"
@@ -14,7 +15,8 @@ constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr char32_t kQuote = U'\'';
 constexpr int kSecondsDecimals = 6;
 
-bool IsSpace(char32_t c) { return c <= U' '; }
+// The spaces the parser reads between tokens, so an echo collapses every one it took.
+bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 std::u32string_view Trimmed(std::u32string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);

@@ -105,6 +105,8 @@ GeneralWindow* GeneralWindow::Open(const QString& puzzle) {
     if (!window) {
         window = new GeneralWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // A program ended from the form takes the window and its search along.
+        connect(qApp, &QCoreApplication::aboutToQuit, window, [open = window.data()] { delete open; });
     }
     if (!puzzle.isEmpty()) window->setPuzzle(puzzle);
     window->show();
@@ -459,8 +461,13 @@ void GeneralWindow::saveWithDialog() {
 void GeneralWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-        if (button && button->isEnabled()) {
+        // Enter presses a focused push button, as Space does; on any other
+        // control (the leading-zeros box too) it starts.
+        QWidget* focused = focusWidget();
+        auto* button = qobject_cast<QPushButton*>(focused);
+        if (focused == examplesButton_) {
+            examplesButton_->showMenu();
+        } else if (button && button->isEnabled()) {
             button->click();
         } else if (start_->isEnabled()) {
             start();

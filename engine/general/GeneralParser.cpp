@@ -49,10 +49,7 @@ bool IsMark(char32_t c) {
     return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
 }
 
-bool IsSpace(char32_t c) {
-    return c == U'\t' || c == U'\r' || c == U'\n' ||
-           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
-}
+bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 int DigitValue(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
@@ -486,6 +483,11 @@ private:
 };
 
 }  // namespace
+
+bool GeneralParser::IsSpace(char32_t c) {
+    return c == U'\t' || c == U'\r' || c == U'\n' ||
+           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
+}
 
 std::string GeneralParser::Fill(std::string_view format, std::span<const std::string> arguments) {
     std::string out;

@@ -38,6 +38,10 @@ public:
         Refusal refusal;
     };
 
+    // Whether the parser takes `c` for a space between tokens: tab, CR, LF and
+    // Unicode's space separators. Echoes of a puzzle collapse the same ones.
+    static bool IsSpace(char32_t c);
+
     // The text must already be NFC. The base must be within
     // GeneralOptions::kMinBase..kMaxBase (checking it is the caller's job).
     static Outcome Parse(std::u32string_view text, const GeneralOptions& options);
