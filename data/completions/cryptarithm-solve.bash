@@ -41,7 +41,7 @@ _cryptarithm_solve() {
     fi
 
     if [[ -z $option && $cur == -* ]]; then
-        local options="-d --down --batch -g --general --base --leading-zeros --max --count
+        local options="-d --down --batch -g --general --base --leading-zeros --digits-as-letters --max --count
             --format --jobs --generate --generate= --right --min --solutions --every-digit --limit
             --difficulty -h --help -V --version --"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

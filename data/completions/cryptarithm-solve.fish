@@ -5,6 +5,7 @@ complete -c cryptarithm-solve -l batch -d 'Read puzzles from FILE, or from stand
 complete -c cryptarithm-solve -s g -l general -d 'Read --batch lines as general puzzles'
 complete -c cryptarithm-solve -l base -x -d 'The base of the numbers, 2 to 36'
 complete -c cryptarithm-solve -l leading-zeros -d 'Let a word begin with 0'
+complete -c cryptarithm-solve -l digits-as-letters -d 'Read a digit outside quotes as a symbol like a letter'
 complete -c cryptarithm-solve -l max -x -d 'Stop after N solutions, or at most N left words'
 complete -c cryptarithm-solve -l count -d 'Print only the verdict or the number found'
 complete -c cryptarithm-solve -l format -x -a 'text json' -d 'The output format'
