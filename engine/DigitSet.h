@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // Sets of decimal digits as ten-bit masks. The sizes and selections come from
-// tables: the portable x86-64 build has no popcount instruction, and the library
-// routine it would call instead is too slow for the inner loops.
+// tables: the portable x86-64 build has no popcount instruction, and with
+// std::popcount in Count and CountBelow the 20,000 random sums took 0.120 s as
+// a batch against 0.109 s with the table, the 5,000 products 0.038 s against
+// 0.036 s (cryptarithm-solve --batch, whole process, medians of 15 pairs).
 namespace digits {
 
 // The decimal radix: how many digits there are.
@@ -41,5 +43,15 @@ constexpr int Count(std::uint32_t mask) { return kSetSize[mask & kAll]; }
 
 // How many digits of the set lie below `digit`.
 constexpr int CountBelow(std::uint32_t mask, int digit) { return kSetSize[mask & (Bit(digit) - 1)]; }
+
+// Whether the digits d[0..n-1] are pairwise distinct.
+constexpr bool Distinct(const int* d, int n) {
+    std::uint32_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        if (used & Bit(d[i])) return false;
+        used |= Bit(d[i]);
+    }
+    return true;
+}
 
 }  // namespace digits

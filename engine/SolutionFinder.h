@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CandidateRank.h"
+#include "Limits.h"
 #include "Operator.h"
 #include "SolutionList.h"
 
@@ -15,18 +16,13 @@
 // cuts off almost every partial assignment early.
 class SolutionFinder {
 public:
-    using Operation = Operator;
-
-    static constexpr int kMaxLetters = CandidateRank::kMaxLength;
-    static constexpr int kMaxWordLength = 10;
-
     // A puzzle as letter positions: word[r][k] is the letter of the k-th character
     // of word r, counted from its first character.
     struct Puzzle {
         int letters = 0;
         std::array<std::array<std::uint8_t, kMaxWordLength>, 3> word{};
         std::array<int, 3> length{};
-        Operation op = Operation::Plus;
+        Operator op = Operator::Plus;
     };
 
     // Lists the solutions of the puzzle. Gives up and returns false when the search
@@ -37,34 +33,29 @@ public:
     // 0, none is above 2147483647, and the equation holds exactly.
     const std::vector<std::int32_t>& Solutions() const { return list_.Solutions(); }
 
-    // Positions, ascending, of the candidates with no leading zero under which the
-    // equation holds exactly but some number is above 2147483647: these are tested
-    // as equations and fail, which clears Found.
-    const std::vector<std::int32_t>& NearMisses() const { return list_.NearMisses(); }
-
     std::int64_t Steps() const { return steps_; }
 
 private:
     // Counts `steps` more; false, and the finder gives up, once past the limit.
     bool Spend(std::int64_t steps);
 
-    template <Operation Op>
+    template <Operator Op>
     void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums);
-    template <Operation Op>
+    template <Operator Op>
     void LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options);
-    template <Operation Op>
+    template <Operator Op>
     void Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options);
-    // Marks the candidate of digit_, a solution when its numbers are in range.
+    // Marks the candidate of digit_ a solution when its numbers are in range.
     void Mark(bool inRange);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
     void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
     void LinearLeaf();
 
-    template <Operation Op>
+    template <Operator Op>
     bool ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const;
 
-    bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
+    bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution
     bool LengthsFit(const Puzzle& puzzle);
     static int WeightDigit(std::int64_t weight, int columns);
     void PlanReach();

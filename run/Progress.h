@@ -3,13 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "Limits.h"
+
 // The progress bar's value for a candidate: its number divided by a divisor
 // that follows the letter count (the largest candidate over 20), cut to a whole
 // number.
 namespace progress {
 
+// The letter counts with a divisor: kMinLetters to the most a puzzle may have.
 inline constexpr int kMinLetters = 3;
-inline constexpr int kMaxLetters = 9;
 
 // The bar runs from 0 to kFull, which a finished run shows; in countdown the
 // bar shows kInverted less the value, so that it fills as the candidates fall.

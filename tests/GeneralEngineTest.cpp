@@ -461,7 +461,7 @@ TEST(GeneralThreeWordTest, AgreesWithTheThreeWordEngine) {
         const GeneralPuzzle puzzle = Parse(text);
         SolutionFinder::Puzzle three;
         three.letters = static_cast<int>(puzzle.Letters().size());
-        three.op = minus ? SolutionFinder::Operation::Minus : SolutionFinder::Operation::Plus;
+        three.op = minus ? Operator::Minus : Operator::Plus;
         int r = 0;
         for (const std::string& word : {a, b, c}) {
             three.length[static_cast<std::size_t>(r)] = static_cast<int>(word.size());
@@ -474,7 +474,7 @@ TEST(GeneralThreeWordTest, AgreesWithTheThreeWordEngine) {
         std::vector<Digits> expected;
         const CandidateRank rank(three.letters);
         for (const std::int32_t position : finder.Solutions()) {
-            std::array<int, CandidateRank::kMaxLength> candidate{};
+            std::array<int, kMaxLetters> candidate{};
             rank.Unrank(position, candidate.data());
             expected.emplace_back(candidate.begin(), candidate.begin() + three.letters);
         }

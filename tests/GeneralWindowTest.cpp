@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,6 +105,7 @@ private slots:
     void controlGOnTheFormOpensTheWindow();
     void controlsAreNamedAndTabFollowsTheRows();
     void cellsAndCountReachScreenReaders();
+    void looksLikeTheFormAndFollowsADarkPalette();
 };
 
 // A refused puzzle: the console's message and column under the line, the caret
@@ -317,6 +319,17 @@ void GeneralWindowTest::enterStartsAndEscapeStops() {
     QCOMPARE(window.state(), GeneralWindow::State::Running);
     QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Escape);
     QCOMPARE(window.state(), GeneralWindow::State::Stopped);
+    // On a focused button Enter presses it; on the leading-zeros box it starts, leaving the box as it was.
+    auto* more = Child<QPushButton>(window, "continueButton");
+    more->setFocus();
+    QTest::keyClick(more, Qt::Key_Return);
+    QCOMPARE(window.state(), GeneralWindow::State::Running);
+    window.stop();
+    auto* zeros = Child<QCheckBox>(window, "leadingZerosBox");
+    zeros->setFocus();
+    QTest::keyClick(zeros, Qt::Key_Return);
+    QCOMPARE(window.state(), GeneralWindow::State::Running);
+    QVERIFY(!zeros->isChecked());
     window.close();
 }
 
@@ -378,7 +391,6 @@ void GeneralWindowTest::controlsAreNamedAndTabFollowsTheRows() {
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         }
     }
-    QVERIFY(window.width() <= 800 && window.frameGeometry().height() <= 600);
 }
 
 // A screen reader reads the table's cells, its headers and the count.
@@ -398,6 +410,28 @@ void GeneralWindowTest::cellsAndCountReachScreenReaders() {
     QCOMPARE(table->tableInterface()->columnDescription(8), QStringLiteral("Равенство"));
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(Child<QLabel>(window, "countLabel"));
     QCOMPARE(count->text(QAccessible::Name), QStringLiteral("всего решений: 1"));
+}
+
+// Liberation Sans as on the form, the whole window on an 800 x 600 screen, and
+// under a dark palette the refusal still stands out from the background.
+void GeneralWindowTest::looksLikeTheFormAndFollowsADarkPalette() {
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    {
+        GeneralWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(QFontInfo(window.font()).family(), QStringLiteral("Liberation Sans"));
+        QVERIFY(window.frameGeometry().width() <= 800 && window.frameGeometry().height() <= 600);
+        QVERIFY(window.minimumSizeHint().width() <= 800 && window.minimumSizeHint().height() <= 600);
+        auto* refusal = Child<QLabel>(window, "refusalLabel");
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(40, 40, 40));
+        QVERIFY(refusal->palette().color(QPalette::WindowText).lightness() > 128);
+    }
+    QApplication::setPalette(original);
 }
 
 QTEST_MAIN(GeneralWindowTest)

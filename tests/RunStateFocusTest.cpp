@@ -46,7 +46,7 @@ void Perform(TForm1& form, const QString& step) {
     } else if (action == QLatin1String("finish")) {
         QTRY_VERIFY_WITH_TIMEOUT(RunFinished(form), 60000);
     } else if (action == QLatin1String("slice")) {
-        QTRY_VERIFY(form.run().State().Tested > 0);
+        QTRY_VERIFY(form.run().Search().Tested() > 0);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }

@@ -317,7 +317,6 @@ void TForm1::connectControls() {
     connect(Button5, &QPushButton::clicked, this, [this] { handle([this] { run_.ChooseOperator(Operator::Divide); }); });
     connect(Button6, &QPushButton::clicked, this, [this] { handle([this] { run_.Stop(); }); });
     connect(Button7, &QPushButton::clicked, this, [this] { handle([this] { run_.Continue(); }); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { run_.CountdownToggled(); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { run_.Tick(); }); });
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
                        static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
