@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # At QT_SCALE_FACTOR=2 on an 800 x 600 screen the window lies wholly on the
-# screen, at a scale lowered to fit, and still answers.
+# screen, at a scale lowered to fit.
 #   tests/small_screen_test.sh PROGRAM
 set -euo pipefail
 app=$1
-if [ -z "${CRYPTARITHM_UNDER_XVFB:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 800x600x24" env CRYPTARITHM_UNDER_XVFB=1 "$0" "$@"
-fi
 work=$(mktemp -d)
 XDG_RUNTIME_DIR=$work
 export XDG_RUNTIME_DIR
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
-QT_SCALE_FACTOR=2 "$app" &
+# Xvfb picks a free display itself (xvfb-run -a can lose a race for one with
+# the other X servers started on the machine).
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$app" &
 pid=$!
 wid=""
 for _ in $(seq 200); do
