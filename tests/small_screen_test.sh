@@ -4,31 +4,31 @@
 #   tests/small_screen_test.sh PROGRAM
 set -euo pipefail
 app=$1
+if [ -z "${CRYPTARITHM_UNDER_XVFB:-}" ]; then
+    # xvfb-run -a can lose the race for a display number to another X server
+    # started at the same moment on the machine: then it tries again.
+    for _ in 1 2 3; do
+        status=0
+        xvfb-run -a -s "-screen 0 800x600x24" env CRYPTARITHM_UNDER_XVFB=1 "$0" "$@" || status=$?
+        [ "$status" -eq 2 ] || exit "$status"
+        echo "no display to show the window on; trying again" >&2
+    done
+    exit 1
+fi
 work=$(mktemp -d)
 XDG_RUNTIME_DIR=$work
 export XDG_RUNTIME_DIR
-trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display itself (xvfb-run -a can lose a race for one with
-# the other X servers started on the machine).
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-
-QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$app" &
+QT_SCALE_FACTOR=2 "$app" &
 pid=$!
 wid=""
 for _ in $(seq 200); do
     wid=$(xdotool search --onlyvisible --name "Решение вычислительной головоломки" 2>/dev/null | head -n1) && [ -n "$wid" ] && break
+    [ -e "/proc/$pid" ] || break
     sleep 0.05
 done
-[ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
+[ -n "$wid" ] || { echo "no window" >&2; exit 2; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window: ${WIDTH}x${HEIGHT} at $X,$Y on 800x600"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ] ||
