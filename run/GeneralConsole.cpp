@@ -34,14 +34,20 @@ using console_text::TrPlural;
 // A puzzle's text is handed on once it is this large, so one with very many
 // solutions streams instead of growing in memory.
 constexpr std::size_t kSpillBytes = 64 * 1024;
-// Jobs read ahead of the oldest unwritten one, for each thread.
-constexpr std::size_t kWindowPerThread = 4;
+// Jobs read ahead of the oldest unwritten one, for each thread, and the input
+// they may hold between them: the threads run on past a slow puzzle while its
+// answer waits to be written. With four a thread a puzzle of a few ms held them
+// all up (bench/jobs_parallel_bench.sh, 25,520 cryptator puzzles on 15 threads:
+// 3.87 s against 2.52 s with 64, GNU parallel 2.64 s; medians on a loaded machine).
+constexpr std::size_t kWindowPerThread = 64;
+constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
 // Lines a job takes at most: one line a job costs more in handing over than
 // most puzzles take to solve (the 20,594 Latin additions of cryptator on 15
 // threads: 0.122 s, 0.259 s with one line a job).
 constexpr std::size_t kChunkLines = 16;
 // A job gives the lines it has not started back, one a job, once it has run
-// this long: slow puzzles are not left to one thread. A puzzle's first progress
+// this long and a thread has nothing to do: slow puzzles are not left to one
+// thread, and while every thread is busy no line pays for a hand-over. A puzzle's first progress
 // report does the same, but comes only after some 20 ms (32 lines of one 10 ms
 // product on 15 threads: 0.050 s, 0.167 s with the report alone).
 constexpr auto kChunkShareAfter = std::chrono::milliseconds(1);
@@ -93,13 +99,15 @@ public:
     void Report(std::string message) override { output_.Report(std::move(message)); }
     void Spill() override { output_.Spill(); }
     bool Failed() const override { return output_.Failed(); }
-    void Slow() override { Share(); }
+    void Slow() override {
+        if (output_.Hungry()) Share();
+    }
 
     // Before the line at `at` is solved: the lines after it go back to the
     // pool if the job has already run long.
     void Starting(std::size_t at) {
         next_ = at + 1;
-        if (Clock::now() - start_ >= kChunkShareAfter) Share();
+        if (Clock::now() - start_ >= kChunkShareAfter && output_.Hungry()) Share();
     }
 
 private:
@@ -199,8 +207,9 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
                 }
                 return !sink.Failed();
             });
+        // Read first: a write to the shared line for every puzzle would bounce it between the threads.
         long shown = line;
-        slowLine_.compare_exchange_strong(shown, -1);
+        if (slowLine_.load(std::memory_order_relaxed) == line) slowLine_.compare_exchange_strong(shown, -1);
         const std::chrono::duration<double> seconds = Clock::now() - start;
         answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
     } catch (const std::bad_alloc&) {
@@ -255,7 +264,8 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
                          if (!output_.Write(text, message)) return false;
                          // Typed or piped lines get their answers before the next read waits.
                          return !(idle && awaitingInput) || output_.Flush();
-                     });
+                     },
+                     kMostHeldBytes);
 
     struct stat file{};
     if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
@@ -274,12 +284,14 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
 
     std::vector<Line> chunk;
     bool accepted = true;  // false once the output has failed
+    std::size_t chunkBytes = 0;
     const auto submit = [&] {
         if (chunk.empty()) return;
         accepted = accepted && jobs.Submit([this, lines = std::move(chunk)](OrderedJobs::Output& out) mutable {
             SolveChunk(lines, out);
-        });
+        }, chunkBytes);
         chunk.clear();
+        chunkBytes = 0;
     };
     BatchLines lines(fd);
     lines.BeforeWaiting([&] {
@@ -294,6 +306,7 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
             chunk.push_back({{}, lines.Number(), true});
         } else {
             chunk.push_back({std::string(lines.Text()), lines.Number(), false});
+            chunkBytes += lines.Text().size();
         }
         if (chunk.size() >= kChunkLines) submit();
     }

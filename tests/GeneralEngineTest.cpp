@@ -503,7 +503,7 @@ TEST(GeneralThreeWordTest, AgreesWithTheThreeWordEngine) {
         const GeneralPuzzle puzzle = Parse(text);
         SolutionFinder::Puzzle three;
         three.letters = static_cast<int>(puzzle.Letters().size());
-        three.op = minus ? SolutionFinder::Operation::Minus : SolutionFinder::Operation::Plus;
+        three.op = minus ? Operator::Minus : Operator::Plus;
         int r = 0;
         for (const std::string& word : {a, b, c}) {
             three.length[static_cast<std::size_t>(r)] = static_cast<int>(word.size());
