@@ -217,7 +217,7 @@ private:
         for (unsigned rest = *value; rest != 0; rest /= static_cast<unsigned>(options_.base))
             folded.digits.insert(folded.digits.begin(), static_cast<std::uint8_t>(rest % static_cast<unsigned>(options_.base)));
         if (folded.digits.empty()) folded.digits.push_back(0);
-        return Join(GeneralNode::Kind::Power, base, Add(std::move(folded)));
+        return Join(GeneralNode::Kind::Power, base, Add(std::move(folded)), *value);
     }
 
     // The value of an exponent made of constants alone; empty when a letter
@@ -334,13 +334,14 @@ private:
         Refuse(start_, "an operand is missing before " + here);
     }
 
-    int Join(GeneralNode::Kind kind, int left, int right) {
+    int Join(GeneralNode::Kind kind, int left, int right, unsigned exponent = 0) {
         if (++operators_ > kMaxOperators)
             Refuse(previousStart_, "more than " + std::to_string(kMaxOperators) + " operators in one equation");
         GeneralNode node;
         node.kind = kind;
         node.left = left;
         node.right = right;
+        node.exponent = exponent;
         node.column = nodes_[static_cast<std::size_t>(left)].column;
         return Add(std::move(node));
     }
@@ -356,12 +357,7 @@ private:
         case GeneralNode::Kind::Subtract: return std::max(a, b) + 1;
         case GeneralNode::Kind::Multiply: return a + b;
         case GeneralNode::Kind::Divide: return a;
-        default: {
-            double exponent = 0;
-            for (const std::uint8_t d : nodes_[static_cast<std::size_t>(node.right)].digits)
-                exponent = exponent * options_.base + d;
-            return a * std::max(exponent, 1.0);
-        }
+        default: return a * std::max(static_cast<double>(node.exponent), 1.0);
         }
     }
 

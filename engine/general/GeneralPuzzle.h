@@ -25,6 +25,7 @@ struct GeneralNode {
     int left = -1;
     int right = -1;   // Power: always a Constant node
     int column = 0;   // 1-based column, in code points, where the node starts
+    unsigned exponent = 0;  // Power: the value of its right operand, read once
 };
 
 // A parsed puzzle: one or more equations that must all hold at once.

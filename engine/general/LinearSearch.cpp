@@ -1,13 +1,16 @@
 #include "LinearSearch.h"
 
+#include "GeneralTunables.h"
+
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <utility>
 
 namespace {
 
-// Nodes between two progress reports.
-constexpr std::uint64_t kProgressMask = (std::uint64_t{1} << 18) - 1;
+static_assert(std::has_single_bit(general_tunables::kProgressInterval));
+constexpr std::uint64_t kProgressMask = general_tunables::kProgressInterval - 1;
 // Residue steps are made only where the growth of the gcd is below this, so
 // that the product of two residues fits in 128 bits.
 constexpr __int128 kMaxGrowth = __int128{1} << 62;
@@ -33,6 +36,25 @@ Integer Gcd(Integer a, Integer b) {
 }  // namespace
 
 template <class Integer>
+bool LinearSearch<Integer>::Fits(std::span<const Integer> weights, Integer constant, int base) {
+    // |x| overflows only for the most negative value.
+    const auto magnitude = [](Integer x, Integer& out) {
+        if (__builtin_sub_overflow(Integer{0}, x, &out)) return false;
+        if (out < 0) out = -out;
+        return true;
+    };
+    Integer reach = 0;
+    if (!magnitude(constant, reach)) return false;
+    for (const Integer weight : weights) {
+        Integer term = 0;
+        if (!magnitude(weight, term) || __builtin_mul_overflow(term, Integer{base - 1}, &term) ||
+            __builtin_add_overflow(reach, term, &reach))
+            return false;
+    }
+    return true;
+}
+
+template <class Integer>
 Integer LinearSearch<Integer>::Inverse(Integer a, Integer m) {
     if (m == 1) return 0;
     __int128 r0 = m, r1 = a, t0 = 0, t1 = 1;
@@ -49,6 +71,8 @@ Integer LinearSearch<Integer>::Inverse(Integer a, Integer m) {
 template <class Integer>
 bool LinearSearch<Integer>::Plan(std::span<const Integer> weightByDepth, Integer constant,
                                  std::span<const int> lowestByDepth, int base, std::vector<Step>& steps) {
+    assert(Fits(weightByDepth, constant, base));
+    assert(lowestByDepth.size() == weightByDepth.size());
     const std::size_t count = weightByDepth.size();
     steps.assign(count, {});
     Integer modulus = 0, low = 0, high = 0;

@@ -37,8 +37,12 @@ public:
         virtual bool Progress(double fraction) = 0;                              // false stops
     };
 
+    // Whether sum(|weight|) * (base - 1) + |constant| fits in Integer, so that
+    // no partial sum of the search overflows.
+    static bool Fits(std::span<const Integer> weights, Integer constant, int base);
+
     // The steps of an equation, or false when no digits can satisfy it. The
-    // caller makes sure that sum(|weight|) * (base - 1) + |constant| fits.
+    // weights and constant must fit (asserted).
     static bool Plan(std::span<const Integer> weightByDepth, Integer constant, std::span<const int> lowestByDepth,
                      int base, std::vector<Step>& steps);
 

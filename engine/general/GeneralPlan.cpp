@@ -1,0 +1,452 @@
+#include "GeneralPlan.h"
+
+#include "GeneralTunables.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+using Kind = GeneralNode::Kind;
+using Plan = GeneralPlan;
+namespace tunables = general_tunables;
+
+// Sums whose partial values stay below this in magnitude run on 64-bit weights,
+constexpr std::int64_t kLinearLimit = std::int64_t{1} << 62;
+// and those whose partial values need at most this many bits on 128-bit ones.
+constexpr int kWideBits = 125;
+// Moduli of the column checks stay at most this, so that the product of two
+// residues fits in 64 bits.
+constexpr std::uint64_t kModulusLimit = std::uint64_t{1} << 32;
+constexpr int kNoColumn = std::numeric_limits<int>::max();
+
+// base^j for j = 0 up to the largest power below kModulusLimit.
+std::vector<std::uint64_t> ColumnPowers(int base) {
+    std::vector<std::uint64_t> powers{1};
+    while (powers.back() <= kModulusLimit / static_cast<std::uint64_t>(base))
+        powers.push_back(powers.back() * static_cast<std::uint64_t>(base));
+    return powers;
+}
+
+// Each equation folded to weights by letter, where it is a sum that fits.
+struct Folded {
+    bool linear = false;
+    std::vector<std::int64_t> weight;
+    std::int64_t constant = 0;
+    bool wide = false;  // fits 128 bits, not 64
+    std::vector<__int128> wideWeight;
+    __int128 wideConstant = 0;
+};
+
+class Planner {
+public:
+    explicit Planner(const GeneralPuzzle& puzzle)
+        : puzzle_(puzzle),
+          powers_(ColumnPowers(puzzle.Base())),
+          plan_(Expression(puzzle.Nodes(), puzzle.Base(), powers_.back())) {
+        plan_.base = puzzle.Base();
+        plan_.letters = static_cast<int>(puzzle.Letters().size());
+    }
+
+    Plan Make() {
+        ReadLetters();
+        FoldEquations();
+        ChooseOrder();
+        ChooseArithmetic();
+        PlanDepths();
+        assert(plan_.depths.size() == static_cast<std::size_t>(plan_.letters));
+        return std::move(plan_);
+    }
+
+private:
+    std::size_t Count() const { return static_cast<std::size_t>(plan_.letters); }
+    const GeneralNode& Node(int node) const { return plan_.expression.Node(node); }
+
+    // Where each letter stands: its lowest column, its nearest place to the
+    // start of a word, whether it begins one, how often it appears.
+    void ReadLetters() {
+        const std::size_t count = Count();
+        lowestColumn_.assign(count, kNoColumn);
+        fromLeft_.assign(count, kNoColumn);
+        occurrences_.assign(count, 0);
+        std::vector<bool> leading(count, false);
+        for (const GeneralNode& node : puzzle_.Nodes()) {
+            if (node.kind != Kind::Word) continue;
+            const int length = static_cast<int>(node.digits.size());
+            for (int i = 0; i < length; ++i) {
+                const std::uint8_t letter = node.digits[static_cast<std::size_t>(i)];
+                lowestColumn_[letter] = std::min(lowestColumn_[letter], length - 1 - i);
+                fromLeft_[letter] = std::min(fromLeft_[letter], i);
+                ++occurrences_[letter];
+            }
+            if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
+        }
+        for (std::size_t letter = 0; letter < count; ++letter) plan_.letterLowest.push_back(leading[letter] ? 1 : 0);
+    }
+
+    void FoldEquations() {
+        const int base = plan_.base;
+        for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+            Folded& fold = folded_.emplace_back();
+            std::vector<BigInteger> weights(Count());
+            BigInteger constant, one, minusOne;
+            mpz_set_si(one.get(), 1);
+            mpz_set_si(minusOne.get(), -1);
+            if (!plan_.expression.FoldLinear(equation.left, one, weights, constant) ||
+                !plan_.expression.FoldLinear(equation.right, minusOne, weights, constant))
+                continue;
+            BigInteger reach;
+            mpz_abs(reach.get(), constant.get());
+            for (const BigInteger& weight : weights) {
+                BigInteger term;
+                mpz_abs(term.get(), weight.get());
+                mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base - 1));
+            }
+            if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) {
+                if (mpz_sizeinbase(reach.get(), 2) > kWideBits) continue;
+                fold.wide = true;
+                for (const BigInteger& weight : weights) fold.wideWeight.push_back(weight.ToInt128());
+                fold.wideConstant = constant.ToInt128();
+                continue;
+            }
+            fold.linear = true;
+            for (const BigInteger& weight : weights) fold.weight.push_back(mpz_get_si(weight.get()));
+            fold.constant = mpz_get_si(constant.get());
+        }
+    }
+
+    // One sum alone takes its letters heaviest first, where the reach of the
+    // rest cuts off most digits; otherwise the letters go from the units column
+    // up, so that the equations can be checked modulo base^j, and within a
+    // column those nearest the start of a word first, which narrow the sides'
+    // ranges most, then those in most places; a lone equation with a wide tens
+    // column goes from the start of its words (kWideTensColumn).
+    void ChooseOrder() {
+        const std::size_t count = Count();
+        order_.resize(count);
+        std::iota(order_.begin(), order_.end(), 0);
+        const std::vector<int>& lowestColumn = lowestColumn_;
+        const std::vector<int>& fromLeft = fromLeft_;
+        const std::vector<int>& occurrences = occurrences_;
+        if (folded_.size() == 1 && folded_.front().linear) {
+            const std::vector<std::int64_t>& weight = folded_.front().weight;
+            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+                return std::abs(weight[static_cast<std::size_t>(a)]) > std::abs(weight[static_cast<std::size_t>(b)]);
+            });
+        } else if (folded_.size() == 1 && folded_.front().wide) {
+            const std::vector<__int128>& weight = folded_.front().wideWeight;
+            const auto magnitude = [&](int a) {
+                const __int128 w = weight[static_cast<std::size_t>(a)];
+                return w < 0 ? -w : w;
+            };
+            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
+        } else if (folded_.size() == 1 &&
+                   std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= tunables::kWideTensColumn) {
+            boundingLetters_ = kNoColumn;
+            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+                const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+                if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
+                if (lowestColumn[ua] != lowestColumn[ub]) return lowestColumn[ua] < lowestColumn[ub];
+                return occurrences[ua] > occurrences[ub];
+            });
+        } else {
+            std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+                const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+                if (lowestColumn[ua] != lowestColumn[ub]) return lowestColumn[ua] < lowestColumn[ub];
+                if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
+                return occurrences[ua] > occurrences[ub];
+            });
+        }
+        depthOf_.resize(count);
+        plan_.depths.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto letter = static_cast<std::size_t>(order_[k]);
+            depthOf_[letter] = static_cast<int>(k);
+            plan_.depths[k].letter = order_[k];
+            plan_.depths[k].lowest = plan_.letterLowest[letter];
+            lowestByDepth_.push_back(plan_.letterLowest[letter]);
+        }
+    }
+
+    // A sum alone runs on the search made for it, in 64 or 128 bits; anything
+    // else on the general search.
+    void ChooseArithmetic() {
+        if (folded_.size() == 1 && folded_.front().wide)
+            plan_.strategy = Plan::Strategy::Wide;
+        else if (folded_.size() == 1 && folded_.front().linear)
+            plan_.strategy = Plan::Strategy::Narrow;
+        else
+            plan_.strategy = Plan::Strategy::General;
+    }
+
+    void PlanDepths() {
+        const std::size_t count = Count();
+        const int base = plan_.base;
+        // Columns whose letters all have digits after each depth: the lowest
+        // column of the letters still to come.
+        std::vector<int> columnsDone(count, kNoColumn);
+        for (std::size_t k = count; k-- > 1;)
+            columnsDone[k - 1] = std::min(columnsDone[k], lowestColumn_[static_cast<std::size_t>(order_[k])]);
+        for (std::size_t k = 0; k < count; ++k) plan_.depths[k].columnsDone = columnsDone[k];
+        for (const std::uint64_t power : powers_) plan_.moduli.emplace_back(power);
+        for (int unit = 0; unit < base; ++unit) {
+            const int divisor = std::gcd(unit, base), stride = base / divisor;
+            plan_.stride.push_back(static_cast<std::int8_t>(stride));
+            const auto inverse = static_cast<int>(NarrowSearch::Inverse(unit / divisor % stride, stride));
+            for (int constant = 0; constant < base; ++constant) {
+                const int need = (stride - constant / divisor % stride) % stride;
+                plan_.firstDigit.push_back(
+                    static_cast<std::int8_t>(constant % divisor != 0 ? -1 : need * inverse % stride));
+            }
+        }
+
+        if (plan_.strategy == Plan::Strategy::Wide) {
+            std::vector<__int128> byDepth(count);
+            for (std::size_t k = 0; k < count; ++k)
+                byDepth[k] = folded_.front().wideWeight[static_cast<std::size_t>(order_[k])];
+            plan_.wide.constant = folded_.front().wideConstant;
+            if (!WideSearch::Plan(byDepth, plan_.wide.constant, lowestByDepth_, base, plan_.wide.steps))
+                plan_.strategy = Plan::Strategy::Impossible;
+            return;
+        }
+        for (std::size_t e = 0; e < folded_.size(); ++e) {
+            if (folded_[e].linear) {
+                std::vector<std::int64_t> byDepth(count);
+                for (std::size_t k = 0; k < count; ++k)
+                    byDepth[k] = folded_[e].weight[static_cast<std::size_t>(order_[k])];
+                AddLinear(byDepth, folded_[e].constant);
+            } else {
+                const GeneralPuzzle::Equation& equation = puzzle_.Equations()[e];
+                const int index = AddExact(equation.left, equation.right);
+                if (!plan_.exact[static_cast<std::size_t>(index)].modular)
+                    AddCleared(plan_.exact[static_cast<std::size_t>(index)].left,
+                               plan_.exact[static_cast<std::size_t>(index)].right);
+            }
+        }
+
+        // A column's last letter picked by residue passes that column's check by
+        // construction, unless a linear equation picks its digits instead.
+        for (std::size_t k = 0; k < count; ++k) {
+            Plan::Depth& depth = plan_.depths[k];
+            const int picker = depth.residuePick;
+            if (picker < 0 || depth.chooser >= 0) continue;
+            if (Capped(static_cast<int>(k)) != depth.pickColumn + 1) continue;
+            depth.modular.erase(std::find(depth.modular.begin(), depth.modular.end(), picker));
+        }
+        PlanWordRanges();
+    }
+
+    // The most columns the checks use after a depth (0 before the first).
+    int Capped(int k) const {
+        return k < 0 ? 0
+                     : std::min(plan_.depths[static_cast<std::size_t>(k)].columnsDone,
+                                static_cast<int>(powers_.size()) - 1);
+    }
+
+    void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
+        Plan::Linear<std::int64_t> linear;
+        linear.constant = constant;
+        if (!NarrowSearch::Plan(weight, constant, lowestByDepth_, plan_.base, linear.steps)) {
+            plan_.strategy = Plan::Strategy::Impossible;
+            return;
+        }
+        const int index = static_cast<int>(plan_.linear.size());
+        for (std::size_t k = 0; k < linear.steps.size(); ++k) {
+            const NarrowSearch::Step& step = linear.steps[k];
+            if (step.weight == 0) continue;
+            Plan::Depth& depth = plan_.depths[k];
+            depth.activeLinear.push_back(index);
+            const bool closes = step.pick == NarrowSearch::Pick::Last;
+            const bool chosenCloses = depth.chooser >= 0 &&
+                                      plan_.linear[static_cast<std::size_t>(depth.chooser)].steps[k].pick ==
+                                          NarrowSearch::Pick::Last;
+            if ((closes && !chosenCloses) || (step.pick == NarrowSearch::Pick::Residue && depth.chooser < 0))
+                depth.chooser = index;
+        }
+        plan_.linear.push_back(std::move(linear));
+    }
+
+    // With a quotient inside, an equation is checked only once its letters all
+    // have digits. Its sides cleared of quotients, ln / ld = rn / rd, give
+    // ln * rd = rn * ld, which holds whenever it does and can be checked column
+    // by column and by ranges: it joins as an equation of its own.
+    void AddCleared(int left, int right) {
+        Expression& expression = plan_.expression;
+        const std::size_t before = expression.Size();
+        const auto [ln, ld] = expression.Clear(left);
+        const auto [rn, rd] = expression.Clear(right);
+        const int clearedLeft = expression.Make(Kind::Multiply, ln, rd);
+        const int clearedRight = expression.Make(Kind::Multiply, rn, ld);
+        std::vector<double> memo(expression.Size(), 0);
+        if (expression.Cost(clearedLeft, memo) + expression.Cost(clearedRight, memo) > tunables::kMostCost) {
+            expression.Truncate(before);
+            return;
+        }
+        AddExact(clearedLeft, clearedRight);
+    }
+
+    // n / d = r holds exactly when n = r * d and d is not 0: the product can
+    // be checked column by column, the quotient cannot.
+    void MoveQuotients(Plan::Exact& equation, int& from, int& to) {
+        while (Node(from).kind == Kind::Divide) {
+            const GeneralNode quotient = Node(from);
+            GeneralNode product;
+            product.kind = Kind::Multiply;
+            product.left = to;
+            product.right = quotient.right;
+            product.column = quotient.column;
+            to = plan_.expression.Append(product);
+            equation.nonZero.push_back(quotient.right);
+            from = quotient.left;
+        }
+    }
+
+    // The exact equation's index.
+    int AddExact(int left, int right) {
+        const Expression& expression = plan_.expression;
+        Plan::Exact equation;
+        MoveQuotients(equation, left, right);
+        if (!expression.HasQuotient(left)) MoveQuotients(equation, right, left);
+        equation.left = left;
+        equation.right = right;
+        equation.modular = !expression.HasQuotient(left) && !expression.HasQuotient(right);
+        equation.monomial =
+            expression.CollectFactors(left, equation.leftFactors) && expression.CollectFactors(right, equation.rightFactors);
+        std::vector<int> letters;
+        expression.CollectLetters(left, letters);
+        expression.CollectLetters(right, letters);
+        for (const int letter : letters)
+            equation.complete = std::max(equation.complete, depthOf_[static_cast<std::size_t>(letter)]);
+        const int index = static_cast<int>(plan_.exact.size());
+        plan_.exact.push_back(std::move(equation));
+        const Plan::Exact& added = plan_.exact.back();
+        if (added.complete < 0) {
+            plan_.letterless.push_back(index);
+            return index;
+        }
+        plan_.depths[static_cast<std::size_t>(added.complete)].complete.push_back(index);
+        if (added.monomial) PlanQuotients(index);
+        for (int k = 0; k < added.complete; ++k)
+            if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < boundingLetters_)
+                plan_.depths[static_cast<std::size_t>(k)].bounded.push_back(index);
+        if (added.modular) PlanColumns(index);
+        return index;
+    }
+
+    // Where one side of a product equation is known before the other, and
+    // where the last letter is read off the quotient.
+    void PlanQuotients(int index) {
+        const Plan::Exact& equation = plan_.exact[static_cast<std::size_t>(index)];
+        plan_.factorComplete.resize(plan_.expression.Size(), -1);
+        const auto sideComplete = [&](const std::vector<int>& factors) {
+            int complete = -1;
+            for (const int factor : factors) {
+                int last = -1;
+                if (Node(factor).kind == Kind::Word)
+                    for (const std::uint8_t letter : Node(factor).digits) last = std::max(last, depthOf_[letter]);
+                plan_.factorComplete[static_cast<std::size_t>(factor)] = last;
+                complete = std::max(complete, last);
+            }
+            return complete;
+        };
+        const int leftDone = sideComplete(equation.leftFactors), rightDone = sideComplete(equation.rightFactors);
+        for (int k = std::min(leftDone, rightDone); k < std::max(leftDone, rightDone); ++k)
+            if (k >= 0) plan_.depths[static_cast<std::size_t>(k)].quotients.push_back({index, leftDone <= k});
+        // The equation's last letter, alone in one word of a side whose other
+        // factors and the other side are known by then, is read off the quotient.
+        const int last = equation.complete;
+        if (std::max(leftDone, rightDone) == last && std::min(leftDone, rightDone) < last && last > 0) {
+            const bool leftKnown = leftDone < last;
+            int open = -1, opened = 0;
+            for (const int factor : leftKnown ? equation.rightFactors : equation.leftFactors)
+                if (plan_.factorComplete[static_cast<std::size_t>(factor)] == last) open = factor, ++opened;
+            const std::vector<std::uint8_t>& openLetters = Node(open).digits;
+            const auto letter = static_cast<std::uint8_t>(order_[static_cast<std::size_t>(last)]);
+            int place = -1;
+            for (std::size_t i = 0; i < openLetters.size(); ++i)
+                if (openLetters[i] == letter) place = static_cast<int>(openLetters.size() - 1 - i);
+            Plan::QuotientPick& pick = plan_.depths[static_cast<std::size_t>(last)].quotientPick;
+            if (opened == 1 && place >= 0 && pick.equation < 0) pick = {index, leftKnown, open, place};
+        }
+    }
+
+    // Where the equation is checked modulo base^j, where a letter's digits
+    // are picked by residue, and where its words' low digits join.
+    void PlanColumns(int index) {
+        const Plan::Exact& equation = plan_.exact[static_cast<std::size_t>(index)];
+        for (int k = 0; k < equation.complete; ++k)
+            if (Capped(k) > Capped(k - 1)) {
+                Plan::Depth& depth = plan_.depths[static_cast<std::size_t>(k)];
+                depth.modular.push_back(index);
+                if (depth.residuePick < 0 && Capped(k - 1) >= 1) {
+                    depth.residuePick = index;
+                    depth.pickColumn = Capped(k - 1);
+                }
+            }
+        std::vector<int> words;
+        plan_.expression.CollectWords(equation.left, words);
+        plan_.expression.CollectWords(equation.right, words);
+        for (const int word : words) {
+            if (std::find(lowWords_.begin(), lowWords_.end(), word) != lowWords_.end()) continue;
+            lowWords_.push_back(word);
+            const std::vector<std::uint8_t>& wordLetters = Node(word).digits;
+            const int length = static_cast<int>(wordLetters.size());
+            for (int k = 0; k < plan_.letters; ++k)
+                for (int column = Capped(k - 1); column < std::min(Capped(k), length); ++column)
+                    plan_.depths[static_cast<std::size_t>(k)].lowDigits.push_back(
+                        {word, wordLetters[static_cast<std::size_t>(length - 1 - column)],
+                         powers_[static_cast<std::size_t>(column)]});
+        }
+    }
+
+    // Each word's range before any digit, and where each depth's letter
+    // narrows it.
+    void PlanWordRanges() {
+        const std::size_t count = Count();
+        const int base = plan_.base;
+        plan_.wordRanges.assign(plan_.expression.Size(), {});
+        for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
+            const GeneralNode& word = Node(static_cast<int>(node));
+            if (word.kind != Kind::Word) continue;
+            Plan::WordRange& range = plan_.wordRanges[node];
+            std::vector<double> placesAt(count + 1, 0);  // by depth
+            double place = 1;
+            for (std::size_t i = word.digits.size(); i-- > 0;) {
+                placesAt[static_cast<std::size_t>(depthOf_[word.digits[i]])] += place;
+                range.leadingPlace = place;
+                place *= base;
+            }
+            std::vector<double> openAfter(count + 1, 0);
+            for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
+            range.open = openAfter[0] + placesAt[0];
+            place = 1;
+            for (std::size_t i = word.digits.size(); i-- > 0;) {
+                const auto depth = static_cast<std::size_t>(depthOf_[word.digits[i]]);
+                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), place, i == 0, openAfter[depth]});
+                place *= base;
+            }
+            range.leadingOpen = plan_.letterLowest[word.digits.front()] != 0;
+        }
+    }
+
+    const GeneralPuzzle& puzzle_;
+    std::vector<std::uint64_t> powers_;  // base^j, as the moduli
+    Plan plan_;
+    std::vector<int> lowestColumn_;  // by letter
+    std::vector<int> fromLeft_;      // by letter: its nearest place to the start of a word
+    std::vector<int> occurrences_;   // by letter
+    std::vector<Folded> folded_;     // by equation
+    std::vector<int> order_;         // letter at each depth
+    std::vector<int> depthOf_;       // by letter
+    std::vector<int> lowestByDepth_;
+    std::vector<int> lowWords_;      // the words whose low digits are kept
+    int boundingLetters_ = tunables::kBoundingLetters;
+};
+
+}  // namespace
+
+GeneralPlan MakePlan(const GeneralPuzzle& puzzle) { return Planner(puzzle).Make(); }

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Expression.h"
+#include "GeneralPuzzle.h"
+#include "LinearSearch.h"
+
+// How a puzzle is searched, worked out once before the search: its equations
+// folded, the order its letters get their digits in, the arithmetic each
+// check runs in, and what happens at each depth. The search only reads it.
+
+using NarrowSearch = LinearSearch<std::int64_t>;
+using WideSearch = LinearSearch<__int128>;
+
+// A column check's modulus, below 2^32 so that the product of two residues
+// fits in 64 bits. Remainders by plain division: a reciprocal in its place
+// made the multiplications of the cryptator collections no faster (4.63 s
+// with it, 4.51 s with division, one thread).
+class Modulus {
+public:
+    explicit Modulus(std::uint64_t value) : value_(value) {}
+    std::uint64_t Value() const { return value_; }
+    std::uint64_t Reduce(std::uint64_t x) const { return x % value_; }
+    std::uint64_t Divide(std::uint64_t x) const { return x / value_; }
+
+private:
+    std::uint64_t value_;
+};
+
+struct GeneralPlan {
+    // The arithmetic the search runs in, chosen once.
+    enum class Strategy {
+        Impossible,  // an equation fails whatever the digits
+        Narrow,      // one sum alone, in 64 bits, on its own search
+        Wide,        // one sum alone, in 128 bits, on its own search
+        General,     // the depth-by-depth search below, exact where needed
+    };
+
+    // An equation folded to sum(weight[depth] * digit) + constant = 0.
+    template <class Integer>
+    struct Linear {
+        Integer constant = 0;
+        std::vector<typename LinearSearch<Integer>::Step> steps;  // by depth
+    };
+
+    // Any other equation: evaluated exactly once all of its letters have
+    // digits, and before that checked modulo base^j as the lowest j columns fill.
+    struct Exact {
+        int left = -1, right = -1;
+        std::vector<int> nonZero;  // divisors moved across the '='
+        bool modular = true;       // false when a quotient is left inside
+        int complete = -1;         // depth at which its last letter gets its digit
+        // Both sides products of words and constants: their factors, read
+        // without walking the expression.
+        bool monomial = false;
+        std::vector<int> leftFactors, rightFactors;
+    };
+
+    // After a depth at which one side of a product equation has all its
+    // digits: its value must be a multiple of the other side's known factors,
+    // and when one word is left there, the quotient must spell it.
+    struct Quotient {
+        int equation;
+        bool leftKnown;
+    };
+    struct QuotientPick {
+        int equation = -1;
+        bool leftKnown = false;
+        int word = -1;   // the one factor still open
+        int place = 0;   // where the depth's letter stands in it, from the units
+    };
+
+    // A word's value modulo base^j over its lowest j columns, kept as the
+    // columns fill: a digit that joins it at a depth.
+    struct LowDigit {
+        int node;
+        int letter;
+        std::uint64_t place;
+    };
+
+    // A word's range so far: the value of its letters with digits, the sum of
+    // the places still open, and whether its first letter, which cannot be
+    // 0, is among them.
+    struct WordRange {
+        double known = 0;
+        double open = 0;
+        double leadingPlace = 0;
+        bool leadingOpen = false;
+    };
+    struct Occurrence {
+        int node;
+        double place;
+        bool leading;
+        // The sum of the word's places still open after this depth, summed on
+        // its own: taking places off a long word's total one by one leaves a
+        // rounding error as large as the highest place.
+        double openAfter;
+    };
+
+    // What happens when the letter of one depth gets its digit.
+    struct Depth {
+        int letter = -1;
+        int lowest = 0;       // its smallest digit: 1 for a letter that begins a word
+        int columnsDone = 0;  // columns whose letters all have digits after it
+        // The linear equation that picks the digits here (the one it closes,
+        // or else one whose residue it settles), or -1 for every free digit.
+        int chooser = -1;
+        std::vector<int> activeLinear;  // linear equations its letter counts in
+        std::vector<int> modular;       // exact equations checked by residue here
+        std::vector<int> complete;      // exact equations whose letters all have digits here
+        std::vector<int> bounded;       // exact equations whose ranges are compared here
+        std::vector<Quotient> quotients;
+        QuotientPick quotientPick;
+        // An exact equation whose column `pickColumn` this letter completes.
+        // Modulo base^(column + 1) the equation is linear in the letter's digit
+        // (a square of it has base^(2 column)), so the digits that keep it form
+        // one residue class, found from two evaluations.
+        int residuePick = -1;
+        int pickColumn = 0;
+        std::vector<LowDigit> lowDigits;
+        std::vector<Occurrence> occurrences;  // where its letter stands in words
+    };
+
+    explicit GeneralPlan(Expression tree) : expression(std::move(tree)) {}
+
+    int base = 10;
+    int letters = 0;
+    Strategy strategy = Strategy::General;
+    Expression expression;  // the puzzle's nodes and those made from quotients
+    std::vector<std::uint8_t> letterLowest;  // by letter: 1 for a letter that begins a word
+    std::vector<Depth> depths;
+    std::vector<Linear<std::int64_t>> linear;  // Narrow (the one sum) and General
+    Linear<__int128> wide;                     // Wide
+    std::vector<Exact> exact;                  // General
+    std::vector<int> letterless;  // exact equations without letters, checked once
+    std::vector<int> factorComplete;  // by node: depth at which its letters all have digits
+    std::vector<Modulus> moduli;      // base^j, j = 0 up to the largest below 2^32
+    // The digits d with unit * d + constant = 0 modulo the base: the first,
+    // or -1, by unit * base + constant, and their spacing by unit.
+    std::vector<std::int8_t> firstDigit;
+    std::vector<std::int8_t> stride;
+    std::vector<WordRange> wordRanges;  // by node, before any digit
+};
+
+// Plans a puzzle's search in named steps: fold the equations, choose the
+// order, choose the arithmetic, plan the depths.
+GeneralPlan MakePlan(const GeneralPuzzle& puzzle);

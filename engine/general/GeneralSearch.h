@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "BigInteger.h"
+#include "GeneralPlan.h"
+#include "GeneralSolver.h"
+
+// The search over a plan: gives each depth's letter its digits in turn, in
+// the order the plan chose, checking what the plan says at each depth. It
+// changes nothing in the plan, so one plan could serve several searches.
+class GeneralSearch {
+public:
+    using Limits = GeneralSolver::Limits;
+    using Outcome = GeneralSolver::Outcome;
+    using SolutionSink = GeneralSolver::SolutionSink;
+    using ProgressSink = GeneralSolver::ProgressSink;
+
+    explicit GeneralSearch(const GeneralPlan& plan);
+
+    Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress);
+
+private:
+    using Plan = GeneralPlan;
+    using Depth = GeneralPlan::Depth;
+    using Exact = GeneralPlan::Exact;
+
+    // The range a node's value can still take, in floating point: wide enough
+    // to hold the exact range however the digits still to come fall. The
+    // rounding of low and high stays within a small share of magnitude, a
+    // bound on every value met on the way: a difference of two long words can
+    // be small beside the error of either.
+    struct Range {
+        double low, high, magnitude;
+    };
+    // The digits a letter still to come can take.
+    struct FreeDigits {
+        double smallest, smallestLeading, largest;
+    };
+    enum class Exactly { Holds, Fails, Overflows };
+
+    void Descend(int depth);
+    void Try(int depth, int digit);
+    bool Check(int depth);
+    void PickByQuotient(int depth);
+    void PickByResidue(int depth);
+    void TryEvery(int depth);
+    bool Divides(const Plan::Quotient& quotient, int depth) const;
+    bool Spells(int word, __int128 value) const;
+    Range Bound(int node, const FreeDigits& free) const;
+    Range WordBound(int node, const FreeDigits& free) const;
+    Range SideBound(const Exact& equation, bool left, const FreeDigits& free) const;
+    bool MayMeet(const Exact& equation) const;
+    std::uint64_t Residue(int node, const Modulus& modulus) const;
+    std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus) const;
+    bool Evaluate(int node, mpz_ptr out);
+    Exactly Evaluate128(int node, __int128& out) const;
+    bool HoldsExactly(const Exact& equation);
+    void AddLowDigits(const Depth& depth);
+    void RemoveLowDigits(const Depth& depth);
+    void Report();
+    template <class Integer>
+    void RunLinear(const GeneralPlan::Linear<Integer>& linear);
+
+    const Plan& plan_;
+    const Expression& expression_;
+    const int base_;
+    const int letters_;
+
+    // The assignment so far.
+    std::vector<std::uint8_t> digit_;  // by letter
+    std::uint64_t assigned_ = 0;       // letters with a digit, a bit each
+    std::uint64_t freeDigits_ = 0;
+    std::vector<std::int64_t> sums_;   // by linear equation
+    std::vector<std::uint64_t> lowValue_;         // by word node: its lowest columns' value
+    std::vector<Plan::WordRange> wordRange_;      // by node
+    std::vector<Plan::WordRange> savedRanges_;    // to restore on the way back
+    std::vector<BigInteger> values_;              // by node, for exact evaluation
+
+    // The run.
+    std::uint64_t steps_ = 0;
+    std::uint64_t nextProgress_ = 0;  // steps_ at the next call of the progress sink
+    std::uint64_t found_ = 0;
+    bool stopped_ = false;
+    Limits limits_;
+    const SolutionSink* onSolution_ = nullptr;
+    const ProgressSink* onProgress_ = nullptr;
+};

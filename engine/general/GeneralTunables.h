@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The general engine's tunables, each with its measured effect or "not
+// measured". None of them changes a puzzle's solutions or their order.
+namespace general_tunables {
+
+// The ranges of an equation's sides are compared after a letter among the
+// first this many of a word gets its digit: lower letters narrow them little.
+// Not measured.
+inline constexpr int kBoundingLetters = 1;
+
+// A lone equation with at least this many letters first seen in the tens
+// column takes its letters from the start of the words instead, its ranges
+// compared at every letter: from the units up, those letters would all get
+// digits before the column can be checked. On the multiplications of the
+// cryptator collections, 6.46 s in all became 5.3 s.
+inline constexpr int kWideTensColumn = 4;
+
+// An equation with a quotient inside gets a copy cleared of quotients, checked
+// column by column and by ranges, when the copy's evaluation costs at most
+// this many nodes. Not measured.
+inline constexpr double kMostCost = 600;
+
+// A side is read as a product of factors (checked by quotient and spelled
+// out) when it has at most this many. Not measured.
+inline constexpr std::size_t kMostFactors = 16;
+
+// How far a range's bounds may be off, as a share of the largest magnitude
+// met: far beyond the rounding of the few thousand operations of a puzzle's
+// expression. Not measured (it only has to be safe).
+inline constexpr double kRelativeError = 1e-9;
+
+// Work between two calls of the progress sink: a step is a digit tried, or a
+// digit read or a limb of a power computed in exact arithmetic, so that long
+// words and large powers, whose every candidate costs a long evaluation, still
+// report (and can be cancelled) often. Not measured.
+inline constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
+
+}  // namespace general_tunables
