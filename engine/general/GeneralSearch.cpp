@@ -64,6 +64,44 @@ GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSi
     return {found_, !stopped_};
 }
 
+double GeneralSearch::Estimate(int probes) {
+    assert(plan_.strategy == Plan::Strategy::General && probes > 0);
+    random_ = 0x9E3779B97F4A7C15u;
+    estimate_ = 0;
+    stopped_ = false;
+    const ProgressSink none;
+    onProgress_ = &none;
+    for (int probe = 0; probe < probes; ++probe) {
+        for (std::size_t i = 0; i < plan_.linear.size(); ++i) sums_[i] = plan_.linear[i].constant;
+        freeDigits_ = (std::uint64_t{1} << base_) - 1;
+        assigned_ = 0;
+        weight_ = 1;
+        Probe(0);
+        assert(savedRanges_.empty() && assigned_ == 0);
+    }
+    walk_ = Walk::Search;
+    return estimate_ / probes;
+}
+
+// One step of an estimate's walk: the digits tried at this depth count with
+// the weight of the nodes like this one, and a random one that passed is followed.
+void GeneralSearch::Probe(int depth) {
+    if (depth == letters_) return;
+    walk_ = Walk::Count;
+    passed_.clear();
+    tried_ = 0;
+    Branch(depth);
+    estimate_ += weight_ * tried_;
+    if (passed_.empty()) return;
+    weight_ *= static_cast<double>(passed_.size());
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 7;
+    random_ ^= random_ << 17;
+    const int digit = passed_[random_ % passed_.size()];
+    walk_ = Walk::Follow;
+    Try(depth, digit);
+}
+
 // One sum alone runs on the search made for it, which keeps its state in its
 // arguments.
 template <class Integer>
@@ -112,6 +150,11 @@ void GeneralSearch::Descend(int depth) {
             return;
         }
     }
+    Branch(depth);
+}
+
+// The digits the plan tries at a depth, each by Try.
+void GeneralSearch::Branch(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     if (at.chooser >= 0) {
         const NarrowSearch::Step& step =
@@ -167,7 +210,13 @@ void GeneralSearch::Try(int depth, int digit) {
     }
     for (const int index : at.activeLinear)
         sums_[static_cast<std::size_t>(index)] += plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
-    if (Check(depth)) Descend(depth + 1);
+    if (walk_ == Walk::Count) {
+        tried_ += 1;
+        if (Check(depth)) passed_.push_back(digit);
+    } else if (Check(depth)) {
+        if (walk_ == Walk::Follow) Probe(depth + 1);
+        else Descend(depth + 1);
+    }
     for (const int index : at.activeLinear)
         sums_[static_cast<std::size_t>(index)] -= plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
     freeDigits_ |= std::uint64_t{1} << digit;

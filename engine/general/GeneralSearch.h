@@ -21,6 +21,12 @@ public:
 
     Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress);
 
+    // An estimate of the digits a run of the general search would try, from
+    // `probes` random walks from the root to a leaf or a dead end (Knuth's
+    // estimator: at each depth the passing digits are counted and one of them
+    // followed). The same for the same plan.
+    double Estimate(int probes);
+
 private:
     using Plan = GeneralPlan;
     using Depth = GeneralPlan::Depth;
@@ -41,6 +47,8 @@ private:
     enum class Exactly { Holds, Fails, Overflows };
 
     void Descend(int depth);
+    void Branch(int depth);
+    void Probe(int depth);
     void Try(int depth, int digit);
     bool Check(int depth);
     void PickByQuotient(int depth);
@@ -77,6 +85,16 @@ private:
     std::vector<Plan::WordRange> wordRange_;      // by node
     std::vector<Plan::WordRange> savedRanges_;    // to restore on the way back
     std::vector<BigInteger> values_;              // by node, for exact evaluation
+
+    // An estimate's walk: the digits that passed at the depth being counted,
+    // the digits tried there, and the walk's weight so far.
+    enum class Walk { Search, Count, Follow };
+    Walk walk_ = Walk::Search;
+    std::vector<int> passed_;
+    double tried_ = 0;
+    double weight_ = 0;
+    double estimate_ = 0;
+    std::uint64_t random_ = 0;
 
     // The run.
     std::uint64_t steps_ = 0;
