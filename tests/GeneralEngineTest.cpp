@@ -602,15 +602,41 @@ TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
 }
 
 // --max stops the search and says it is incomplete; order is the same every run.
-TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
-    const GeneralPuzzle puzzle = Parse("A + B = C + D");
-    const Solved all = Solve(puzzle), again = Solve(puzzle), some = Solve(puzzle, 5);
+struct LimitCase {
+    const char* text;
+    int base;
+    std::uint64_t limit;
+};
+
+class GeneralLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
+    const auto [text, base, limit] = GetParam();
+    const GeneralPuzzle puzzle = Parse(text, {base, false});
+    const Solved all = Solve(puzzle), again = Solve(puzzle), some = Solve(puzzle, limit);
+    ASSERT_GT(all.solutions.size(), limit) << text;
     EXPECT_TRUE(all.outcome.complete);
     EXPECT_EQ(all.solutions, again.solutions);
     EXPECT_FALSE(some.outcome.complete);
-    EXPECT_EQ(some.outcome.count, 5u);
-    EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
+    EXPECT_EQ(some.outcome.count, limit);
+    EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + limit));
+    // A sink that stops the search sees the same first solutions.
+    std::vector<Digits> seen;
+    GeneralSolver solver(puzzle);
+    const GeneralSolver::Outcome stopped = solver.Solve({}, [&](std::span<const std::uint8_t> digits) {
+        seen.emplace_back(digits.begin(), digits.end());
+        return seen.size() < limit;
+    });
+    EXPECT_FALSE(stopped.complete);
+    EXPECT_EQ(seen, some.solutions);
 }
+
+// A sum; products that an estimate of both trees searches in the other order,
+// whose solutions are sorted back into the first order's, and one with more
+// solutions than are sorted (5544), which the first order searches again.
+INSTANTIATE_TEST_SUITE_P(Puzzles, GeneralLimitTest, testing::Values(
+    LimitCase{"A + B = C + D", 10, 5}, LimitCase{"BA * CA = DA * EA", 10, 7},
+    LimitCase{"eta * tau * chi = zeta * nu * phi", 10, 1}, LimitCase{"BA * CA * FA = DA * EA * GA", 16, 4500}));
 
 // Progress comes as fractions that grow, and returning false cancels: for a
 // sum alone and for a system, which are searched differently.

@@ -14,6 +14,21 @@ namespace {
 using Kind = GeneralNode::Kind;
 namespace tunables = general_tunables;
 
+// Whether the divisor (not 0) divides the value, and the quotient: in 64 bits
+// when both fit, as products of short words do, sparing the 128-bit division's
+// library call.
+bool DividesExactly(__int128 value, __int128 divisor, __int128& quotient) {
+    constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
+    if (value >= 0 && value <= kMost && divisor > 0 && divisor <= kMost) {
+        const auto a = static_cast<std::uint64_t>(value), b = static_cast<std::uint64_t>(divisor);
+        quotient = static_cast<__int128>(a / b);
+        return a % b == 0;
+    }
+    if (value % divisor != 0) return false;
+    quotient = value / divisor;
+    return true;
+}
+
 // How far a range's bounds may be off, for values met of at most this magnitude.
 double RoundingError(double magnitude) { return magnitude * tunables::kRelativeError; }
 
@@ -27,6 +42,7 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       digit_(static_cast<std::size_t>(plan.letters), 0),
       sums_(plan.linear.size()),
       lowValue_(plan.expression.Size(), 0),
+      wordValue_(plan.expression.Size(), 0),
       wordRange_(plan.wordRanges),
       values_(plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
@@ -205,6 +221,7 @@ void GeneralSearch::Try(int depth, int digit) {
         Plan::WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
         savedRanges_.push_back(range);
         range.known += digit * occurrence.place;
+        wordValue_[static_cast<std::size_t>(occurrence.node)] += static_cast<std::uint64_t>(digit) * occurrence.exactPlace;
         range.open = occurrence.openAfter;
         if (occurrence.leading) range.leadingOpen = false;
     }
@@ -223,6 +240,7 @@ void GeneralSearch::Try(int depth, int digit) {
     assigned_ &= ~(std::uint64_t{1} << at.letter);
     RemoveLowDigits(at);
     for (auto occurrence = at.occurrences.rbegin(); occurrence != at.occurrences.rend(); ++occurrence) {
+        wordValue_[static_cast<std::size_t>(occurrence->node)] -= static_cast<std::uint64_t>(digit) * occurrence->exactPlace;
         wordRange_[static_cast<std::size_t>(occurrence->node)] = savedRanges_.back();
         savedRanges_.pop_back();
     }
@@ -276,8 +294,9 @@ bool GeneralSearch::Divides(const Plan::Quotient& quotient, int depth) const {
         if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
     }
     if (factors == 0) return known == 0;
-    if (known % factors != 0) return false;
-    return opened != 1 || Spells(open, known / factors);
+    __int128 share = 0;
+    if (!DividesExactly(known, factors, share)) return false;
+    return opened != 1 || Spells(open, share);
 }
 
 // Whether a word with some letters still open can have the value: its known
@@ -325,8 +344,8 @@ void GeneralSearch::PickByQuotient(int depth) {
         TryEvery(depth);
         return;
     }
-    if (known % factors != 0) return;
-    __int128 quotient = known / factors;
+    __int128 quotient = 0;
+    if (!DividesExactly(known, factors, quotient)) return;
     for (int i = 0; i < pick.place; ++i) quotient /= base_;
     const auto digit = static_cast<int>(quotient % base_);
     if (digit >= at.lowest && (freeDigits_ >> digit & 1)) Try(depth, digit);
@@ -520,6 +539,11 @@ GeneralSearch::Exactly GeneralSearch::Evaluate128(int node, __int128& out) const
     const GeneralNode& n = expression_.Node(node);
     switch (n.kind) {
     case Kind::Word:
+        // Evaluated once its letters all have digits: a word that fits has its sum.
+        if (plan_.wordFits[static_cast<std::size_t>(node)]) {
+            out = static_cast<__int128>(wordValue_[static_cast<std::size_t>(node)]);
+            return Exactly::Holds;
+        }
         out = 0;
         for (const std::uint8_t letter : n.digits)
             if (__builtin_mul_overflow(out, static_cast<__int128>(base_), &out) ||
