@@ -1,24 +1,36 @@
 // cryptarithm: the program's window.
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "GeneralWindow.h"
 #include "RussianQtTranslator.h"
+#include "ScreenFit.h"
 #include "TForm1.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "usage: cryptarithm [-h | -V]\n"
+    "   or: cryptarithm --general [PUZZLE]\n"
     "Opens the window that solves letter-arithmetic puzzles; cryptarithm-solve\n"
     "solves them in a terminal. Qt's own options (-platform, -style...) are passed\n"
     "to Qt.\n"
     "\n"
+    "  -g, --general [PUZZLE]\n"
+    "                 open the window for general puzzles instead, with PUZZLE\n"
+    "                 in its line (Ctrl+G opens it from the first window too)\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the name and version and exit\n";
 
@@ -67,6 +79,27 @@ QIcon WindowIcon() {
     return icon;
 }
 
+// The application object, made a second time at a lower scale factor where
+// the one asked for would make the window larger than its screen
+// (QT_SCALE_FACTOR=2 on 800 x 600). Qt reads the factor only when made.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    // Qt takes its own options out of argv, so the second one gets a copy.
+    static std::vector<std::string> given(argv, argv + argc);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double asked = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+    if (!screen || asked <= 0) return app;
+    const double fitting = ScreenFit::FittingFactor(TForm1::kDesignedFrame.size(), *screen, asked);
+    if (fitting >= asked) return app;
+    app.reset();
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting));
+    static std::vector<char*> again;
+    for (std::string& argument : given) again.push_back(argument.data());
+    again.push_back(nullptr);
+    static int count = static_cast<int>(given.size());
+    return std::make_unique<QApplication>(count, again.data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +111,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = MakeApplication(argc, argv);
     // The X11 class of the window, which the desktop entry's StartupWMClass
     // names, so docks pair the window with its launcher.
     QApplication::setApplicationName(QStringLiteral("cryptarithm"));
@@ -89,6 +122,15 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
     RussianQtTranslator translator;
     QApplication::installTranslator(&translator);
+
+    // --general [PUZZLE] opens the general window alone; Qt has taken its own options.
+    const QStringList arguments = QApplication::arguments();
+    const qsizetype general = std::max(arguments.indexOf(QStringLiteral("--general")), arguments.indexOf(QStringLiteral("-g")));
+    if (general > 0) {
+        const bool withPuzzle = general + 1 < arguments.size() && !arguments.at(general + 1).startsWith(u'-');
+        GeneralWindow::Open(withPuzzle ? arguments.at(general + 1) : QString());
+        return QApplication::exec();
+    }
 
     TForm1 form;
     form.setWindowIcon(icon);

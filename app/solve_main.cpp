@@ -1,50 +1,32 @@
-// cryptarithm-solve: the console front end of the run control. It runs the same
-// run commands as the window, with a window of its own that streams the
-// transcript to standard output.
-#include <fcntl.h>
+// cryptarithm-solve: the console solver. This file reads the options; the
+// console program in run/ does the rest.
 #include <getopt.h>
 #include <libintl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 
-#include "BatchReader.h"
-#include "ConsolePuzzleReader.h"
+#include "ConsoleProgram.h"
+#include "ConsoleReport.h"
 #include "ConsoleText.h"
-#include "ConsoleWindow.h"
-#include "GeneralConsole.h"
 #include "GeneralConsoleOptions.h"
-#include "GeneralPuzzle.h"
+#include "GenerateConsole.h"
 #include "LineReader.h"
-#include "Text.h"
-#include "Utf8StreamWriter.h"
 
 namespace {
 
 using console_text::Format;
 using console_text::Tr;
-using console_text::TrPlural;
-
-constexpr const char* kProgram = "cryptarithm-solve";
-// The name of standard input in messages, as the batch operand that means it.
-constexpr const char* kStdinName = "-";
-
-constexpr int kExitSolved = 0;
-// The output could not be written or the input could not be read.
-constexpr int kExitFailed = 1;
-constexpr int kExitRefused = 2;
-constexpr int kExitUsage = 64;
+using console_report::kProgram;
+using console_report::UsageError;
 
 // The tool's own messages follow the locale. The locale is set up only when
 // the first of them is needed: a solver that only prints transcripts never
@@ -70,36 +52,27 @@ void UseLocale() {
     (void)ready;
 }
 
-
-// The system's text for an errno value, in the language of the messages.
-std::string ErrorText(int error) {
-    UseLocale();
-    return std::strerror(error);
-}
-
-
-// A line of the tool's own on standard error.
-void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
-
-// The two ways to call the program, a line each after `linePrefix`.
-std::string Usage(const std::string& linePrefix) {
-    return linePrefix + Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" + linePrefix +
-           Format(Tr("   or: %s [-d] --batch [FILE]"), kProgram) + "\n" + linePrefix +
-           Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" + linePrefix +
-           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]"), kProgram) + "\n";
+// The ways to call the program, a line each.
+std::string Usage() {
+    return Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" +
+           Format(Tr("   or: %s [-d] --batch [FILE]..."), kProgram) + "\n" +
+           Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" +
+           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]..."), kProgram) + "\n";
 }
 
 std::string Help() {
-    return Usage("") +
+    return Usage() +
            Format(Tr("Solves WORD1 OP WORD2 = WORD3, each letter standing for a different digit,\n"
                      "and prints the transcript of the run. OP is one of + - * / (x also means *).\n"
                      "\n"
                      "  -d, --down     search downwards, from the largest candidate\n"
-                     "      --batch[=FILE]\n"
-                     "                 read puzzles from FILE, or from standard input when FILE\n"
-                     "                 is absent or -, one a line: WORD1 OP WORD2 [=] WORD3,\n"
+                     "      --batch[=FILE] [FILE]...\n"
+                     "                 read puzzles from each FILE in turn, or from standard\n"
+                     "                 input when there is none or FILE is -, one a line:\n"
+                     "                 WORD1 OP WORD2 [=] WORD3,\n"
                      "                 fields separated by spaces or tabs; empty lines and lines\n"
-                     "                 starting with # are skipped; each transcript is followed\n"
+                     "                 whose first non-blank character is # are skipped; each\n"
+                     "                 transcript is followed\n"
                      "                 by an empty line; a refused or malformed line, or one\n"
                      "                 longer than %zu bytes, is reported on standard error\n"
                      "                 as \"FILE:N: ...\" (\"-:N: ...\" for standard input) and\n"
@@ -108,11 +81,12 @@ std::string Help() {
                      "  -V, --version  print the name and version and exit\n"
                      "      --         end of the options, so a word may start with -\n"
                      "\n"
-                     "Every line on standard error starts with \"%s: \".\n"
+                     "Every message on standard error starts with \"%s: \"; a usage error is\n"
+                     "followed by a line pointing to --help.\n"
                      "Exit status: 0 every puzzle solved; 1 the output could not be written or the\n"
                      "input could not be read; 2 a puzzle was refused; 64 a usage error or, with\n"
-                     "--batch, a malformed line. A closed pipe on standard output ends the program\n"
-                     "as the signal SIGPIPE does.\n"),
+                     "--batch, a malformed line or a FILE that cannot be opened. A closed pipe on\n"
+                     "standard output ends the program as the signal SIGPIPE does.\n"),
                   LineReader::kMostLineBytes, kProgram) +
            Tr("\n"
               "A PUZZLE given as one argument is a general puzzle: sums and differences of\n"
@@ -134,205 +108,36 @@ std::string Help() {
               "      --format F       text (the default) or json: one object a puzzle a line,\n"
               "                       with \"puzzle\", \"solutions\" (letter to digit),\n"
               "                       \"count\", \"complete\", \"seconds\" and, in a batch,\n"
-              "                       \"line\"\n"
+              "                       \"line\"; a refused or unreadable line gets one with\n"
+              "                       \"line\", \"puzzle\", \"error\" and \"column\" in its place\n"
               "      --jobs N         solve a batch on N threads (default: one a processor);\n"
               "                       the answers keep the order of the lines\n");
 }
 
-int UsageError(const std::string& what) {
-    Complain(what);
-    std::fputs(Usage(std::string(kProgram) + ": ").c_str(), stderr);
-    return kExitUsage;
-}
-
-// A reader that went away is no failure to talk about: the program ends as a
-// shell expects of one whose pipe was closed, killed by SIGPIPE.
-[[noreturn]] void EndOfPipe() {
-    std::signal(SIGPIPE, SIG_DFL);
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
-    std::raise(SIGPIPE);
-    std::_Exit(kExitFailed);
-}
-
-int WriteError(int error) {
-    if (error == EPIPE) EndOfPipe();
-    Complain(Format(Tr("cannot write the transcript: %s"), ErrorText(error).c_str()));
-    return kExitFailed;
+std::string Version() {
+    return std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n" + "Copyright (C) " + CRYPTARITHM_COPYRIGHT + "\n" +
+           Tr("License MIT (Expat): <https://opensource.org/license/mit>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // Prints a text of its own to standard output, for --help and --version.
 int PrintAndExit(const std::string& text) {
     std::fputs(text.c_str(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return WriteError(errno != 0 ? errno : EIO);
-    return kExitSolved;
-}
-
-// The console's share of a run: the window, its sink on standard output and a
-// sink for messages on standard error.
-class Solver {
-public:
-    Solver(bool down, bool interactive) : down_(down), interactive_(interactive), window_(out_) {}
-
-    // Solves one puzzle. A refusal is reported on standard error, after `where`
-    // ("FILE:3: " in a batch).
-    bool Solve(const ConsolePuzzle& puzzle, const std::string& where) {
-        const std::optional<std::u32string> refusal = window_.Solve(puzzle, down_);
-        if (!refusal) return true;
-        Report(where, text::Trim(*refusal));
-        return false;
-    }
-
-    // A message on standard error after the program's name and `where`, which
-    // goes out as the bytes it is (a file name need not be UTF-8); on a
-    // terminal the transcript so far comes first.
-    void Report(const std::string& where, std::u32string_view message) {
-        if (interactive_) out_.Flush();
-        std::fprintf(stderr, "%s: %s", kProgram, where.c_str());
-        messages_.WriteLine(message);
-        messages_.Flush();
-    }
-
-    // The same for a message of the tool's own, UTF-8 as its catalogue gives it.
-    void Report(const std::string& where, const std::string& message) {
-        if (interactive_) out_.Flush();
-        std::fprintf(stderr, "%s: %s%s\n", kProgram, where.c_str(), message.c_str());
-    }
-
-    // Writes out what is buffered; a failure ends the program as a write error.
-    void FlushOrExit() {
-        if (!out_.Flush()) std::exit(WriteError(out_.Error()));
-    }
-
-    Utf8StreamWriter& Out() { return out_; }
-    bool Interactive() const { return interactive_; }
-
-private:
-    bool down_;
-    bool interactive_;
-    Utf8StreamWriter out_{stdout};
-    Utf8StreamWriter messages_{stderr};
-    ConsoleWindow window_;
-};
-
-int SolveOne(char** operands, int count, bool down) {
-    if (count != 4) {
-        return UsageError(Format(TrPlural("expected WORD1 OP WORD2 WORD3, got %d argument",
-                                          "expected WORD1 OP WORD2 WORD3, got %d arguments",
-                                          static_cast<unsigned long>(count)),
-                                 count));
-    }
-    ConsolePuzzle puzzle;
-    std::string error;
-    ConsolePuzzleReader reader;
-    if (!reader.Read(operands[0], operands[1], operands[2], operands[3], puzzle, error)) return UsageError(error);
-
-    Solver solver(down, isatty(STDOUT_FILENO) == 1);
-    if (!solver.Solve(puzzle, "")) return kExitRefused;
-    if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
-    return kExitSolved;
-}
-
-// Opens a batch's input: `file` is the FILE of --batch=FILE, or null; an
-// operand may name it instead, and none or "-" is standard input. Sets `input`
-// and `name` and gives 0, or gives a usage error's exit status.
-int OpenBatch(const char* file, char** operands, int count, int& input, const char*& name) {
-    if (file) ++count;
-    if (count > 1) return UsageError(Format(Tr("--batch takes one FILE at most, got %d"), count));
-    if (!file && count == 1) file = operands[0];
-    const bool fromStdin = !file || std::strcmp(file, kStdinName) == 0;
-    name = fromStdin ? kStdinName : file;
-    input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        const std::string error = ErrorText(errno);
-        return UsageError(Format(Tr("cannot open %s: %s"), name, error.c_str()));
-    }
-    // A directory opens, but reads fail: say so before anything else.
-    struct stat status {};
-    if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
-        if (!fromStdin) close(input);
-        return UsageError(Format(Tr("cannot read %s: %s"), name, ErrorText(EISDIR).c_str()));
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        return static_cast<int>(console_report::WriteFailed(errno != 0 ? errno : EIO));
     }
     return 0;
 }
 
-// `file` is the FILE of --batch=FILE, or null; an operand may name it instead.
-int SolveBatch(const char* file, char** operands, int count, bool down) {
-    int input = -1;
-    const char* name = nullptr;
-    if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
-    const bool fromStdin = input == STDIN_FILENO;
-
-    Solver solver(down, isatty(STDOUT_FILENO) == 1);
-    BatchReader reader(input);
-    // A puzzle fed through a pipe or typed gets its answer before the solver
-    // waits for the next; a file or a pipe with more lines ready is answered in
-    // full buffers.
-    reader.BeforeWaiting([&solver] { solver.FlushOrExit(); });
-    const std::string where = std::string(name) + ":";
-    BatchReader::Entry entry;
-    bool refused = false;
-    bool malformed = false;
-    while (reader.Next(entry)) {
-        const std::string line = where + std::to_string(entry.line) + ": ";
-        if (!entry.wellFormed) {
-            solver.Report(line, entry.error);
-            malformed = true;
-            continue;
-        }
-        if (!solver.Solve(entry.puzzle, line)) {
-            refused = true;
-            continue;
-        }
-        solver.Out().WriteLine(U"");
-        if (solver.Out().Failed()) break;
-        if (solver.Interactive()) solver.Out().Flush();
-    }
-    const int readError = reader.Error();
-    if (!fromStdin) close(input);
-    if (!solver.Out().Flush()) return WriteError(solver.Out().Error());
-    if (readError != 0) {
-        // What was read is answered; what could not be read is not taken for the end.
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, reader.FailedLine(), ErrorText(readError).c_str()));
-        return kExitFailed;
-    }
-    return malformed ? kExitUsage : refused ? kExitRefused : kExitSolved;
-}
-
-// Solves general puzzles: the one of the command line (its operands joined by
-// spaces), or a batch.
-int SolveGeneral(const char* file, char** operands, int count, bool batch, const GeneralConsoleOptions& options) {
-    GeneralConsole console(options);
-    int status = kExitSolved;
-    const char* name = nullptr;
-    if (!batch) {
-        if (count == 0) return UsageError(Tr("expected a PUZZLE"));
-        std::string puzzle = operands[0];
-        for (int i = 1; i < count; ++i) puzzle.append(" ").append(operands[i]);
-        status = console.SolveOne(puzzle);
-    } else {
-        int input = -1;
-        if (const int usage = OpenBatch(file, operands, count, input, name)) return usage;
-        status = console.SolveBatch(input, name);
-        if (input != STDIN_FILENO) close(input);
-    }
-    if (console.WriteError() != 0) return WriteError(console.WriteError());
-    if (console.ReadError() != 0) {
-        const std::string error = ErrorText(console.ReadError());
-        Complain(Format(Tr("%s:%ld: cannot read: %s"), name, console.ReadLine(), error.c_str()));
-        return kExitFailed;
-    }
-    return status;
-}
+int ExitUsage(const std::string& message) { return static_cast<int>(UsageError(message)); }
 
 // Why a general option's argument was not taken.
 std::string GeneralOptionError(int option, const char* argument) {
     switch (option) {
         case GeneralConsoleOptions::kBase:
-            return Format(Tr("--base takes a whole number from %d to %d, not '%s'"), GeneralOptions::kMinBase,
-                          GeneralOptions::kMaxBase, argument);
+            return Format(Tr("--base takes a whole number from %d to %d, not '%s'"), GeneralConsoleOptions::kMinBase,
+                          GeneralConsoleOptions::kMaxBase, argument);
         case GeneralConsoleOptions::kMax:
             return Format(Tr("--max takes a whole number of at least 1, not '%s'"), argument);
         case GeneralConsoleOptions::kFormat: return Format(Tr("--format takes text or json, not '%s'"), argument);
@@ -363,6 +168,7 @@ int main(int argc, char** argv) {
     // what it owes is known to be lost.
     std::signal(SIGPIPE, SIG_IGN);
     console_text::SetPreparation(UseLocale);
+    if (generate_console::Requested(argc, argv)) return generate_console::Main(argc, argv);
     // The options' messages are the program's own, in its language.
     opterr = 0;
 
@@ -395,24 +201,24 @@ int main(int argc, char** argv) {
             case GeneralConsoleOptions::kCount:
             case GeneralConsoleOptions::kFormat:
             case GeneralConsoleOptions::kJobs:
-                if (!generalOptions.Set(option, optarg)) return UsageError(GeneralOptionError(option, optarg));
+                if (!generalOptions.Set(option, optarg)) return ExitUsage(GeneralOptionError(option, optarg));
                 break;
-            case ':': return UsageError(Format(Tr("option '%s' requires an argument"), argv[optind - 1]));
+            case ':': return ExitUsage(Format(Tr("option '%s' requires an argument"), argv[optind - 1]));
             case kBatch:
                 batch = true;
                 batchFile = optarg;
                 break;
             case 'h': return PrintAndExit(Help());
-            case 'V': return PrintAndExit(std::string(kProgram) + " " + CRYPTARITHM_VERSION + "\n");
-            default: return UsageError(OptionError(optopt, argv[optind - 1], "dghV"));
+            case 'V': return PrintAndExit(Version());
+            default: return ExitUsage(OptionError(optopt, argv[optind - 1], "dghV"));
         }
     }
-    char** operands = argv + optind;
-    const int count = argc - optind;
-    // One operand is a general puzzle; four are a three-word one.
-    general = general || (!batch && count == 1);
-    if (general && down) return UsageError(Tr("--down is for three-word puzzles only"));
-    if (general) return SolveGeneral(batchFile, operands, count, batch, generalOptions);
-    if (generalOptions.given) return UsageError(Tr("the general options need one PUZZLE, or -g with --batch"));
-    return batch ? SolveBatch(batchFile, operands, count, down) : SolveOne(operands, count, down);
+    ConsoleRequest request;
+    request.general = general;
+    request.batch = batch;
+    request.down = down;
+    request.batchFile = batchFile;
+    request.operands = std::span<char* const>(argv + optind, static_cast<std::size_t>(argc - optind));
+    request.generalOptions = generalOptions;
+    return static_cast<int>(RunConsole(request));
 }

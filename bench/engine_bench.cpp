@@ -13,26 +13,9 @@
 
 namespace {
 
-class QuietHost : public PreparationHost {
-public:
-    explicit QuietHost(bool down) : down_(down) {}
-    bool CountdownTicked() const override { return down_; }
-    void ShowMessage(std::u32string_view, std::u32string_view) override {}
-
-private:
-    bool down_;
-};
-
-TSearchState Prepared(const std::u32string& w1, const std::u32string& op, const std::u32string& w2,
-                      const std::u32string& w3, bool down) {
-    TSearchState s;
-    s.Word1 = w1;
-    s.Word2 = w2;
-    s.Word3 = w3;
-    s.Op = op;
-    QuietHost host(down);
-    Prepare(s, host);
-    return s;
+PreparedPuzzle Prepared(const std::u32string& w1, const std::u32string& op, const std::u32string& w2,
+                        const std::u32string& w3, bool down) {
+    return Prepare({w1, w2, w3}, ParseOperator(op).value_or(Operator::Plus), down).puzzle;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -46,43 +29,55 @@ void Report(benchmark::State& state, std::int64_t candidates, Clock::duration sp
 
 void FullRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3,
              bool down) {
-    const TSearchState prepared = Prepared(w1, op, w2, w3, down);
+    const PreparedPuzzle prepared = Prepared(w1, op, w2, w3, down);
     WalkingSearch search;
     std::int64_t candidates = 0;
     Clock::duration spent{};
     for (auto _ : state) {
-        TSearchState s = prepared;
+        Cursor cursor = Cursor::AtStart(prepared);
+        std::int64_t solutions = 0;
         const Clock::time_point begin = Clock::now();
-        while (search.Search(s, 1 << 30).end != SearchEnd::EndReached) {
+        for (SearchEnd end{}; end != SearchEnd::EndReached;) {
+            end = search.Search(prepared, cursor, 1 << 30).end;
+            solutions += end == SearchEnd::SolutionFound;
         }
         spent += Clock::now() - begin;
-        candidates += s.Tested;
-        benchmark::DoNotOptimize(s.Solutions);
+        candidates += cursor.tested;
+        benchmark::DoNotOptimize(solutions);
     }
     Report(state, candidates, spent);
 }
 
+// Whether a text has a character twice, comparing every pair.
+bool HasRepeat(const std::u32string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        for (std::size_t j = i + 1; j < text.size(); ++j) {
+            if (text[i] == text[j]) return true;
+        }
+    }
+    return false;
+}
+
 // The plain reference: step by one through text, the repeat test, then substitute and test.
 void PlainRun(benchmark::State& state, bool down) {
-    const TSearchState prepared = Prepared(U"send", U"+", U"more", U"money", down);
+    const PreparedPuzzle prepared = Prepared(U"send", U"+", U"more", U"money", down);
+    const std::int32_t end = *text::ParseInt32(prepared.end);
     std::int64_t candidates = 0;
     Clock::duration spent{};
     for (auto _ : state) {
-        TSearchState s = prepared;
+        std::u32string current = prepared.start;
+        std::int64_t tested = 0;
+        std::int64_t solutions = 0;
         const Clock::time_point begin = Clock::now();
-        while (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue) {
-            ++s.Tested;
-            do {
-                s.Current = text::Decimal(*text::ParseInt32(s.Current) + (s.Down ? -1 : 1));
-                s.Scratch = s.Current;
-                HasRepeatedCharacter(s);
-            } while (s.HasRepeat);
-            Substitute(s);
-            if (TestEquation(s)) ++s.Solutions;
+        while (down ? *text::ParseInt32(current) > end : *text::ParseInt32(current) < end) {
+            ++tested;
+            do current = text::Decimal(*text::ParseInt32(current) + (down ? -1 : 1));
+            while (HasRepeat(current));
+            if (Solves(prepared, current)) ++solutions;
         }
         spent += Clock::now() - begin;
-        candidates += s.Tested;
-        benchmark::DoNotOptimize(s.Solutions);
+        candidates += tested;
+        benchmark::DoNotOptimize(solutions);
     }
     Report(state, candidates, spent);
 }
@@ -136,7 +131,7 @@ void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op
             ++ticks;
         }
         spent += Clock::now() - begin;
-        solutions += run.State().Solutions;
+        solutions += run.State().solutions;
     }
     const double ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
     const auto runs = static_cast<double>(state.iterations());
@@ -146,25 +141,24 @@ void RunControlRun(benchmark::State& state, std::u32string w1, std::u32string op
 }
 
 // The engine's share of a run: the calls the run control makes, with the budgets it
-// asks for (up to the next report point, within slices), each slice a series,
-// and nothing else.
+// asks for (up to the next report point, within slices), and nothing else.
 void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2,
                       std::u32string w3) {
-    const TSearchState prepared = Prepared(w1, op, w2, w3, false);
+    const PreparedPuzzle prepared = Prepared(w1, op, w2, w3, false);
     std::int64_t solutions = 0;
     std::int64_t calls = 0;
     Clock::duration spent{};
     for (auto _ : state) {
-        TSearchState s = prepared;
         const Clock::time_point begin = Clock::now();
-        CandidateSearch search;  // finds the solutions anew in each run
-        const cadence::Periods periods = cadence::For(s.Letters.size());
+        CandidateSearch search;
+        search.Begin(prepared);  // finds the solutions anew in each run
+        const cadence::Periods periods = cadence::For(prepared.letters.size());
         for (bool more = true; more;) {
-            Series series(search, s);
             std::int32_t sliceLeft = cadence::kSliceIterations;
             while (sliceLeft > 0) {
-                const std::int32_t budget = std::min(sliceLeft, cadence::ToNextMultiple(s.Tested, periods.step));
-                const SearchOutcome r = series.Test(budget);
+                const std::int32_t budget =
+                    std::min(sliceLeft, cadence::ToNextMultiple(search.Tested(), periods.step));
+                const SearchOutcome r = search.Test(budget);
                 ++calls;
                 sliceLeft -= r.tested;
                 if (r.end == SearchEnd::SolutionFound) ++solutions;
@@ -173,10 +167,9 @@ void EngineCallsOfRun(benchmark::State& state, std::u32string w1, std::u32string
                     break;
                 }
             }
-            series.End();
         }
         spent += Clock::now() - begin;
-        benchmark::DoNotOptimize(s.Current.data());
+        benchmark::DoNotOptimize(search.Candidate().data());
     }
     const double ns = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
     const auto runs = static_cast<double>(state.iterations());
@@ -223,20 +216,13 @@ namespace {
 // The finder alone, as a run uses it: a new finder (and so fresh lists) for each
 // puzzle, built the way the search builds it from a prepared state.
 void FinderRun(benchmark::State& state, std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3) {
-    const TSearchState s = Prepared(w1, op, w2, w3, false);
+    const PreparedPuzzle prepared = Prepared(w1, op, w2, w3, false);
     SolutionFinder::Puzzle puzzle;
-    puzzle.letters = static_cast<int>(s.Letters.size());
-    puzzle.op = op == U"+"   ? SolutionFinder::Operation::Plus
-                : op == U"-" ? SolutionFinder::Operation::Minus
-                : op == U"*" ? SolutionFinder::Operation::Times
-                             : SolutionFinder::Operation::Divide;
-    const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
+    puzzle.letters = prepared.LetterCount();
+    puzzle.op = prepared.op;
     for (int r = 0; r < 3; ++r) {
-        puzzle.length[r] = static_cast<int>(words[r]->size());
-        for (int k = 0; k < puzzle.length[r]; ++k) {
-            const std::size_t at = s.Letters.find((*words[r])[k]);
-            puzzle.word[r][k] = static_cast<std::uint8_t>(at == std::u32string::npos ? 0 : at);
-        }
+        puzzle.length[r] = prepared.Length(r);
+        puzzle.word[r] = prepared.letterAt[r];
     }
     const std::int64_t limit = CandidateRank(puzzle.letters).Total();
     std::int64_t solutions = 0;

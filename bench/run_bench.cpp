@@ -16,23 +16,12 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-class QuietHost : public PreparationHost {
-public:
-    bool CountdownTicked() const override { return false; }
-    void ShowMessage(std::u32string_view, std::u32string_view) override {}
-};
-
 double BareRunMs() {
-    TSearchState s;
-    s.Word1 = U"abcde";
-    s.Word2 = U"fghi";
-    s.Word3 = U"abcdefghi";
-    s.Op = U"+";
-    QuietHost host;
-    Prepare(s, host);
+    PreparedPuzzle puzzle = Prepare({U"abcde", U"fghi", U"abcdefghi"}, Operator::Plus, false).puzzle;
     CandidateSearch search;
     const auto begin = Clock::now();
-    while (search.Search(s, 1 << 30).end != SearchEnd::EndReached) {
+    search.Begin(std::move(puzzle));  // finds the solutions
+    while (search.Test(1 << 30).end != SearchEnd::EndReached) {
     }
     return Ms(Clock::now() - begin);
 }

@@ -96,7 +96,7 @@ double RunMs(TForm1& form, const QString& w1, const QString& w2, const QString& 
     if (poke.joinable()) poke.join();
     QCoreApplication::processEvents();
     // The run is over when its last transcript line is in the box and shown.
-    const qint64 solutions = form.run().State().Solutions;
+    const qint64 solutions = form.run().State().solutions;
     const QString last = solutions ? QStringLiteral("  %1").arg(solutions) : QStringLiteral(" пусто... ");
     QScrollBar* bar = form.Memo1->verticalScrollBar();
     while (form.Memo1->lastLine() != last || bar->value() != bar->maximum()) {
@@ -145,7 +145,7 @@ void HeavyRun(TForm1& form, const QString& second, QElapsedTimer& clock) {
     const double rssFilled = RssMb();
     std::printf("a * %s = %s in countdown: Start to last line shown %.0f ms, %lld transcript lines, %lld solutions\n",
                 qPrintable(second), qPrintable(second), heavy, static_cast<long long>(form.Memo1->lineCount()),
-                static_cast<long long>(form.run().State().Solutions));
+                static_cast<long long>(form.run().State().solutions));
     std::printf("  keys and clicks answered during the fill: %d, longest wait %.1f ms\n", keys.answered,
                 keys.longestWaitNs / 1e6);
     std::printf("  RSS before the run %.0f MB, filled %.0f MB, peak so far %.0f MB\n", rssBefore, rssFilled,

@@ -1,72 +1,50 @@
 #include "Candidate.h"
 
-#include "Operator.h"
 #include "Text.h"
 
-void HasRepeatedCharacter(TSearchState& s) {
-    s.HasRepeat = false;
-    const int length = static_cast<int>(s.Scratch.size());
-    for (s.I = 1; s.I < length; ++s.I) {
-        for (s.J = 2; s.J <= length; ++s.J) {
-            if (s.I != s.J && s.Scratch[s.I - 1] == s.Scratch[s.J - 1]) {
-                s.HasRepeat = true;
-                return;
-            }
-        }
-    }
+void NumberOf(const PreparedPuzzle& puzzle, int r, std::u32string_view candidate, std::u32string& number) {
+    const auto& letters = puzzle.letterAt[static_cast<std::size_t>(r)];
+    const auto length = static_cast<std::size_t>(puzzle.Length(r));
+    number.resize(length);
+    for (std::size_t k = 0; k < length; ++k) number[k] = candidate[letters[k]];
 }
 
 namespace {
 
-void SubstituteWord(TSearchState& s, const std::u32string& word, std::u32string& number) {
-    number.clear();
-    for (s.K = 1; s.K <= static_cast<int>(word.size()); ++s.K) {
-        const std::size_t found = s.Letters.find(word[s.K - 1]);
-        s.P = found == std::u32string::npos ? 0 : static_cast<int>(found) + 1;
-        const std::size_t digit = s.P == 0 ? 0 : static_cast<std::size_t>(s.P - 1);
-        if (digit < s.Current.size()) number += s.Current[digit];
-    }
-}
-
-bool LeadingZero(const std::u32string& number) {
-    return !number.empty() && number[0] == U'0';
-}
+bool LeadingZero(std::u32string_view number) { return !number.empty() && number[0] == U'0'; }
 
 }  // namespace
 
-void Substitute(TSearchState& s) {
-    SubstituteWord(s, s.Word1, s.Number1);
-    SubstituteWord(s, s.Word2, s.Number2);
-    SubstituteWord(s, s.Word3, s.Number3);
-}
-
-bool TestEquation(TSearchState& s) {
-    if (LeadingZero(s.Number1) || LeadingZero(s.Number2) || LeadingZero(s.Number3)) return false;
-    s.Found = false;
-    const auto a = text::ParseInt32(s.Number1);
-    const auto b = text::ParseInt32(s.Number2);
-    const auto c = text::ParseInt32(s.Number3);
-    if (!a || !b || !c) return false;
+bool TestEquation(std::u32string_view a, Operator op, std::u32string_view b, std::u32string_view c) {
+    if (LeadingZero(a) || LeadingZero(b) || LeadingZero(c)) return false;
+    const auto x = text::ParseInt32(a);
+    const auto y = text::ParseInt32(b);
+    const auto z = text::ParseInt32(c);
+    if (!x || !y || !z) return false;
 
     // Sums and differences wrap as 32-bit values; products are exact.
     const auto wrap = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
-    const std::int64_t A = *a, B = *b, C = *c;
-    if (const std::optional<Operator> op = ParseOperator(s.Op)) {
-        switch (*op) {
-            case Operator::Plus: s.Found = wrap(A + B) == C; break;
-            case Operator::Minus: s.Found = wrap(A - B) == C; break;
-            case Operator::Times: s.Found = A * B == C; break;
-            case Operator::Divide: s.Found = A == B * C; break;
-        }
+    const std::int64_t A = *x, B = *y, C = *z;
+    switch (op) {
+        case Operator::Plus: return wrap(A + B) == C;
+        case Operator::Minus: return wrap(A - B) == C;
+        case Operator::Times: return A * B == C;
+        case Operator::Divide: return A == B * C;
     }
-    return s.Found;
+    return false;
 }
 
-bool DigitsOfValue(std::int32_t value, int n, int* out) {
-    if (value < 0) return false;
-    for (int i = n - 1; i >= 0; --i) {
-        out[i] = value % 10;
-        value /= 10;
+bool Solves(const PreparedPuzzle& puzzle, std::u32string_view candidate) {
+    std::u32string numbers[3];
+    for (int r = 0; r < 3; ++r) NumberOf(puzzle, r, candidate, numbers[r]);
+    return TestEquation(numbers[0], puzzle.op, numbers[1], numbers[2]);
+}
+
+bool DigitsOfText(std::u32string_view text, int* out) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] < U'0' || text[i] > U'9') return false;
+        out[i] = static_cast<int>(text[i] - U'0');
     }
-    return value == 0 && (n == 1 || out[0] != 0);
+    return n >= 1 && (n == 1 || out[0] != 0);
 }

@@ -1,24 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
-#include "SearchState.h"
+#include "Operator.h"
+#include "PreparedPuzzle.h"
 
-// Single-candidate operations: the repeat test, the substitution of a candidate's
-// digits into the words and the equation test.
+// Single-candidate operations: the substitution of a candidate's digits into
+// the words and the equation test, as text.
 
-// Repeat test of Scratch: HasRepeat := some character occurs twice.
-void HasRepeatedCharacter(TSearchState& s);
+// The number word `r` reads as under `candidate`: each character's digit.
+void NumberOf(const PreparedPuzzle& puzzle, int r, std::u32string_view candidate, std::u32string& number);
 
-// Builds Number1..Number3 from the words, the letter set and Current. A character
-// that is not in Letters (the '$' mark) takes the candidate's first digit.
-void Substitute(TSearchState& s);
+// Leading-zero rule and equation test on three numbers under `op`: whether
+// they are a solution. A number above 2147483647 is never part of one.
+bool TestEquation(std::u32string_view a, Operator op, std::u32string_view b, std::u32string_view c);
 
-// Leading-zero rule and equation test on Number1..Number3 under Op. Returns whether
-// the candidate is a solution. Found is left as it was when a leading zero rejects
-// the candidate; a number above 2147483647 is never part of a solution.
-bool TestEquation(TSearchState& s);
+// Whether `candidate` solves the puzzle, tested as text.
+bool Solves(const PreparedPuzzle& puzzle, std::u32string_view candidate);
 
-// The digits of `value` into out[0..n-1], most significant first; false unless
-// the value has exactly n digits (any value of one digit counts, 0 included).
-bool DigitsOfValue(std::int32_t value, int n, int* out);
+// The digits of a candidate's text into out[0..n-1]; false unless it is n
+// decimal digits with no leading zero (a single 0 counts).
+bool DigitsOfText(std::u32string_view text, int* out);

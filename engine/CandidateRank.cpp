@@ -9,7 +9,7 @@
 using namespace candidate_rank;
 
 CandidateRank::CandidateRank(int length) : length_(length), total_(Arrangements(digits::kRadix, length)) {
-    assert(length >= 1 && length <= kMaxLength);
+    assert(length >= 1 && length <= kMaxLetters);
     for (int i = 0; i < length; ++i) weight_[i] = Arrangements(digits::kRadix - i - 1, length - i - 1);
     if (length > kHeadLength) {
         const int tail = length - kHeadLength;
@@ -66,7 +66,7 @@ void CandidateRank::UnrankChars(std::int32_t rank, char32_t* out) const {
 }
 
 void CandidateRank::Unrank(std::int32_t rank, int* candidate) const {
-    char32_t chars[kMaxLength];
+    char32_t chars[kMaxLetters];
     UnrankChars(rank, chars);
     for (int i = 0; i < length_; ++i) candidate[i] = static_cast<int>(chars[i] - U'0');
 }

@@ -3,15 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "Limits.h"
+
 // Positions of candidates among the digit strings of one length whose digits are
 // pairwise distinct, in lexicographic order, which for strings of equal length is
 // their numeric order. Counting between two positions replaces walking the
 // candidates between them.
 class CandidateRank {
 public:
-    static constexpr int kMaxLength = 9;
-
-    // A length from 1 to kMaxLength.
+    // A length from 1 to kMaxLetters.
     explicit CandidateRank(int length = 1);
 
     int Length() const { return length_; }
@@ -39,7 +39,7 @@ private:
     std::int32_t total_;
     // Strings that share a prefix of i + 1 digits: one digit of the prefix more
     // moves the position by weight_[i].
-    std::array<std::int32_t, kMaxLength> weight_{};
+    std::array<std::int32_t, kMaxLetters> weight_{};
     // How the position splits into the first four digits and the rest, see UnrankChars.
     std::int32_t tailCount_ = 1;
     std::int32_t headStride_ = 1;

@@ -19,7 +19,7 @@ constexpr std::int32_t Arrangements(int n, int k) {
 
 inline constexpr int kHeadLength = 4;
 inline constexpr int kHeadCount = Arrangements(digits::kRadix, kHeadLength);
-inline constexpr int kTailLength = CandidateRank::kMaxLength - kHeadLength;
+inline constexpr int kTailLength = kMaxLetters - kHeadLength;
 inline constexpr int kTailFree = digits::kRadix - kHeadLength;
 inline constexpr int kTailCount = Arrangements(kTailFree, kTailLength);
 

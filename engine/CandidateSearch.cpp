@@ -1,101 +1,111 @@
 #include "CandidateSearch.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cassert>
 
 #include "Candidate.h"
-#include "Series.h"
+#include "DigitSet.h"
 
-bool CandidateSearch::PuzzleChanged(const TSearchState& s) const {
-    return !prepared_ || op_ != s.Op || letters_ != s.Letters || word1_ != s.Word1 || word2_ != s.Word2 ||
-           word3_ != s.Word3;
+void CandidateSearch::Begin(PreparedPuzzle puzzle) {
+    puzzle_ = std::move(puzzle);
+    cursor_ = Cursor::AtStart(puzzle_);
+    Plan();
 }
 
-void CandidateSearch::PrepareFor(const TSearchState& s) {
-    if (PuzzleChanged(s)) Prepare(s);
+// The solutions are found again when the run goes on, not here: an operator
+// chosen after a run has ended needs none.
+void CandidateSearch::ChangeOperator(Operator op) {
+    if (op == puzzle_.op) return;
+    puzzle_.op = op;
+    if (mode_ != Mode::Nothing) mode_ = Mode::Unplanned;
 }
 
-void CandidateSearch::Prepare(const TSearchState& s) {
-    word1_ = s.Word1;
-    word2_ = s.Word2;
-    word3_ = s.Word3;
-    letters_ = s.Letters;
-    op_ = s.Op;
-    prepared_ = true;
-    endRead_ = false;
-
-    // Current and the end bound are read by each call; here only the puzzle matters.
-    const int n = static_cast<int>(s.Letters.size());
-    const std::optional<Operator> op = ParseOperator(s.Op);
-    searchable_ = n >= 1 && n <= CandidateRank::kMaxLength && op.has_value();
-    if (op) puzzle_.op = *op;
-    const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
-    for (int r = 0; r < 3 && searchable_; ++r) {
-        const int length = static_cast<int>(words[r]->size());
-        if (length < 1 || length > SolutionFinder::kMaxWordLength) searchable_ = false;
-    }
-    if (!searchable_) return;
-
-    letterCount_ = n;
+void CandidateSearch::Plan() {
+    const int n = puzzle_.LetterCount();
+    assert(n >= 1 && n <= kMaxLetters);
     rank_ = CandidateRank(n);
-    puzzle_.letters = n;
+    SolutionFinder::Puzzle letters;
+    letters.letters = n;
+    letters.op = puzzle_.op;
     for (int r = 0; r < 3; ++r) {
-        puzzle_.length[r] = static_cast<int>(words[r]->size());
-        for (int k = 0; k < puzzle_.length[r]; ++k) {
-            const std::size_t found = s.Letters.find((*words[r])[k]);
-            // A character outside the letter set (the '$' mark) takes the first digit.
-            puzzle_.word[r][k] = static_cast<std::uint8_t>(found == std::u32string::npos ? 0 : found);
-        }
+        letters.length[r] = puzzle_.Length(r);
+        assert(letters.length[r] >= 1 && letters.length[r] <= kMaxWordLength);
+        letters.word[r] = puzzle_.letterAt[r];
     }
-    const std::size_t last = s.Letters.find(s.Word3.back());
-    lastK_ = puzzle_.length[2] + 1;
-    lastP_ = last == std::u32string::npos ? 0 : static_cast<int>(last) + 1;
-
     // Walking costs about one step a candidate; a finder that needs more gives way.
-    walk_ = !finder_.Find(puzzle_, rank_.Total());
+    if (!finder_.Find(letters, rank_.Total())) {
+        mode_ = Mode::Walking;
+        return;
+    }
+
+    int end[kMaxLetters] = {};
+    [[maybe_unused]] const bool endRead = DigitsOfText(puzzle_.end, end);
+    assert(endRead && static_cast<int>(puzzle_.end.size()) == n);
+    const std::int32_t atOrBelow = rank_.CountAtOrBelow(end);
+    endHigh_ = atOrBelow - 1;
+    endLow_ = digits::Distinct(end, n) ? atOrBelow - 1 : atOrBelow;
+
+    int current[kMaxLetters] = {};
+    [[maybe_unused]] const bool candidate = DigitsOfText(cursor_.Candidate(), current);
+    assert(candidate && digits::Distinct(current, n));
+    std::int32_t from = rank_.Rank(current);
+    // The start bound is tested too: count from the position just before it.
+    if (cursor_.startPending) from += puzzle_.down ? 1 : -1;
+    position_ = from;
+    const std::vector<std::int32_t>& solutions = finder_.Solutions();
+    solutionsAtOrBelow_ =
+        static_cast<std::size_t>(std::upper_bound(solutions.begin(), solutions.end(), from) - solutions.begin());
+    mode_ = Mode::Counting;
 }
 
-bool CandidateSearch::ReadEnd(std::int32_t endValue) {
-    if (endRead_ && endValue == endValue_) return endUsable_;
-    endRead_ = true;
-    endValue_ = endValue;
-    int end[CandidateRank::kMaxLength] = {};
-    endUsable_ = DigitsOfValue(endValue, letterCount_, end);
-    if (endUsable_) {
-        const std::int32_t atOrBelow = rank_.CountAtOrBelow(end);
-        std::uint32_t used = 0;
-        bool distinct = true;
-        for (int i = 0; i < letterCount_; ++i) {
-            distinct = distinct && !(used & (1u << end[i]));
-            used |= 1u << end[i];
+SearchOutcome CandidateSearch::Test(std::int32_t budget) {
+    if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
+    if (mode_ == Mode::Unplanned) Plan();
+    switch (mode_) {
+        case Mode::Counting: return Count(budget);
+        case Mode::Walking: return walking_.Search(puzzle_, cursor_, budget);
+        case Mode::Unplanned:
+        case Mode::Nothing: break;
+    }
+    return {SearchEnd::EndReached, 0};
+}
+
+void CandidateSearch::WriteNumber(int r, std::u32string& number) const {
+    NumberOf(puzzle_, r, cursor_.Candidate(), number);
+}
+
+// Moves to the candidate `budget` positions on, or to the next solution or the
+// end bound when nearer.
+SearchOutcome CandidateSearch::Count(std::int32_t budget) {
+    const std::vector<std::int32_t>& solutions = finder_.Solutions();
+    std::int32_t to = 0;
+    bool solution = false;
+    // Solutions below the position, which countdown meets next.
+    const std::size_t below =
+        solutionsAtOrBelow_ - (solutionsAtOrBelow_ > 0 && solutions[solutionsAtOrBelow_ - 1] == position_ ? 1 : 0);
+    if (!puzzle_.down) {
+        if (position_ >= endHigh_) return {SearchEnd::EndReached, 0};
+        to = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{position_} + budget, endHigh_));
+        if (solutionsAtOrBelow_ < solutions.size() && solutions[solutionsAtOrBelow_] <= to) {
+            to = solutions[solutionsAtOrBelow_];
+            solution = true;
         }
-        endHigh_ = atOrBelow - 1;
-        endLow_ = distinct ? atOrBelow - 1 : atOrBelow;
+    } else {
+        if (position_ <= endLow_) return {SearchEnd::EndReached, 0};
+        to = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{position_} - budget, endLow_));
+        if (below > 0 && solutions[below - 1] >= to) {
+            to = solutions[below - 1];
+            solution = true;
+        }
     }
-    return endUsable_;
-}
+    const std::int32_t tested = puzzle_.down ? position_ - to : to - position_;
+    assert(tested >= 1 && tested <= budget);
 
-// Position of the candidate in Current; false when Current is not a candidate.
-bool CandidateSearch::ReadCurrent(const std::u32string& current, std::int32_t& rank) const {
-    const int n = letterCount_;
-    if (static_cast<int>(current.size()) != n) return false;
-    int d[CandidateRank::kMaxLength];
-    std::uint32_t used = 0;
-    for (int i = 0; i < n; ++i) {
-        const char32_t c = current[i];
-        if (c < U'0' || c > U'9') return false;
-        d[i] = static_cast<int>(c - U'0');
-        if (used & (1u << d[i])) return false;
-        used |= 1u << d[i];
-    }
-    if (n > 1 && d[0] == 0) return false;
-    rank = rank_.Rank(d);
-    return true;
-}
-
-SearchOutcome CandidateSearch::Search(TSearchState& s, std::int32_t budget) {
-    Series series(*this, s);
-    const SearchOutcome outcome = series.Test(budget);
-    series.End();
-    return outcome;
+    position_ = to;
+    rank_.UnrankChars(to, cursor_.chars.data());
+    solutionsAtOrBelow_ = puzzle_.down ? below : solutionsAtOrBelow_ + (solution ? 1 : 0);
+    cursor_.tested += tested;
+    cursor_.startPending = false;
+    if (solution) return {SearchEnd::SolutionFound, tested};
+    return {tested == budget ? SearchEnd::BudgetSpent : SearchEnd::EndReached, tested};
 }

@@ -1,73 +1,70 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CandidateRank.h"
+#include "Cursor.h"
+#include "PreparedPuzzle.h"
 #include "SearchOutcome.h"
-#include "SearchState.h"
 #include "SolutionFinder.h"
 #include "WalkingSearch.h"
 
-class Series;
-
-// The resumable candidate search. A call tests up to `budget` candidates after
-// Current (from Current itself while StartPending says the run's start bound is
-// still to be tested), in numeric order upwards or in countdown, stopping early
-// after a solution or at the end bound, and leaves in TSearchState what testing
-// the candidates one by one leaves there: Current, Tested, Scratch,
-// Number1..Number3 and Found of the last candidate tested.
+// The resumable candidate search of one run, and the owner of its puzzle and
+// its cursor. A call tests up to `budget` candidates after the last one tested
+// (the start bound first), in numeric order upwards or in countdown, stopping
+// early after a solution or at the end bound.
 //
 // It finds the solutions first (SolutionFinder) and then counts its way through
 // the candidates between them (CandidateRank), so a call costs the same whatever
-// its budget. The solutions are found again whenever the words, the letters or
-// the operator change between calls. A puzzle whose columns give the finder no
-// hold is searched by walking every candidate (WalkingSearch) instead.
-//
-// Many calls in a row with nothing else touching the state in between (a slice
-// of a run) are a Series, which holds the candidate between them.
+// its budget. The solutions are found again when the operator changes during a
+// run. A puzzle whose columns give the finder no hold is searched by walking
+// every candidate (WalkingSearch) instead.
 class CandidateSearch {
 public:
-    // One call: a series of one.
-    SearchOutcome Search(TSearchState& s, std::int32_t budget);
+    // Begins a run of `puzzle` at its start bound, nothing tested.
+    void Begin(PreparedPuzzle puzzle);
+    // The run's operator changes: it goes on from its candidate under the new one.
+    void ChangeOperator(Operator op);
+
+    // Tests up to `budget` candidates after the last one tested. Before Begin
+    // there is nothing to test.
+    SearchOutcome Test(std::int32_t budget);
+
+    const PreparedPuzzle& Puzzle() const { return puzzle_; }
+    // The last candidate tested, or the start bound before the first test.
+    std::u32string_view Candidate() const { return cursor_.Candidate(); }
+    std::int32_t Tested() const { return cursor_.tested; }
+    // The number word `r` reads as under the candidate.
+    void WriteNumber(int r, std::u32string& number) const;
 
 private:
-    friend class Series;
+    enum class Mode {
+        Counting,   // between the solutions the finder listed
+        Walking,    // through WalkingSearch
+        Unplanned,  // the operator changed since the solutions were found
+        Nothing,    // no run begun
+    };
 
-    // Reads the puzzle again when it changed since the last series.
-    void PrepareFor(const TSearchState& s);
-    bool PuzzleChanged(const TSearchState& s) const;
-    void Prepare(const TSearchState& s);
-    bool ReadEnd(std::int32_t endValue);
-    bool ReadCurrent(const std::u32string& current, std::int32_t& rank) const;
-    // Inline: a series asks at every call, and nearly every puzzle has none.
-    bool NearMissBetween(std::int32_t low, std::int32_t high) const {
-        const std::vector<std::int32_t>& misses = finder_.NearMisses();
-        if (misses.empty()) return false;
-        const auto it = std::lower_bound(misses.begin(), misses.end(), low);
-        return it != misses.end() && *it <= high;
-    }
+    // Finds the solutions of the puzzle and places the cursor among them.
+    void Plan();
+    SearchOutcome Count(std::int32_t budget);
 
-    // The puzzle the caches below belong to.
-    std::u32string word1_, word2_, word3_, letters_, op_;
-    bool prepared_ = false;
-    bool searchable_ = false;  // a puzzle a call can search at all
-    bool walk_ = false;        // the finder gave up: walk the candidates instead
+    PreparedPuzzle puzzle_;
+    Cursor cursor_;
+    Mode mode_ = Mode::Nothing;
 
     WalkingSearch walking_;
     SolutionFinder finder_;
     CandidateRank rank_;
-    int letterCount_ = 0;
-    SolutionFinder::Puzzle puzzle_;
-    int lastK_ = 0;  // what substituting the third word leaves in K and P
-    int lastP_ = 0;
-
-    // The end bound as positions: the last candidate upwards, the last in countdown.
-    std::int32_t endValue_ = 0;
-    bool endRead_ = false;
-    bool endUsable_ = false;
+    // In counting mode: the last candidate tested as a position, or with the
+    // start bound pending, the position just before it in the run's direction;
+    // how many solutions lie at or below it; and the end bound as positions, the
+    // last candidate upwards and the last in countdown.
+    std::int32_t position_ = 0;
+    std::size_t solutionsAtOrBelow_ = 0;
     std::int32_t endHigh_ = 0;
     std::int32_t endLow_ = 0;
 };

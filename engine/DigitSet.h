@@ -42,4 +42,14 @@ constexpr int Count(std::uint32_t mask) { return kSetSize[mask & kAll]; }
 // How many digits of the set lie below `digit`.
 constexpr int CountBelow(std::uint32_t mask, int digit) { return kSetSize[mask & (Bit(digit) - 1)]; }
 
+// Whether the digits d[0..n-1] are pairwise distinct.
+constexpr bool Distinct(const int* d, int n) {
+    std::uint32_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        if (used & Bit(d[i])) return false;
+        used |= Bit(d[i]);
+    }
+    return true;
+}
+
 }  // namespace digits

@@ -1,39 +1,21 @@
 #include "Preparation.h"
 
-#include "Operator.h"
-
 #include <algorithm>
 #include <array>
 #include <unordered_set>
-#include <utility>
 
 #include "Text.h"
 
 bool IsControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-void MarkRepeats(TSearchState& s) {
-    s.Scratch.clear();
-    s.Scratch.reserve(s.Word1.size() + s.Word2.size() + s.Word3.size());
-    s.Scratch.append(s.Word1).append(s.Word2).append(s.Word3);
-    // A puzzle has a handful of letters, and looking through those seen so far
-    // costs less than hashing them; a long paste of text goes on with a set.
-    constexpr std::size_t kFewLetters = 32;
-    std::array<char32_t, kFewLetters> few;
-    std::size_t fewSeen = 0;
-    std::unordered_set<char32_t> many;
-    for (char32_t& c : s.Scratch) {
-        bool repeat = false;
-        if (fewSeen < kFewLetters) {
-            repeat = std::find(few.begin(), few.begin() + fewSeen, c) != few.begin() + fewSeen;
-            if (!repeat) few[fewSeen++] = c;
-            if (fewSeen == kFewLetters) many.insert(few.begin(), few.end());
-        } else {
-            repeat = !many.insert(c).second;
-        }
-        if (repeat) c = kRepeatMark;
+bool LetterSet::Insert(char32_t c) {
+    if (fewSeen_ < kFew) {
+        if (std::find(few_.begin(), few_.begin() + fewSeen_, c) != few_.begin() + fewSeen_) return false;
+        few_[fewSeen_++] = c;
+        if (fewSeen_ == kFew) many_.insert(few_.begin(), few_.end());
+        return true;
     }
-    s.I = static_cast<int>(s.Scratch.size());
-    s.J = s.I;
+    return many_.insert(c).second;
 }
 
 namespace {
@@ -48,82 +30,68 @@ bool IsRefusedInWord(char32_t c) {
            (c >= U'\u2066' && c <= U'\u2069');
 }
 
-void Refuse(TSearchState& s, PreparationHost& host, std::u32string_view text) {
-    host.ShowMessage(text, messages::kRetryCaption);
-    s.Rejected = true;
+// The one rule for a character's letter: its place in the letter set; a
+// character outside it (the '$' mark) takes the first letter's digit.
+std::uint8_t LetterOf(std::u32string_view letters, char32_t c) {
+    const std::size_t found = letters.find(c);
+    return static_cast<std::uint8_t>(found == std::u32string_view::npos ? 0 : found);
 }
 
 }  // namespace
 
-void Prepare(TSearchState& s, PreparationHost& host) {
-    if (!ParseOperator(s.Op)) s.Op = U"+";
-
-    for (std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
-        const std::u32string_view kept = text::TrimmedView(*word);
-        const auto begin = static_cast<std::size_t>(kept.data() - word->data());
-        word->erase(begin + kept.size()).erase(0, begin);
+Preparation Prepare(std::array<std::u32string, 3> words, Operator op, bool down) {
+    Preparation made;
+    PreparedPuzzle& p = made.puzzle;
+    p.op = op;
+    p.down = down;
+    for (std::size_t r = 0; r < 3; ++r) {
+        std::u32string& word = words[r];
+        const std::u32string_view kept = text::TrimmedView(word);
+        const auto begin = static_cast<std::size_t>(kept.data() - word.data());
+        word.erase(begin + kept.size()).erase(0, begin);
+        p.words[r] = std::move(word);
     }
 
-    s.Scratch.clear();
-    s.Current.clear();
-
-    if (s.Word1.empty() || s.Word2.empty() || s.Word3.empty()) {
-        Refuse(s, host, messages::kEmptyField);
-        return;
+    const auto refuse = [&made](std::u32string_view message) {
+        made.refusal = message;
+        return std::move(made);
+    };
+    if (std::any_of(p.words.begin(), p.words.end(), [](const std::u32string& w) { return w.empty(); })) {
+        return refuse(messages::kEmptyField);
     }
-    for (const std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
-        if (std::any_of(word->begin(), word->end(), IsRefusedInWord)) {
-            Refuse(s, host, messages::kControlCharacter);
-            return;
+    for (const std::u32string& word : p.words) {
+        if (std::any_of(word.begin(), word.end(), IsRefusedInWord)) return refuse(messages::kControlCharacter);
+    }
+
+    // Each character once, in order of first appearance; the '$' mark never.
+    LetterSet seen;
+    seen.Insert(kRepeatMark);
+    for (const std::u32string& word : p.words) {
+        for (char32_t c : word) {
+            if (seen.Insert(c)) p.letters += c;
         }
-    }
-
-    MarkRepeats(s);
-    s.Letters.clear();
-    for (char32_t c : s.Scratch) {
-        if (c != kRepeatMark) s.Letters += c;
     }
 
     // Words of '$' alone leave nothing to put digits in.
-    if (s.Letters.empty()) {
-        Refuse(s, host, messages::kNothingToReplace);
-        return;
-    }
-    if (s.Letters.size() > static_cast<std::size_t>(kMaxLetters)) {
-        Refuse(s, host, messages::kTooManyLetters);
-        return;
-    }
-    for (const std::u32string* word : {&s.Word1, &s.Word2, &s.Word3}) {
-        if (word->size() > static_cast<std::size_t>(kMaxWordLength)) {
-            Refuse(s, host, messages::kWordTooLong);
-            return;
-        }
+    if (p.letters.empty()) return refuse(messages::kNothingToReplace);
+    if (p.letters.size() > static_cast<std::size_t>(kMaxLetters)) return refuse(messages::kTooManyLetters);
+    for (const std::u32string& word : p.words) {
+        if (word.size() > static_cast<std::size_t>(kMaxWordLength)) return refuse(messages::kWordTooLong);
     }
 
-    const int n = static_cast<int>(s.Letters.size());
-    // n is at most 10: every bound digit is one character.
-    s.EndText.clear();
-    for (int i = 1; i <= n; ++i) {
-        s.EndText += static_cast<char32_t>(U'0' + (10 - i));
-        s.Current += static_cast<char32_t>(U'0' + (i - 1));
-    }
-    s.I = n;
-
-    s.Down = host.CountdownTicked();
-    if (s.Down) {
-        s.Number1 = s.Current;
-        s.Current = s.EndText;
-        s.EndText = s.Number1;
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t k = 0; k < p.words[r].size(); ++k) p.letterAt[r][k] = LetterOf(p.letters, p.words[r][k]);
     }
 
-    // The low bound becomes 1023..., the smallest n-digit number with distinct digits.
-    if (s.Current.size() >= 2) {
-        std::u32string& low = s.Down ? s.EndText : s.Current;
-        low.replace(0, 2, U"10");
+    // The bounds of n letters: 012... upwards to 987...; the low one then
+    // becomes 1023..., the smallest n-digit number with distinct digits.
+    const int n = p.LetterCount();
+    std::u32string& low = down ? p.end : p.start;
+    std::u32string& high = down ? p.start : p.end;
+    for (int i = 0; i < n; ++i) {
+        low += static_cast<char32_t>(U'0' + i);
+        high += static_cast<char32_t>(U'9' - i);
     }
-
-    s.EndValue = text::ParseInt32(s.EndText).value_or(0);
-    s.Solutions = 0;
-    s.Tested = 0;
-    s.StartPending = true;
+    if (n >= 2) low.replace(0, 2, U"10");
+    return made;
 }

@@ -1,17 +1,13 @@
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
-#include "SearchState.h"
-
-// What the puzzle preparation needs from its window: the countdown tick and a
-// modal message box.
-class PreparationHost {
-public:
-    virtual ~PreparationHost() = default;
-    virtual bool CountdownTicked() const = 0;
-    virtual void ShowMessage(std::u32string_view text, std::u32string_view caption) = 0;
-};
+#include "Limits.h"
+#include "Operator.h"
+#include "PreparedPuzzle.h"
 
 namespace messages {
 inline constexpr std::u32string_view kRetryCaption = U"Повторите ввод..";
@@ -22,23 +18,39 @@ inline constexpr std::u32string_view kTooManyLetters = U" Больше 9 сим�
 inline constexpr std::u32string_view kWordTooLong = U" Слово длиннее 10 символов!";
 }  // namespace messages
 
-// The most distinct characters a puzzle may have, and the longest word that can
-// still be a number of at most 2147483647 without a leading zero.
-inline constexpr int kMaxLetters = 9;
-inline constexpr int kMaxWordLength = 10;
-
-// The character that marks repeated characters; it never enters the letter set.
+// The character that never enters the letter set: in a word it takes the first
+// letter's digit.
 inline constexpr char32_t kRepeatMark = U'$';
 
-// Repeat marking: Scratch := Word1 + Word2 + Word3 with every later occurrence
-// of a character replaced by '$'. Linear in the length of the words.
-void MarkRepeats(TSearchState& s);
+// The characters met so far, for the letter set: a puzzle has a handful of
+// letters, and looking through those seen costs less than hashing them; a long
+// paste of text goes on with a hash set. Not measured.
+class LetterSet {
+public:
+    // Adds `c`; false when it was there already.
+    bool Insert(char32_t c);
+
+private:
+    static constexpr std::size_t kFew = 32;
+    std::array<char32_t, kFew> few_{};
+    std::size_t fewSeen_ = 0;
+    std::unordered_set<char32_t> many_;
+};
 
 // A control character (Unicode category Cc): C0, DEL and C1.
 bool IsControlCharacter(char32_t c);
 
-// Preparation of a puzzle: normalises the operator, trims the words, builds the
-// letter set and the search bounds, or refuses the input with a message box and
-// sets Rejected. A control character left inside a word is refused: it would
-// split transcript lines or reach a terminal raw.
-void Prepare(TSearchState& s, PreparationHost& host);
+// What Prepare made of the input: the puzzle, or the message that refuses it.
+// After a refusal the puzzle holds what was found before it: the trimmed words
+// and, once the words pass, the letters.
+struct Preparation {
+    PreparedPuzzle puzzle;
+    std::u32string_view refusal;  // empty when the puzzle is accepted
+    bool Accepted() const { return refusal.empty(); }
+};
+
+// Preparation of a puzzle: trims the words, builds the letter set and the
+// search bounds in the direction asked for, or refuses the input with one of
+// the messages above. A control character left inside a word is refused: it
+// would split transcript lines or reach a terminal raw.
+Preparation Prepare(std::array<std::u32string, 3> words, Operator op, bool down);

@@ -407,12 +407,7 @@ void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_
 }
 
 void SolutionFinder::Mark(bool inRange) {
-    const std::int32_t position = rank_.Rank(digit_.data());
-    if (inRange) {
-        list_.MarkSolution(position);
-    } else {
-        list_.MarkNearMiss(position);
-    }
+    if (inRange) list_.MarkSolution(rank_.Rank(digit_.data()));
 }
 
 // The last letter of "+" or "-" has cancelled the sum: the equation holds exactly.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CandidateRank.h"
+#include "Limits.h"
 #include "Operator.h"
 #include "SolutionList.h"
 
@@ -16,9 +17,6 @@
 class SolutionFinder {
 public:
     using Operation = Operator;
-
-    static constexpr int kMaxLetters = CandidateRank::kMaxLength;
-    static constexpr int kMaxWordLength = 10;
 
     // A puzzle as letter positions: word[r][k] is the letter of the k-th character
     // of word r, counted from its first character.
@@ -37,11 +35,6 @@ public:
     // 0, none is above 2147483647, and the equation holds exactly.
     const std::vector<std::int32_t>& Solutions() const { return list_.Solutions(); }
 
-    // Positions, ascending, of the candidates with no leading zero under which the
-    // equation holds exactly but some number is above 2147483647: these are tested
-    // as equations and fail, which clears Found.
-    const std::vector<std::int32_t>& NearMisses() const { return list_.NearMisses(); }
-
     std::int64_t Steps() const { return steps_; }
 
 private:
@@ -54,7 +47,7 @@ private:
     void LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options);
     template <Operation Op>
     void Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options);
-    // Marks the candidate of digit_, a solution when its numbers are in range.
+    // Marks the candidate of digit_ a solution when its numbers are in range.
     void Mark(bool inRange);
 
     std::uint32_t LinearOptions(int depth, std::uint32_t freeDigits, std::uint64_t sum) const;
@@ -64,7 +57,7 @@ private:
     template <Operation Op>
     bool ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const;
 
-    bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution or a near miss
+    bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution
     bool LengthsFit(const Puzzle& puzzle);
     static int WeightDigit(std::int64_t weight, int columns);
     void PlanReach();

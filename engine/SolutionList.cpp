@@ -39,7 +39,6 @@ void SortPositions(std::vector<std::int32_t>& positions, std::vector<std::int32_
 
 void SolutionList::Clear() {
     solutions_.clear();
-    nearMisses_.clear();
 }
 
 // A puzzle may have a hundred thousand solutions, met in the order of its
@@ -49,5 +48,4 @@ void SolutionList::Clear() {
 // 2: 0.90 of the fwrite program rather than 1.24).
 void SolutionList::Sort() {
     SortPositions(solutions_, buffer_);
-    SortPositions(nearMisses_, buffer_);
 }

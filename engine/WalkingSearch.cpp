@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "Candidate.h"
 #include "DigitSet.h"
 #include "Operator.h"
-#include "Preparation.h"
-#include "Text.h"
 
 namespace {
 
@@ -15,61 +14,22 @@ constexpr std::uint32_t kAllDigits = digits::kAll;
 
 std::uint32_t Bit(int digit) { return digits::Bit(digit); }
 
-bool HasDistinctDigits(const int* x, int n) {
-    std::uint32_t used = 0;
-    for (int i = 0; i < n; ++i) {
-        if (used & Bit(x[i])) return false;
-        used |= Bit(x[i]);
-    }
-    return true;
-}
-
-// Digits of a decimal text of exactly n digits; false when it is not one.
-bool DigitsOfText(const std::u32string& t, int n, int* out) {
-    if (static_cast<int>(t.size()) != n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (t[i] < U'0' || t[i] > U'9') return false;
-        out[i] = static_cast<int>(t[i] - U'0');
-    }
-    return n == 1 || out[0] != 0;
-}
-
 }  // namespace
 
-bool WalkingSearch::SearchableState(const TSearchState& s) {
-    const int n = static_cast<int>(s.Letters.size());
-    if (n < 1 || n > kMaxLetters) return false;
-    for (const std::u32string* w : {&s.Word1, &s.Word2, &s.Word3}) {
-        if (w->empty() || w->size() > static_cast<std::size_t>(kMaxWordLength)) return false;
-    }
-    if (!ParseOperator(s.Op)) return false;
-    int current[CandidateRank::kMaxLength] = {};
-    if (!DigitsOfText(s.Current, n, current) || !HasDistinctDigits(current, n)) return false;
-    int end[CandidateRank::kMaxLength] = {};
-    return DigitsOfValue(s.EndValue, n, end);
-}
-
-void WalkingSearch::RefreshWeights(const TSearchState& s) {
-    if (weightsReady_ && word1_ == s.Word1 && word2_ == s.Word2 && word3_ == s.Word3 && letters_ == s.Letters) {
-        return;
-    }
-    word1_ = s.Word1;
-    word2_ = s.Word2;
-    word3_ = s.Word3;
-    letters_ = s.Letters;
-    letterCount_ = static_cast<int>(s.Letters.size());
+void WalkingSearch::RefreshWeights(const PreparedPuzzle& puzzle) {
+    if (weightsReady_ && words_ == puzzle.words && letters_ == puzzle.letters) return;
+    words_ = puzzle.words;
+    letters_ = puzzle.letters;
+    letterCount_ = puzzle.LetterCount();
     rank_ = CandidateRank(letterCount_);
-    const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
     for (int r = 0; r < 3; ++r) {
         weight_[r].fill(0);
         std::int64_t place = 1;
-        for (auto it = words[r]->rbegin(); it != words[r]->rend(); ++it, place *= digits::kRadix) {
-            const std::size_t found = s.Letters.find(*it);
-            // A character outside the letter set takes the first digit.
-            weight_[r][found == std::u32string::npos ? 0 : found] += place;
+        for (int k = puzzle.Length(r) - 1; k >= 0; --k, place *= digits::kRadix) {
+            weight_[r][puzzle.letterAt[r][k]] += place;
         }
     }
-    for (int k = 0; k < CandidateRank::kMaxLength; ++k) {
+    for (int k = 0; k < kMaxLetters; ++k) {
         plusWeight_[k] = weight_[0][k] + weight_[1][k] - weight_[2][k];
         minusWeight_[k] = weight_[0][k] - weight_[1][k] - weight_[2][k];
     }
@@ -77,70 +37,59 @@ void WalkingSearch::RefreshWeights(const TSearchState& s) {
     weightsReady_ = true;
 }
 
-SearchOutcome WalkingSearch::Search(TSearchState& s, std::int32_t budget) {
+void WalkingSearch::WriteDigits(Cursor& cursor) const {
+    for (int k = 0; k < letterCount_; ++k) cursor.chars[k] = U'0' + static_cast<char32_t>(digit_[k]);
+}
+
+SearchOutcome WalkingSearch::Search(const PreparedPuzzle& puzzle, Cursor& cursor, std::int32_t budget) {
     if (budget <= 0) return {SearchEnd::BudgetSpent, 0};
-    if (!SearchableState(s)) return {SearchEnd::EndReached, 0};
-    return SearchFast(s, budget);
-}
-
-void WalkingSearch::WriteCurrent(TSearchState& s) const {
-    s.Current.resize(static_cast<std::size_t>(letterCount_));
-    for (int k = 0; k < letterCount_; ++k) s.Current[k] = U'0' + static_cast<char32_t>(digit_[k]);
-}
-
-bool WalkingSearch::TestCurrentAsText(TSearchState& s) const {
-    WriteCurrent(s);
-    s.Scratch = s.Current;
-    s.HasRepeat = false;
-    Substitute(s);
-    return TestEquation(s);
-}
-
-SearchOutcome WalkingSearch::SearchFast(TSearchState& s, std::int32_t budget) {
-    RefreshWeights(s);
+    RefreshWeights(puzzle);
     const int n = letterCount_;
-    DigitsOfText(s.Current, n, digit_.data());
-    int end[CandidateRank::kMaxLength] = {};
-    DigitsOfValue(s.EndValue, n, end);
+    assert(cursor.length == n);
+    [[maybe_unused]] const bool candidate = DigitsOfText(cursor.Candidate(), digit_.data());
+    assert(candidate && digits::Distinct(digit_.data(), n));
+    int end[kMaxLetters] = {};
+    [[maybe_unused]] const bool endRead = DigitsOfText(puzzle.end, end);
+    assert(endRead && static_cast<int>(puzzle.end.size()) == n);
 
     // Candidates left before the end bound is passed, counted without walking.
     std::int64_t remaining = 0;
-    if (s.Down) {
+    if (puzzle.down) {
         remaining = (rank_.CountAtOrBelow(digit_.data()) - 1) -
-                    (rank_.CountAtOrBelow(end) - (HasDistinctDigits(end, n) ? 1 : 0));
+                    (rank_.CountAtOrBelow(end) - (digits::Distinct(end, n) ? 1 : 0));
     } else {
         remaining = rank_.CountAtOrBelow(end) - rank_.CountAtOrBelow(digit_.data());
     }
     // A start bound still to be tested is one candidate more, tested first.
-    const bool fromStart = s.StartPending;
+    const bool fromStart = cursor.startPending;
     if (fromStart) ++remaining;
     if (remaining <= 0) return {SearchEnd::EndReached, 0};
     const std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(budget, remaining));
 
     bool solution = false;
     std::int32_t tested = 0;
-    const bool down = s.Down;
-    switch (*ParseOperator(s.Op)) {
+    const bool down = puzzle.down;
+    switch (puzzle.op) {
         case Operator::Plus:
-            tested = down ? Walk<true, Operator::Plus>(s, limit, fromStart, solution)
-                          : Walk<false, Operator::Plus>(s, limit, fromStart, solution);
+            tested = down ? Walk<true, Operator::Plus>(puzzle, cursor, limit, fromStart, solution)
+                          : Walk<false, Operator::Plus>(puzzle, cursor, limit, fromStart, solution);
             break;
         case Operator::Minus:
-            tested = down ? Walk<true, Operator::Minus>(s, limit, fromStart, solution)
-                          : Walk<false, Operator::Minus>(s, limit, fromStart, solution);
+            tested = down ? Walk<true, Operator::Minus>(puzzle, cursor, limit, fromStart, solution)
+                          : Walk<false, Operator::Minus>(puzzle, cursor, limit, fromStart, solution);
             break;
         case Operator::Times:
-            tested = down ? Walk<true, Operator::Times>(s, limit, fromStart, solution)
-                          : Walk<false, Operator::Times>(s, limit, fromStart, solution);
+            tested = down ? Walk<true, Operator::Times>(puzzle, cursor, limit, fromStart, solution)
+                          : Walk<false, Operator::Times>(puzzle, cursor, limit, fromStart, solution);
             break;
         case Operator::Divide:
-            tested = down ? Walk<true, Operator::Divide>(s, limit, fromStart, solution)
-                          : Walk<false, Operator::Divide>(s, limit, fromStart, solution);
+            tested = down ? Walk<true, Operator::Divide>(puzzle, cursor, limit, fromStart, solution)
+                          : Walk<false, Operator::Divide>(puzzle, cursor, limit, fromStart, solution);
             break;
     }
-    s.Tested += tested;
-    s.StartPending = false;
-    if (!solution) TestCurrentAsText(s);  // leaves the last candidate's texts and Found
+    cursor.tested += tested;
+    cursor.startPending = false;
+    WriteDigits(cursor);
     if (solution) return {SearchEnd::SolutionFound, tested};
     return {tested == budget ? SearchEnd::BudgetSpent : SearchEnd::EndReached, tested};
 }
@@ -197,7 +146,8 @@ int WalkingSearch::TailIndex(std::uint32_t freeDigits, const int* tail) const {
 // The levels above the tail keep partial sums of the words; the tail is a run
 // through its table, one addition and one comparison per candidate.
 template <bool Down, Operator Op>
-std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool fromStart, bool& solution) {
+std::int32_t WalkingSearch::Walk(const PreparedPuzzle& puzzle, Cursor& cursor, std::int32_t limit, bool fromStart,
+                                 bool& solution) {
     constexpr bool kLinear = Op == Operator::Plus || Op == Operator::Minus;
     constexpr int kSums = kLinear ? 1 : 3;
     const std::int64_t* w[3];
@@ -255,7 +205,8 @@ std::int32_t WalkingSearch::Walk(TSearchState& s, std::int32_t limit, bool fromS
             }
             if (hit) {
                 for (int t = 0; t < tailLength_; ++t) d[levels + t] = tailDigits_[e * tailLength_ + t];
-                if (TestCurrentAsText(s)) {
+                WriteDigits(cursor);
+                if (Solves(puzzle, cursor.Candidate())) {
                     solution = true;
                     return tested + k + 1;
                 }

@@ -15,25 +15,17 @@ constexpr std::size_t kMostFields = 5;
 BatchReader::BatchReader(int fd) : lines_(fd) {}
 
 bool BatchReader::Next(Entry& entry) {
-    for (;;) {
-        switch (lines_.Next()) {
-            case LineReader::Result::End:
-            case LineReader::Result::Failed: return false;
-            case LineReader::Result::TooLong:
-                entry.line = lines_.Number();
-                entry.wellFormed = false;
-                entry.error = console_text::Format(
-                    console_text::TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
-                    LineReader::kMostLineBytes);
-                return true;
-            case LineReader::Result::Line: break;
-        }
-        const std::string_view text = lines_.Text();
-        if (text.find_first_not_of(kBlanks) == std::string_view::npos || text.front() == '#') continue;
-        entry.line = lines_.Number();
-        entry.wellFormed = Parse(text, entry);
+    if (!lines_.Next()) return false;
+    entry.line = lines_.Number();
+    if (lines_.TooLong()) {
+        entry.wellFormed = false;
+        entry.error = console_text::Format(
+            console_text::TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
+            LineReader::kMostLineBytes);
         return true;
     }
+    entry.wellFormed = Parse(lines_.Text(), entry);
+    return true;
 }
 
 bool BatchReader::Parse(std::string_view text, Entry& entry) {

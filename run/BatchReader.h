@@ -5,12 +5,12 @@
 
 #include "ConsolePuzzle.h"
 #include "ConsolePuzzleReader.h"
-#include "LineReader.h"
+#include "BatchLines.h"
 
 // Reads the puzzles of a batch, one a line: WORD1 OP WORD2 [=] WORD3, fields
-// separated by spaces or tabs. Empty lines (or only spaces and tabs) and lines
-// starting with '#' are skipped. Lines come from a LineReader, so only one is
-// held at a time and one too long is refused as malformed.
+// separated by spaces or tabs. Lines come from BatchLines, which skips blank
+// lines and comments, so only one is held at a time and one too long is
+// refused as malformed.
 class BatchReader {
 public:
     struct Entry {
@@ -39,6 +39,6 @@ public:
 private:
     bool Parse(std::string_view text, Entry& entry);
 
-    LineReader lines_;
+    BatchLines lines_;
     ConsolePuzzleReader reader_;
 };

@@ -12,12 +12,14 @@ bool ConsolePuzzleReader::Read(std::string_view word1, std::string_view op, std:
                   {op, &opText_, console_text::TrLater("OP is not valid UTF-8")},
                   {word2, &puzzle.word2, console_text::TrLater("WORD2 is not valid UTF-8")},
                   {word3, &puzzle.word3, console_text::TrLater("WORD3 is not valid UTF-8")}};
+    undecodable_ = true;
     for (const auto& field : fields) {
         if (!decoder_.Decode(field.bytes, *field.text)) {
             error = console_text::Tr(field.invalid);
             return false;
         }
     }
+    undecodable_ = false;
     if (op.size() != 1 || kOperators.find(op[0]) == std::string_view::npos) {
         error = console_text::Tr("OP must be one of + - * / x");
         return false;

@@ -17,7 +17,11 @@ public:
     bool Read(std::string_view word1, std::string_view op, std::string_view word2, std::string_view word3,
               ConsolePuzzle& puzzle, std::string& error);
 
+    // Whether the last Read failed on a text that is not valid UTF-8.
+    bool Undecodable() const { return undecodable_; }
+
 private:
+    bool undecodable_ = false;
     Utf8Decoder decoder_;
     std::u32string opText_;
 };

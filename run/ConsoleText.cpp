@@ -10,11 +10,11 @@ namespace {
 
 void (*preparation)() = nullptr;
 
+}  // namespace
+
 void Prepare() {
     if (preparation) preparation();
 }
-
-}  // namespace
 
 void SetPreparation(void (*prepare)()) { preparation = prepare; }
 

@@ -14,6 +14,8 @@ inline constexpr const char* kDomain = "cryptarithm-solve";
 constexpr const char* TrLater(const char* english) { return english; }
 
 void SetPreparation(void (*prepare)());
+// Runs the preparation now: before threads start that may look messages up.
+void Prepare();
 const char* Tr(const char* english);
 const char* TrPlural(const char* one, const char* many, unsigned long n);
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);

@@ -4,16 +4,6 @@
 
 ConsoleWindow::ConsoleWindow(LineSink& out) : out_(out), run_(*this) { run_.Initialise(); }
 
-std::u32string ConsoleWindow::FieldText(Control edit) const {
-    if (!puzzle_) return {};
-    switch (edit) {
-        case Control::FirstWord: return puzzle_->word1;
-        case Control::SecondWord: return puzzle_->word2;
-        case Control::ResultWord: return puzzle_->word3;
-        default: return {};
-    }
-}
-
 void ConsoleWindow::ShowMessage(std::u32string_view text, std::u32string_view) {
     if (!refusal_) refusal_ = std::u32string(text);
 }
@@ -22,26 +12,17 @@ void ConsoleWindow::AppendTranscript(std::u32string_view line) {
     if (!out_.WriteLine(line)) run_.RequestStop();
 }
 
-void ConsoleWindow::SetCountdownTicked(bool ticked) {
-    if (ticked == down_) return;
-    down_ = ticked;
-    run_.CountdownToggled();
-}
-
 std::optional<std::u32string> ConsoleWindow::Solve(const ConsolePuzzle& puzzle, bool down) {
-    puzzle_ = &puzzle;
     refusal_.reset();
-    // Tick the countdown box as a user would, so the run takes its direction from it.
-    SetCountdownTicked(down);
+    Operator op = Operator::Plus;
     switch (puzzle.op) {
-        case U'-': run_.ChooseOperator(Operator::Minus); break;
+        case U'-': op = Operator::Minus; break;
         case U'*':
-        case U'x': run_.ChooseOperator(Operator::Times); break;
-        case U'/': run_.ChooseOperator(Operator::Divide); break;
-        default: run_.ChooseOperator(Operator::Plus); break;
+        case U'x': op = Operator::Times; break;
+        case U'/': op = Operator::Divide; break;
+        default: break;
     }
-    run_.Start();
+    run_.Start({puzzle.word1, puzzle.word2, puzzle.word3}, op, down);
     run_.RunToEnd();
-    puzzle_ = nullptr;
     return std::exchange(refusal_, std::nullopt);
 }

@@ -8,11 +8,17 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "BatchLines.h"
+#include "ConsoleReport.h"
+#include "ConsoleText.h"
 #include "General.h"
 #include "GeneralOutput.h"
 #include "LineReader.h"
@@ -21,7 +27,10 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "cryptarithm-solve: ";
+using console_text::Format;
+using console_text::Tr;
+using console_text::TrPlural;
+
 // A puzzle's text is handed on once it is this large, so one with very many
 // solutions streams instead of growing in memory.
 constexpr std::size_t kSpillBytes = 64 * 1024;
@@ -51,11 +60,6 @@ int Processors() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
     return std::max(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1);
-}
-
-bool Skipped(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    return first == std::string_view::npos || line[first] == '#';
 }
 
 // The single puzzle's sink: the text goes straight to the output.
@@ -132,17 +136,27 @@ void GeneralConsole::Solve(const Line& line, Sink& sink) {
         ++solved_;
         return;
     }
-    sink.Report(Where(line.number, 0) + "longer than " +
-                Decimal(static_cast<long long>(LineReader::kMostLineBytes)) + " bytes\n");
+    Refuse(sink, line.number, nullptr, 0,
+           Format(TrPlural("longer than %zu byte", "longer than %zu bytes", LineReader::kMostLineBytes),
+                  LineReader::kMostLineBytes));
     malformed_ = true;
 }
 
 GeneralConsole::GeneralConsole(const GeneralConsoleOptions& options) : options_(options), output_(stdout, stderr) {}
 
+void GeneralConsole::Refuse(Sink& sink, long line, const std::u32string* puzzle, int column,
+                            const std::string& message) const {
+    // With JSON the stream holds an object for the line too, so a reader of it sees every line it sent.
+    if (options_.format == GeneralConsoleOptions::Format::Json) {
+        GeneralOutput::AppendJsonError(sink.Text(), line, puzzle, message, column);
+    }
+    sink.Report(Where(line, column) + message + "\n");
+}
+
 std::string GeneralConsole::Where(long line, int column) const {
-    std::string where(kProgram);
+    std::string where(console_report::kPrefix);
     if (line > 0) where += name_ + ":" + Decimal(line) + ": ";
-    if (column > 0) where += "column " + Decimal(column) + ": ";
+    if (column > 0) where += Format(Tr("column %d: "), column);
     return where;
 }
 
@@ -150,7 +164,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
     const Clock::time_point start = Clock::now();
     std::u32string text;
     if (!Utf8Decoder().Decode(bytes, text)) {
-        sink.Report(Where(line, 0) + "the puzzle is not valid UTF-8\n");
+        const std::u32string shown = Utf8Decoder::Replacing(bytes);
+        Refuse(sink, line, &shown, 0, Tr("the puzzle is not valid UTF-8"));
         malformed_ = true;
         return;
     }
@@ -160,7 +175,8 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         rules.leadingZeros = options_.leadingZeros;
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
-            sink.Report(Where(line, parsed.refusal.column) + parsed.refusal.message + "\n");
+            Refuse(sink, line, &text, parsed.refusal.column,
+                   GeneralParser::Fill(Tr(parsed.refusal.format), parsed.refusal.arguments));
             refused_ = true;
             return;
         }
@@ -186,10 +202,14 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         slowLine_.compare_exchange_strong(shown, -1);
         const std::chrono::duration<double> seconds = Clock::now() - start;
         answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
-    } catch (const std::exception& error) {
-        // Out of memory, mostly: this puzzle is lost, the batch goes on.
+    } catch (const std::bad_alloc&) {
+        // This puzzle is lost, the batch goes on.
         sink.Text().clear();
-        sink.Report(Where(line, 0) + "cannot solve: " + error.what() + "\n");
+        Refuse(sink, line, &text, 0, Format(Tr("cannot solve: %s"), std::strerror(ENOMEM)));
+        refused_ = true;
+    } catch (const std::exception& error) {
+        sink.Text().clear();
+        Refuse(sink, line, &text, 0, Format(Tr("cannot solve: %s"), error.what()));
         refused_ = true;
     }
 }
@@ -197,25 +217,36 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
 std::string GeneralConsole::SlowPuzzle() const {
     const long line = slowLine_;
     if (line < 0) return {};
-    const std::string searched = Decimal(std::lround(fraction_ * kPercent)) + "% searched";
-    return line == 0 ? searched : "line " + Decimal(line) + ": " + searched;
+    const long percent = std::lround(fraction_ * kPercent);
+    return line == 0 ? Format(Tr("%ld%% searched"), percent) : Format(Tr("line %ld: %ld%% searched"), line, percent);
 }
 
-int GeneralConsole::SolveOne(std::string_view text) {
+ExitStatus GeneralConsole::SolveOperands(std::span<char* const> operands) {
+    if (operands.empty()) return console_report::UsageError(Tr("expected a PUZZLE"));
+    std::string puzzle = operands.front();
+    for (const char* operand : operands.subspan(1)) puzzle.append(" ").append(operand);
+    return SolveOne(puzzle);
+}
+
+ExitStatus GeneralConsole::SolveOne(std::string_view text) {
     output_.ShowProgress([this]() -> std::string {
         const std::string slow = SlowPuzzle();
-        return slow.empty() ? slow : std::string(kProgram) + slow;
+        return slow.empty() ? slow : std::string(console_report::kPrefix) + slow;
     });
     DirectSink sink(output_);
     Solve(text, 0, sink);
     output_.StopProgress();
     output_.Write(sink.Text(), sink.Message());
-    if (!output_.Flush()) return kExitFailed;
-    return refused_ ? kExitRefused : malformed_ ? kExitUsage : kExitSolved;
+    if (!output_.Flush()) return ExitStatus::Failed;
+    return refused_ ? ExitStatus::Refused : malformed_ ? ExitStatus::Usage : ExitStatus::Solved;
 }
 
-int GeneralConsole::SolveBatch(int fd, std::string_view name) {
+ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
     name_ = name;
+    readError_ = 0;
+    readLine_ = 0;
+    // The threads look messages up; the locale is set before they start.
+    console_text::Prepare();
     const int threads = options_.jobs > 0 ? options_.jobs : Processors();
     std::atomic<bool> awaitingInput = false;
     OrderedJobs jobs(threads, kWindowPerThread * static_cast<std::size_t>(threads),
@@ -231,10 +262,12 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
             const off_t at = lseek(fd, 0, SEEK_CUR);
             const long long percent = at < 0 ? 0 : static_cast<long long>(at) * kPercent / size;
             const std::string slow = SlowPuzzle();
-            const std::uint64_t done = solved_;
-            return std::string(kProgram) + Decimal(static_cast<long long>(done)) +
-                   (done == 1 ? " puzzle done, " : " puzzles done, ") +
-                   Decimal(percent) + "% of " + name + " read" + (slow.empty() ? "" : "; " + slow);
+            const unsigned long long done = solved_;
+            std::string text = std::string(console_report::kPrefix) +
+                               Format(TrPlural("%llu puzzle done, %lld%% of %s read",
+                                               "%llu puzzles done, %lld%% of %s read", static_cast<unsigned long>(done)),
+                                      done, percent, name.c_str());
+            return slow.empty() ? text : text + "; " + slow;
         });
     }
 
@@ -247,36 +280,29 @@ int GeneralConsole::SolveBatch(int fd, std::string_view name) {
         });
         chunk.clear();
     };
-    LineReader lines(fd);
+    BatchLines lines(fd);
     lines.BeforeWaiting([&] {
         awaitingInput = true;
         // The lines so far are answered before the read waits for more.
         submit();
         if (jobs.Idle()) output_.Flush();
     });
-    for (bool reading = true; reading && accepted;) {
-        const LineReader::Result result = lines.Next();
+    while (accepted && lines.Next()) {
         awaitingInput = false;
-        const long line = lines.Number();
-        switch (result) {
-            case LineReader::Result::Line:
-                if (Skipped(lines.Text())) break;
-                chunk.push_back({std::string(lines.Text()), line, false});
-                break;
-            case LineReader::Result::TooLong: chunk.push_back({{}, line, true}); break;
-            case LineReader::Result::End: reading = false; break;
-            case LineReader::Result::Failed:
-                // What was read is answered; what could not be read is not taken for the end.
-                readError_ = lines.Error();
-                readLine_ = line;
-                reading = false;
-                break;
+        if (lines.TooLong()) {
+            chunk.push_back({{}, lines.Number(), true});
+        } else {
+            chunk.push_back({std::string(lines.Text()), lines.Number(), false});
         }
         if (chunk.size() >= kChunkLines) submit();
     }
+    awaitingInput = false;
+    // What was read is answered; what could not be read is not taken for the end.
+    readError_ = lines.Error();
+    readLine_ = lines.Number();
     submit();
     const bool written = jobs.Finish();
     output_.StopProgress();
-    if (!written || !output_.Flush() || readError_ != 0) return kExitFailed;
-    return malformed_ ? kExitUsage : refused_ ? kExitRefused : kExitSolved;
+    if (!written || !output_.Flush() || readError_ != 0) return ExitStatus::Failed;
+    return malformed_ ? ExitStatus::Usage : refused_ ? ExitStatus::Refused : ExitStatus::Solved;
 }

@@ -9,35 +9,29 @@
 #include "ConsoleOutput.h"
 #include "GeneralConsoleOptions.h"
 #include "OrderedJobs.h"
+#include "PuzzleConsole.h"
 
 // The console's general mode: puzzles of any number of terms, in any base,
 // read from the command line or one a line from a batch, each answered on
 // standard output as GeneralOutput writes it. Refusals go to standard error,
 // a batch's in the order of its lines, as "cryptarithm-solve: FILE:N: ...".
 // A failed write or read ends the work; the caller reports it.
-class GeneralConsole {
+class GeneralConsole : public PuzzleConsole {
 public:
-    // What the program exits with.
-    static constexpr int kExitSolved = 0;
-    static constexpr int kExitFailed = 1;  // see WriteError() and ReadError()
-    static constexpr int kExitRefused = 2;
-    static constexpr int kExitUsage = 64;
-
     explicit GeneralConsole(const GeneralConsoleOptions& options);
 
+    // Solves the puzzle of the operands, joined by spaces.
+    ExitStatus SolveOperands(std::span<char* const> operands) override;
     // Solves the puzzle `text` (UTF-8) of the command line.
-    int SolveOne(std::string_view text);
+    ExitStatus SolveOne(std::string_view text);
 
     // Solves the puzzles read from `fd`, one a line, on the options' number
-    // of threads; `name` names the input in messages. Empty lines and lines
-    // starting with '#' are skipped.
-    int SolveBatch(int fd, std::string_view name);
+    // of threads; `name` names the input in messages.
+    ExitStatus SolveBatch(int fd, std::string_view name) override;
 
-    // The errno value of a failed write, or 0.
-    int WriteError() const { return output_.Error(); }
-    // The errno value of a failed read, or 0, and the line it failed in.
-    int ReadError() const { return readError_; }
-    long ReadLine() const { return readLine_; }
+    int WriteError() const override { return output_.Error(); }
+    int ReadError() const override { return readError_; }
+    long ReadLine() const override { return readLine_; }
 
     // Where a puzzle's text and messages go while it is solved.
     class Sink {
@@ -70,6 +64,10 @@ private:
     // Solves lines of a batch in turn, as one job; lines left when they turn
     // out slow go back to the pool, one a job.
     void SolveChunk(std::vector<Line>& lines, OrderedJobs::Output& out);
+    // Reports a line that was refused or could not be read: `message` on
+    // standard error after where it is, and with JSON an object in the output
+    // too. `puzzle` is the line's text, or null when it was not held.
+    void Refuse(Sink& sink, long line, const std::u32string* puzzle, int column, const std::string& message) const;
     std::string Where(long line, int column) const;
     // "37% searched" for a puzzle running long, with "line N: " in a batch.
     std::string SlowPuzzle() const;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "GeneralPuzzle.h"
+
 // How the console solves general puzzles: the puzzle's base and leading-zero
 // rule, how many solutions to look for, what to print and on how many threads.
 struct GeneralConsoleOptions {
@@ -18,6 +20,9 @@ struct GeneralConsoleOptions {
     };
 
     static constexpr int kMostJobs = 1024;
+    // The bases --base takes, the general engine's.
+    static constexpr int kMinBase = GeneralOptions::kMinBase;
+    static constexpr int kMaxBase = GeneralOptions::kMaxBase;
 
     int base = 10;
     bool leadingZeros = false;

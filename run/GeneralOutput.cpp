@@ -4,7 +4,9 @@
 #include <charconv>
 #include <numeric>
 
+#include "GeneralParser.h"
 #include "JsonText.h"
+#include "Utf8Decoder.h"
 #include "Utf8Encoding.h"
 
 namespace {
@@ -13,7 +15,8 @@ constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr char32_t kQuote = U'\'';
 constexpr int kSecondsDecimals = 6;
 
-bool IsSpace(char32_t c) { return c <= U' '; }
+// The spaces the parser reads between tokens, so an echo collapses every one it took.
+bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 std::u32string_view Trimmed(std::u32string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -76,6 +79,28 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
     pieces_.push_back({begin, literals_.size(), -1});
 }
 
+void GeneralOutput::AppendJsonError(std::string& out, long line, const std::u32string* puzzle, std::string_view error,
+                                    int column) {
+    out += '{';
+    if (line > 0) {
+        out += "\"line\":";
+        AppendNumber(out, line);
+        out += ',';
+    }
+    if (puzzle) {
+        out += "\"puzzle\":";
+        json::AppendString(out, *puzzle);
+        out += ',';
+    }
+    out += "\"error\":";
+    json::AppendString(out, Utf8Decoder::Replacing(error));
+    if (column > 0) {
+        out += ",\"column\":";
+        AppendNumber(out, column);
+    }
+    out += "}\n";
+}
+
 void GeneralOutput::Begin(std::string& out) {
     if (options_.format == GeneralConsoleOptions::Format::Json) {
         out += '{';
@@ -111,7 +136,8 @@ void GeneralOutput::AppendText(std::string& out, std::span<const std::uint8_t> d
         out += kDigits[digits[static_cast<std::size_t>(letter)]];
         out += ' ';
     }
-    out += ' ';
+    // Two spaces between the letters and the puzzle, letters or none.
+    out += byCodePoint_.empty() ? "  " : " ";
     const std::string_view literals = literals_;
     for (const Piece& piece : pieces_) {
         out += literals.substr(piece.begin, piece.end - piece.begin);

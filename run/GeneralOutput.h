@@ -29,6 +29,14 @@ public:
     GeneralOutput(const GeneralConsoleOptions& options, std::u32string_view puzzle, std::u32string_view letters,
                   long line);
 
+    // A puzzle that was refused or could not be read, as one JSON object:
+    // {"line":N,"puzzle":"...","error":"...","column":C}, "line" only in a
+    // batch (`line` > 0), "puzzle" only when the line was held (`puzzle` not
+    // null; the text as read, so that "column" counts its code points) and
+    // "column" only when the message has one (`column` > 0).
+    static void AppendJsonError(std::string& out, long line, const std::u32string* puzzle, std::string_view error,
+                                int column);
+
     void Begin(std::string& out);
     // One digit per letter, in the order of `letters`.
     void Solution(std::string& out, std::span<const std::uint8_t> digits);

@@ -1,6 +1,7 @@
 #include "OrderedJobs.h"
 
 #include <algorithm>
+#include <cassert>
 
 OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer)
     : window_(std::max<std::size_t>(window, 1)),
@@ -38,9 +39,7 @@ bool OrderedJobs::Submit(Job job) {
 void OrderedJobs::RunHere(std::unique_lock<std::mutex>& lock) {
     // The jobs in order, those a job defers included.
     while (waitingJobs_ > 0 && !failed_) {
-        const auto next = std::find_if(slots_.begin(), slots_.end(),
-                                       [](const auto& slot) { return slot->state == Slot::State::Waiting; });
-        Run(**next, lock);
+        Run(FirstWaiting(), lock);
         // Written at once, so the next job, when it spills, is the oldest.
         WriteFinished();
     }
@@ -72,13 +71,19 @@ void OrderedJobs::Work() {
         queued_.wait(lock, [this] { return stopping_ || (!failed_ && waitingJobs_ > 0); });
         if (stopping_) return;
         --idleThreads_;
-        const auto next = std::find_if(slots_.begin(), slots_.end(),
-                                       [](const auto& slot) { return slot->state == Slot::State::Waiting; });
-        Run(**next, lock);
+        Run(FirstWaiting(), lock);
         ++idleThreads_;
         WriteFinished();
         advanced_.notify_all();
     }
+}
+
+OrderedJobs::Slot& OrderedJobs::FirstWaiting() {
+    const auto next = std::find_if(slots_.begin(), slots_.end(),
+                                   [](const auto& slot) { return slot->state == Slot::State::Waiting; });
+    // waitingJobs_ counts the slots in that state, and it was not 0.
+    assert(next != slots_.end());
+    return **next;
 }
 
 void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {

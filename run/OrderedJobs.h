@@ -75,6 +75,8 @@ private:
         State state = State::Waiting;
     };
 
+    // The oldest slot not started; there must be one (waitingJobs_ > 0).
+    Slot& FirstWaiting();
     void Work();
     void Run(Slot& slot, std::unique_lock<std::mutex>& lock);
     void RunHere(std::unique_lock<std::mutex>& lock);

@@ -3,13 +3,16 @@
 #include <array>
 #include <cstdint>
 
+#include "Limits.h"
+
 // The progress bar's value for a candidate: its number divided by a divisor
 // that follows the letter count (the largest candidate over 20), cut to a whole
 // number.
 namespace progress {
 
+// The letter counts with a divisor: 3 to the most a puzzle may have.
 inline constexpr int kMinLetters = 3;
-inline constexpr int kMaxLetters = 9;
+inline constexpr int kMaxLetters = ::kMaxLetters;
 
 // The bar runs from 0 to kFull, which a finished run shows; in countdown the
 // bar shows kInverted less the value, so that it fills as the candidates fall.

@@ -5,23 +5,23 @@
 //
 // A front end creates one RunControl over its window, calls Initialise() once,
 // and then forwards its events: clicks to the commands Start(), Stop(),
-// Continue() and ChooseOperator(), key presses to KeyDown(), changes of the
-// countdown box to CountdownToggled() and every tick of its timer to Tick().
+// Continue() and ChooseOperator(), key presses to KeyDown() and every tick of
+// its timer to Tick(). The run's direction is the countdown box's at Start.
 // RunWindow.h maps the window's controls to these commands. The run control
 // switches the timer on and off through the window; while it is on, each tick
 // runs one slice of at most cadence::kSliceIterations candidates.
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "Cadence.h"
 #include "CandidateSearch.h"
 #include "Operator.h"
+#include "PreparedPuzzle.h"
 #include "RunWindow.h"
-#include "SearchState.h"
-#include "Series.h"
 #include "StatusTexts.h"
 
 class RunControl {
@@ -36,21 +36,35 @@ public:
         std::u32string result;
     };
 
+    // What the run commands keep between them; the run control is its one writer.
+    struct RunState {
+        bool refused = false;        // the last Start refused its input
+        bool stopRequested = false;  // the next slice stops before testing anything
+        bool savedDown = false;      // the countdown box when the run last stopped
+        bool clockStarted = false;   // the run's first tick has taken startTime
+        double startTime = 0.0;      // time of day of the run's first tick
+        std::int32_t solutions = 0;  // found in this run
+        std::int32_t progress = 0;   // the last progress value computed
+    };
+
     explicit RunControl(RunWindow& window);
 
-    TSearchState& State() { return s_; }
-    const TSearchState& State() const { return s_; }
+    const RunState& State() const { return state_; }
+    // The run's puzzle and where it stands.
+    const CandidateSearch& Search() const { return search_; }
 
-    // Window set-up and the operator and direction choices.
+    // Window set-up and the operator choice.
     void Initialise();
+    // Shows `op` and makes it the run's operator from its next candidate on.
     void ChooseOperator(Operator op);
-    void CountdownToggled();  // the countdown box changed its tick
-    Operator ChosenOperator() const;
+    Operator ChosenOperator() const { return chosen_; }
 
     // Run commands.
     // Starts a new run of `words` under `op`, counting down when `down` (or
     // refuses the input). The window's choices are left as they are.
-    void Start(const Words& words, Operator op, bool down);
+    void Start(Words words, Operator op, bool down);
+    // Starts a new run of a puzzle Prepare accepted.
+    void Start(PreparedPuzzle puzzle);
     // Start with the words in the fields, the operator chosen and the tick of
     // the countdown box.
     void Start();
@@ -74,12 +88,10 @@ public:
     void KeyDown(Control control, int key);
 
 private:
-    class RefusalGuard;
-
     // The controls of the run commands and the timer: a finished run shows
     // as an idle one.
-    enum class RunState { Idle, Running, Stopped };
-    void ShowRunState(RunState state);
+    enum class Phase { Idle, Running, Stopped };
+    void ShowPhase(Phase phase);
 
     // What Enter and Esc do in a control; a null command does nothing.
     using Command = void (RunControl::*)();
@@ -94,7 +106,8 @@ private:
     void QuitOrRequestStop();
 
     void StartClockOnFirstTick();
-    void EndRunForRefusal();
+    // What Start does before the input is prepared.
+    void ClearForStart();
     void AppendHeader();
     // One loop for a slice of at most `iterations` iterations, with the report
     // points of the status texts when `reports`.
@@ -112,12 +125,14 @@ private:
     void DrawCandidate(std::u32string_view candidate);
 
     RunWindow& window_;
-    TSearchState s_;
+    RunState state_;
+    Operator chosen_ = Operator::Plus;  // the operator the window shows
     CandidateSearch search_;
     std::u32string drawnText_;  // the last status text drawn, see DrawCandidate
     // Work buffers of the texts written for each solution.
     std::u32string line_;
+    std::u32string number_;
     std::u32string count_;
     std::u32string separator_;
-    std::u32string separatorOp_;  // the operator separator_ was built of
+    std::optional<Operator> separatorOp_;  // the operator separator_ was built of
 };

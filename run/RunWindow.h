@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "Preparation.h"
 
 // A colour of the status texts.
 struct Rgb {
@@ -35,7 +34,7 @@ struct TextFont {
 //   Button2..5    (none)                    click: ChooseOperator(Plus, Minus, Times, Divide)
 //   Button6       Control::StopButton       click: Stop; Esc: RequestStop
 //   Button7       Control::ContinueButton   click: Continue; Esc: RequestStop
-//   CheckBox1     Control::Countdown        toggled: CountdownToggled
+//   CheckBox1     Control::Countdown        read by Start and Stop, ticked by Continue
 //   Timer1        (SetTimerEnabled)         timeout: Tick
 //   Label4        Label::OperatorSign       the operator chosen
 //   Label7        Label::LastCandidate      the last candidate of a finished run
@@ -48,11 +47,16 @@ enum class Control { FirstWord, SecondWord, ResultWord, StartButton, StopButton,
 enum class Label { OperatorSign, LastCandidate, SolutionCount };
 
 // What the run commands need of the window. Every call happens on the window's
-// thread; none of them may run a run command re-entrantly, except
-// SetCountdownTicked, which runs the check box's change handler when the tick
-// changes, as a click would.
-class RunWindow : public PreparationHost {
+// thread; none of them may run a run command re-entrantly.
+class RunWindow {
 public:
+    virtual ~RunWindow() = default;
+
+    // The tick of the countdown box.
+    virtual bool CountdownTicked() const = 0;
+    // A modal message box with one OK button.
+    virtual void ShowMessage(std::u32string_view text, std::u32string_view caption) = 0;
+
     // Text of one of the word fields FirstWord, SecondWord, ResultWord.
     virtual std::u32string FieldText(Control edit) const = 0;
 

@@ -32,3 +32,23 @@ bool Utf8Decoder::Decode(std::string_view bytes, std::u32string& out) {
     out.assign(codePoints_.begin(), codePoints_.begin() + count);
     return true;
 }
+
+std::u32string Utf8Decoder::Replacing(std::string_view bytes) {
+    constexpr char32_t kReplacement = U'\uFFFD';
+    std::u32string out;
+    const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(bytes.data());
+    for (auto left = static_cast<utf8proc_ssize_t>(bytes.size()); left > 0;) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t n = utf8proc_iterate(at, left, &c);
+        if (n <= 0) {
+            out += kReplacement;
+            ++at;
+            --left;
+            continue;
+        }
+        out += static_cast<char32_t>(c);
+        at += n;
+        left -= n;
+    }
+    return out;
+}

@@ -13,6 +13,10 @@ public:
     // truncated sequences, overlong forms, surrogates, values above U+10FFFF).
     bool Decode(std::string_view bytes, std::u32string& out);
 
+    // The code points of `bytes` as they stand, each byte of an invalid
+    // sequence as U+FFFD: for showing text that could not be read.
+    static std::u32string Replacing(std::string_view bytes);
+
 private:
     std::vector<int> codePoints_;
 };

@@ -28,7 +28,8 @@ desktop)
     # so the menu entry and the window it opens read the same.
     title=$(sed -n 's/.*setWindowTitle(QStringLiteral("\(.*\)"));.*/\1/p' window/TForm1.cpp)
     [ -n "$title" ] || fail "no window title found in window/TForm1.cpp"
-    name_ru=$(sed -n 's/^Name\[ru\]=//p' "$entry")
+    # The entry's own name, not its actions'.
+    name_ru=$(sed -n '/^\[Desktop Action/q; s/^Name\[ru\]=//p' "$entry")
     [ "$name_ru" = "${title%%.*}" ] || fail "Name[ru]=$name_ru, the window's title is $title"
     echo "$entry is valid, with keywords in English and Russian, named as the window"
     ;;
@@ -41,7 +42,7 @@ metainfo)
     # One name in the software centre and in the menu, in English and in Russian.
     for lang in "" ru; do
         if [ -z "$lang" ]; then key=Name tag='<name>'; else key="Name\\[$lang\\]" tag="<name xml:lang=\"$lang\">"; fi
-        menu=$(sed -n "s/^$key=//p" app/resources/$id.desktop)
+        menu=$(sed -n "/^\[Desktop Action/q; s/^$key=//p" app/resources/$id.desktop)
         centre=$(grep -F "$tag" data/$id.metainfo.xml | sed 's/.*<name[^>]*>\(.*\)<\/name>.*/\1/')
         [ -n "$menu" ] && [ "$menu" = "$centre" ] || fail "name ${lang:-C}: desktop entry '$menu', metainfo '$centre'"
         echo "name ${lang:-C}: $menu"

@@ -8,7 +8,7 @@ set -euo pipefail
 start=(
     cmake make g++ pkg-config gettext
     qt6-base-dev libutf8proc-dev libgmp-dev
-    fonts-liberation2 qt6-translations-l10n
+    fonts-liberation2 qt6-translations-l10n qt6-l10n-tools
 )
 test=(
     "${start[@]}"

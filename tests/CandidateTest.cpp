@@ -4,34 +4,23 @@
 
 namespace {
 
-// The repeat test finds a repeated character anywhere in Scratch.
-TEST(RepeatTest, FindsRepeatedDigits) {
-    TSearchState s;
-    for (auto [scratch, repeat] : {std::pair{U"10234", false}, std::pair{U"10230", true}, std::pair{U"7", false},
-                                   std::pair{U"", false}, std::pair{U"99", true}}) {
-        s.Scratch = scratch;
-        HasRepeatedCharacter(s);
-        EXPECT_EQ(s.HasRepeat, repeat) << s.Scratch.size();
-    }
-}
-
 // Substitution maps letters to the candidate's digits; '$' takes the first digit.
 TEST(SubstituteTest, MapsLettersAndRepeatMark) {
-    TSearchState s = Prepare(U"удар", U"+", U"удар", U"драка");
-    s.Current = U"10235";
-    Substitute(s);
-    EXPECT_EQ(s.Number1, U"1023");
-    EXPECT_EQ(s.Number3, U"03252");
-    s.Found = true;
-    EXPECT_FALSE(TestEquation(s));
-    EXPECT_TRUE(s.Found) << "a leading zero leaves Found as it was";
+    const PreparedPuzzle p = Prepared(U"удар", U"+", U"удар", U"драка");
+    std::u32string number;
+    NumberOf(p, 0, U"10235", number);
+    EXPECT_EQ(number, U"1023");
+    NumberOf(p, 2, U"10235", number);
+    EXPECT_EQ(number, U"03252");
+    EXPECT_FALSE(Solves(p, U"10235")) << "a leading zero";
+    EXPECT_TRUE(Solves(p, U"81265"));
 
-    TSearchState t = Prepare(U"ab", U"+", U"$b", U"ba");
-    t.Current = U"57";
-    Substitute(t);
-    EXPECT_EQ(t.Number1, U"57");
-    EXPECT_EQ(t.Number2, U"57");
-    EXPECT_EQ(t.Number3, U"75");
+    const PreparedPuzzle t = Prepared(U"ab", U"+", U"$b", U"ba");
+    const std::u32string expected[3] = {U"57", U"57", U"75"};
+    for (int r = 0; r < 3; ++r) {
+        NumberOf(t, r, U"57", number);
+        EXPECT_EQ(number, expected[r]);
+    }
 }
 
 struct EquationCase {
@@ -44,13 +33,7 @@ class EquationTest : public testing::TestWithParam<EquationCase> {};
 // The four operators, the leading-zero rule and numbers past 2147483647.
 TEST_P(EquationTest, DecidesSolution) {
     const EquationCase& e = GetParam();
-    TSearchState s;
-    s.Number1 = e.a;
-    s.Number2 = e.b;
-    s.Number3 = e.c;
-    s.Op = e.op;
-    s.Found = true;
-    EXPECT_EQ(TestEquation(s), e.solution);
+    EXPECT_EQ(TestEquation(e.a, OperatorOf(e.op), e.b, e.c), e.solution);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,10 +13,34 @@
 #include "ConsoleWindow.h"
 #include "Utf8Decoder.h"
 #include "Utf8StreamWriter.h"
+#include "GeneralParser.h"
 
 namespace {
 
 using Lines = std::vector<std::u32string>;
+
+// A refusal's format, English or translated, filled with its arguments: in
+// turn, by position for a translation that reorders them, % doubled kept single.
+TEST(RefusalFormatTest, FillsArgumentsInTurnOrByPosition) {
+    const std::vector<std::string> arguments{"'+'", "'='"};
+    const struct {
+        const char* format;
+        std::string filled;
+    } cases[] = {
+        {"empty term between %s and %s", "empty term between '+' and '='"},
+        {"%2$s, then %1$s", "'=', then '+'"},
+        {"100%% and %s", "100% and '+'"},
+        {"no arguments", "no arguments"},
+        {"%s %s %s", "'+' '=' %s"},  // one too many directives stays as written
+        {"trailing %", "trailing %"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GeneralParser::Fill(c.format, arguments), c.filled) << c.format;
+    // The English message is the format filled in.
+    const GeneralParser::Outcome parsed = GeneralParser::Parse(U"A + + B = C", {});
+    ASSERT_FALSE(parsed.puzzle);
+    EXPECT_EQ(parsed.refusal.message, GeneralParser::Fill(parsed.refusal.format, parsed.refusal.arguments));
+    EXPECT_EQ(parsed.refusal.arguments, (std::vector<std::string>{"'+'", "'+'"}));
+}
 
 struct DecodeCase {
     std::string bytes;

@@ -137,9 +137,15 @@ Outcome RunSolver(const std::vector<std::string>& args, const std::string& input
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
 
+// What follows a usage error's one line, as GNU tools have it.
+const std::string kTryHelp = "Try 'cryptarithm-solve --help' for more information.\n";
+
+// Every line on stderr names the program, but the pointer to --help after a usage error.
 bool EveryLineNamesProgram(const std::string& text) {
     for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
-        if (text.compare(at, 19, "cryptarithm-solve: ") != 0) return false;
+        if (text.compare(at, 19, "cryptarithm-solve: ") != 0 && text.compare(at, kTryHelp.size(), kTryHelp) != 0) {
+            return false;
+        }
     }
     return true;
 }
@@ -151,27 +157,30 @@ const std::string kAbDown =
 const std::string kAxA = "   a\n* a\n= a\n******\n 1\n 1\n 1\n******\nвсего решений:\n  1\n";
 const std::string kNone = "   ab\n- ab\n= ab\n------\n пусто... \n";
 
+const std::string kVersion =
+    "cryptarithm-solve 1.1\n"
+    "Copyright (C) 2026 The Cryptarithm developers\n"
+    "License MIT (Expat): <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 struct SolverCase {
     std::vector<std::string> args;
     int status;
     std::string out;
-    std::string errFirstLine;  // with status 64 the usage follows it
+    std::string err;
 };
 
 class ConsoleSolverTest : public testing::TestWithParam<SolverCase> {};
 
-// Transcripts on stdout with 0, refusals on stderr with 2, usage errors with 64.
+// Transcripts on stdout with 0, refusals on stderr with 2, usage errors with 64
+// in one line and a pointer to --help, bytes that are no UTF-8 with 64 in one line.
 TEST_P(ConsoleSolverTest, PrintsTranscriptOrError) {
     const SolverCase& c = GetParam();
     const Outcome o = RunSolver(c.args);
     EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(FirstLine(o.err), c.errFirstLine);
-    if (c.status == 64) {
-        EXPECT_EQ(o.err.substr(c.errFirstLine.size(), 26), "cryptarithm-solve: usage: ") << o.err;
-    } else if (c.status != 2) {
-        EXPECT_EQ(o.err, "");
-    }
+    EXPECT_EQ(o.err, c.err);
     EXPECT_TRUE(EveryLineNamesProgram(o.err)) << o.err;
 }
 
@@ -185,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         SolverCase{{"ab", "-", "ab", "ab"}, 0, kNone, ""},
         // A word may start with '-' after "--"; without it, it is an option.
         SolverCase{{"--", "-ab", "-", "-a", "-b"}, 0, "   -ab\n- -a\n= -b\n------\n пусто... \n", ""},
-        SolverCase{{"-a", "+", "b", "c"}, 64, "", "cryptarithm-solve: invalid option -- 'a'\n"},
+        SolverCase{{"-a", "+", "b", "c"}, 64, "", "cryptarithm-solve: invalid option -- 'a'\n" + kTryHelp},
         // Decomposed и + combining breve is the same letter as the precomposed й.
         SolverCase{{"\xd0\xb8\xcc\x86", "x", "й", "й"}, 0, "   й\n* й\n= й\n******\n 1\n 1\n 1\n******\nвсего решений:\n  1\n",
                    ""},
@@ -198,19 +207,24 @@ INSTANTIATE_TEST_SUITE_P(
         SolverCase{{"abcde", "+", "fghij", "a"}, 2, "", "cryptarithm-solve: Больше 9 символов!\n"},
         SolverCase{{"aaaaaaaaaaa", "+", "a", "a"}, 2, "", "cryptarithm-solve: Слово длиннее 10 символов!\n"},
         SolverCase{{"$", "/", "$$", "$"}, 2, "", "cryptarithm-solve: Нет символов для замены!\n"},
-        SolverCase{{"a", "+", "b"}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n"},
-        SolverCase{{}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 0 arguments\n"},
-        SolverCase{{"a", "%", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n"},
-        SolverCase{{"a", "++", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n"},
-        SolverCase{{"--up", "a", "+", "b", "c"}, 64, "", "cryptarithm-solve: unrecognized option '--up'\n"},
-        SolverCase{{"--help=x"}, 64, "", "cryptarithm-solve: option '--help' doesn't allow an argument\n"},
+        SolverCase{{"a", "+", "b"}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 3 arguments\n" + kTryHelp},
+        SolverCase{{}, 64, "", "cryptarithm-solve: expected WORD1 OP WORD2 WORD3, got 0 arguments\n" + kTryHelp},
+        SolverCase{{"a", "%", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n" + kTryHelp},
+        SolverCase{{"a", "++", "b", "c"}, 64, "", "cryptarithm-solve: OP must be one of + - * / x\n" + kTryHelp},
+        SolverCase{{"--up", "a", "+", "b", "c"}, 64, "", "cryptarithm-solve: unrecognized option '--up'\n" + kTryHelp},
+        SolverCase{{"--help=x"}, 64, "", "cryptarithm-solve: option '--help' doesn't allow an argument\n" + kTryHelp},
         // Invalid UTF-8 is refused as such, not read as replacement characters.
         SolverCase{{"\xff", "x", "\xfe", "\xff"}, 64, "", "cryptarithm-solve: WORD1 is not valid UTF-8\n"},
         SolverCase{{"a", "+", "b", "\xd0"}, 64, "", "cryptarithm-solve: WORD3 is not valid UTF-8\n"},
         SolverCase{{"a", "\xc0\xab", "b", "c"}, 64, "", "cryptarithm-solve: OP is not valid UTF-8\n"},
         SolverCase{{"\xed\xa0\x80", "+", "b", "c"}, 64, "", "cryptarithm-solve: WORD1 is not valid UTF-8\n"},
-        SolverCase{{"--version"}, 0, "cryptarithm-solve 1.1\n", ""},
-        SolverCase{{"-V", "a"}, 0, "cryptarithm-solve 1.1\n", ""}));
+        // Two general puzzles as two arguments are told how to give them.
+        SolverCase{{"A+A=B", "B+B=C"},
+                   64,
+                   "",
+                   "cryptarithm-solve: one PUZZLE goes in one argument; -g --batch reads many, one a line\n" + kTryHelp},
+        SolverCase{{"--version"}, 0, kVersion, ""},
+        SolverCase{{"-V", "a"}, 0, kVersion, ""}));
 
 // --help prints the usage with the options, the batch format and the exit codes on stdout.
 TEST(ConsoleSolverHelpTest, HelpOnStdout) {
@@ -234,10 +248,7 @@ TEST(ConsoleSolverLocaleTest, OwnMessagesFollowLocale) {
     EXPECT_EQ(o.status, 64);
     EXPECT_EQ(o.err,
               "cryptarithm-solve: ожидались СЛОВО1 ОП СЛОВО2 СЛОВО3, получено 3 аргумента\n"
-              "cryptarithm-solve: вызов: cryptarithm-solve [-d] [--] СЛОВО1 ОП СЛОВО2 СЛОВО3\n"
-              "cryptarithm-solve:   или: cryptarithm-solve [-d] --batch [ФАЙЛ]\n"
-              "cryptarithm-solve:   или: cryptarithm-solve [ОБЩИЕ ПАРАМЕТРЫ] [--] ГОЛОВОЛОМКА\n"
-              "cryptarithm-solve:   или: cryptarithm-solve -g [ОБЩИЕ ПАРАМЕТРЫ] --batch [ФАЙЛ]\n");
+              "Подробнее: «cryptarithm-solve --help».\n");
     o = RunSolver({"--help"}, "", Output::Captured, russian);
     EXPECT_EQ(o.status, 0);
     EXPECT_NE(o.out.find("Код выхода: 0 решены все головоломки"), std::string::npos) << o.out;
@@ -340,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BatchCase{{}, "удар + удар = драка\nab - ab ab\n", 0, kDefault + "\n" + kNone + "\n", ""},
         BatchCase{{"-"}, "\t удар\t+  удар\t\tдрака  \n", 0, kDefault + "\n", ""},
-        BatchCase{{}, "# drafts\n\n   \t\nab - ab ab\r\n#a + b c\n", 0, kNone + "\n", ""},
+        // A comment's '#' may follow blanks, as in the general mode.
+        BatchCase{{}, "# drafts\n\n   \t\nab - ab ab\r\n#a + b c\n  # a + b c\n\t#\n", 0, kNone + "\n", ""},
         BatchCase{{}, "ab - ab ab", 0, kNone + "\n", ""},  // no line break at the end
         BatchCase{{}, "", 0, "", ""},
         BatchCase{{"--down"}, "ab + ab cb\nab + ab = cb\n", 0, kAbDown + "\n" + kAbDown + "\n", ""},
@@ -365,11 +377,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "cryptarithm-solve: -:6: WORD1 is not valid UTF-8\n"
                   "cryptarithm-solve: -:7: expected WORD1 OP WORD2 [=] WORD3, found 6 fields\n"}));
 
-// A batch FILE is read like standard input; one that cannot be read is a usage error.
-TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
+// Batch FILEs are read like standard input, in turn, each named in its messages;
+// one that cannot be opened or read is told in one line and the rest go on.
+TEST(ConsoleBatchFileTest, ReadsFilesOrReportsThem) {
     // A file name that is not ASCII comes out as it was given.
     const std::string path = testing::TempDir() + "console_batch_задачи.txt";
+    const std::string second = testing::TempDir() + "console_batch_second.txt";
     std::ofstream(path) << "# two\nab - ab ab\na x a a\nabcde + fghij a\n";
+    std::ofstream(second) << "a x a a\nab\n";
     // The file's lines are named by the file, and --batch=FILE is --batch FILE.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--batch", path}, {"--batch=" + path}}) {
         const Outcome o = RunSolver(args);
@@ -377,20 +392,41 @@ TEST(ConsoleBatchFileTest, ReadsFileOrReportsIt) {
         EXPECT_EQ(o.out, kNone + "\n" + kAxA + "\n");
         EXPECT_EQ(o.err, "cryptarithm-solve: " + path + ":4: Больше 9 символов!\n");
     }
-    Outcome o = RunSolver({"--batch=" + path, path});
-    EXPECT_EQ(o.status, 64);
-    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
+    const std::string missing = testing::TempDir() + "console_batch_missing.txt";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        // Several FILEs in order, "-" among them, each line numbered within its file.
+        {{"--batch=" + path, "-", second}, "a x a a\n", 64, kNone + "\n" + kAxA + "\n" + kAxA + "\n" + kAxA + "\n",
+         "cryptarithm-solve: " + path + ":4: Больше 9 символов!\n"
+         "cryptarithm-solve: " + second + ":2: expected WORD1 OP WORD2 [=] WORD3, found 1 field\n"},
+        {{"--batch", missing, second}, "", 64, kAxA + "\n",
+         "cryptarithm-solve: cannot open " + missing + ": No such file or directory\n"
+         "cryptarithm-solve: " + second + ":2: expected WORD1 OP WORD2 [=] WORD3, found 1 field\n"},
+        {{"--batch", missing}, "", 64, "", "cryptarithm-solve: cannot open " + missing + ": No such file or directory\n"},
+        // A directory opens, but cannot be read: a failed read.
+        {{"--batch", "/"}, "", 1, "", "cryptarithm-solve: cannot read /: Is a directory\n"},
+        {{"-g", "--batch", "/", second}, "", 1, "", "cryptarithm-solve: cannot read /: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunSolver(c.args, c.input);
+        if (c.args[0] == "-g") {
+            // The general mode goes on to the next file too.
+            EXPECT_EQ(o.status, c.status);
+            EXPECT_EQ(o.err.rfind(c.err, 0), 0u) << o.err;
+            EXPECT_NE(o.err.find(second + ":1: column 3: "), std::string::npos) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.status, c.status) << c.args[1];
+        EXPECT_EQ(o.out, c.out) << c.args[1];
+        EXPECT_EQ(o.err, c.err) << c.args[1];
+    }
     std::remove(path.c_str());
-
-    o = RunSolver({"--batch", path});
-    EXPECT_EQ(o.status, 64);
-    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: cannot open " + path + ": No such file or directory\n");
-    o = RunSolver({"--batch", "/"});
-    EXPECT_EQ(o.status, 64);
-    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: cannot read /: Is a directory\n");
-    o = RunSolver({"--batch", "a", "b"});
-    EXPECT_EQ(o.status, 64);
-    EXPECT_EQ(FirstLine(o.err), "cryptarithm-solve: --batch takes one FILE at most, got 2\n");
+    std::remove(second.c_str());
 }
 
 // A solver started on its own, reading `input`; its stdout and stderr are pipes.

@@ -39,33 +39,13 @@ struct Puzzle {
     std::u32string w1, op, w2, w3;
 };
 
-// The candidate at a position written into Current.
-void SetCandidate(TSearchState& s, const CandidateRank& rank, std::int32_t r) {
+// The candidate at a position, as text.
+std::u32string CandidateAt(const CandidateRank& rank, std::int32_t r) {
     int candidate[10] = {};
     rank.Unrank(r, candidate);
-    s.Current.clear();
-    for (int i = 0; i < rank.Length(); ++i) s.Current += static_cast<char32_t>(U'0' + candidate[i]);
-    s.StartPending = false;  // as a run that has reached the candidate
-}
-
-std::int64_t Value(const std::u32string& number) {
-    std::int64_t v = 0;
-    for (char32_t c : number) v = v * 10 + (c - U'0');
-    return v;
-}
-
-// Whether the equation holds exactly, whatever the size of the numbers.
-bool HoldsExactly(const TSearchState& s) {
-    const std::int64_t a = Value(s.Number1), b = Value(s.Number2), c = Value(s.Number3);
-    std::int64_t product = 0;
-    if (s.Op == U"+") return a + b == c;
-    if (s.Op == U"-") return a - b == c;
-    if (s.Op == U"*") return !__builtin_mul_overflow(a, b, &product) && product == c;
-    return !__builtin_mul_overflow(b, c, &product) && product == a;
-}
-
-bool LeadingZero(const TSearchState& s) {
-    return s.Number1[0] == U'0' || s.Number2[0] == U'0' || s.Number3[0] == U'0';
+    std::u32string text;
+    for (int i = 0; i < rank.Length(); ++i) text += static_cast<char32_t>(U'0' + candidate[i]);
+    return text;
 }
 
 const Puzzle kPuzzles[] = {
@@ -84,7 +64,7 @@ const Puzzle kPuzzles[] = {
     {U"abcde", U"+", U"fghi", U"abcdefghi"},
     {U"abcd", U"*", U"efg", U"hiab"},
     // Ten-character words: numbers past 2147483647 that still make the equation
-    // hold are tested and fail, which clears Found.
+    // hold are no solutions.
     {U"abbbbbbbbb", U"+", U"c", U"abbbbbbbbc"},
     {U"ab", U"*", U"cbbbbbbbb", U"dbbbbbbbbb"},
     {U"abababbaba", U"-", U"a", U"cbcbcbbaba"},
@@ -101,38 +81,26 @@ const Puzzle kPuzzles[] = {
 
 class FinderTest : public testing::TestWithParam<Puzzle> {};
 
-// The finder lists exactly the solutions and near misses of testing every candidate.
+// The finder lists exactly the solutions of testing every candidate.
 TEST_P(FinderTest, MatchesTestingEveryCandidate) {
     const Puzzle& p = GetParam();
-    TSearchState s = Prepare(p.w1, p.op, p.w2, p.w3);
-    ASSERT_FALSE(s.Rejected);
-    const int n = static_cast<int>(s.Letters.size());
+    const PreparedPuzzle prepared = Prepared(p.w1, p.op, p.w2, p.w3);
+    const int n = prepared.LetterCount();
     const CandidateRank rank(n);
-    std::vector<std::int32_t> solutions, nearMisses;
+    std::vector<std::int32_t> solutions;
     for (std::int32_t r = n > 1 ? rank.Total() / 10 : 0; r < rank.Total(); ++r) {
-        SetCandidate(s, rank, r);
-        Substitute(s);
-        if (TestEquation(s)) {
-            solutions.push_back(r);
-        } else if (!LeadingZero(s) && HoldsExactly(s)) {
-            nearMisses.push_back(r);
-        }
+        if (Solves(prepared, CandidateAt(rank, r))) solutions.push_back(r);
     }
     SolutionFinder::Puzzle puzzle;
     puzzle.letters = n;
-    const std::u32string* words[3] = {&s.Word1, &s.Word2, &s.Word3};
     for (int r = 0; r < 3; ++r) {
-        puzzle.length[r] = static_cast<int>(words[r]->size());
-        for (int k = 0; k < puzzle.length[r]; ++k) {
-            const std::size_t at = s.Letters.find((*words[r])[k]);
-            puzzle.word[r][k] = static_cast<std::uint8_t>(at == std::u32string::npos ? 0 : at);
-        }
+        puzzle.length[r] = prepared.Length(r);
+        puzzle.word[r] = prepared.letterAt[r];
     }
-    puzzle.op = *ParseOperator(p.op);
+    puzzle.op = prepared.op;
     SolutionFinder finder;
     ASSERT_TRUE(finder.Find(puzzle, rank.Total()));
     EXPECT_EQ(finder.Solutions(), solutions);
-    EXPECT_EQ(finder.NearMisses(), nearMisses);
     if (n >= 5) {
         EXPECT_LT(finder.Steps(), rank.Total() / 5) << "the columns prune";
     }
@@ -140,16 +108,14 @@ TEST_P(FinderTest, MatchesTestingEveryCandidate) {
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, FinderTest, testing::ValuesIn(kPuzzles));
 
-void ExpectSameState(const TSearchState& fast, const TSearchState& walk, int call) {
-    ASSERT_EQ(fast.Current, walk.Current) << "call " << call;
-    ASSERT_EQ(fast.Tested, walk.Tested) << "call " << call;
-    ASSERT_EQ(fast.Scratch, walk.Scratch) << "call " << call;
-    ASSERT_EQ(fast.Number1, walk.Number1) << "call " << call;
-    ASSERT_EQ(fast.Number2, walk.Number2) << "call " << call;
-    ASSERT_EQ(fast.Number3, walk.Number3) << "call " << call;
-    ASSERT_EQ(fast.Found, walk.Found) << "call " << call;
-    ASSERT_EQ(fast.K, walk.K) << "call " << call;
-    ASSERT_EQ(fast.P, walk.P) << "call " << call;
+// What a user can see of a run after a call: the candidate, its three numbers,
+// the count tested, and what the call said.
+void ExpectSameSeen(const CandidateSearch& fast, const WalkingRun& walk, SearchOutcome r, SearchOutcome w, int call) {
+    ASSERT_EQ(r.end, w.end) << "call " << call;
+    ASSERT_EQ(r.tested, w.tested) << "call " << call;
+    ASSERT_EQ(fast.Candidate(), walk.Candidate()) << "call " << call;
+    ASSERT_EQ(fast.Tested(), walk.Tested()) << "call " << call;
+    ASSERT_EQ(Numbers(fast), Numbers(walk)) << "call " << call;
 }
 
 // Budgets of one call after another: the run control's (up to the next report
@@ -159,9 +125,9 @@ struct BudgetPlan {
     std::vector<std::int32_t> cycle;  // empty: the run control's budgets
 };
 
-std::int32_t NextBudget(const BudgetPlan& plan, const TSearchState& s, int call, std::int32_t sliceLeft) {
+std::int32_t NextBudget(const BudgetPlan& plan, const CandidateSearch& s, int call, std::int32_t sliceLeft) {
     if (!plan.cycle.empty()) return plan.cycle[static_cast<std::size_t>(call) % plan.cycle.size()];
-    return std::min(sliceLeft, cadence::ToNextMultiple(s.Tested, cadence::For(s.Letters.size()).step));
+    return std::min(sliceLeft, cadence::ToNextMultiple(s.Tested(), cadence::For(s.Puzzle().letters.size()).step));
 }
 
 const BudgetPlan kPlans[] = {
@@ -176,117 +142,99 @@ class SameAsWalkingTest : public testing::TestWithParam<std::tuple<Puzzle, Budge
 // Where the runs of a test case are compared: from the start and, for long runs
 // with small budgets, on a window of candidates just before the end.
 struct Windows {
-    std::vector<TSearchState> starts;
+    std::vector<PreparedPuzzle> starts;
     std::int32_t length = 0;  // candidates compared from each start
 };
 
 Windows WindowsOf(const Puzzle& p, const BudgetPlan& plan, bool down) {
     Windows windows;
-    const TSearchState prepared = Prepare(p.w1, p.op, p.w2, p.w3, down);
-    if (prepared.Rejected) return windows;
-    const CandidateRank rank(static_cast<int>(prepared.Letters.size()));
+    const PreparedPuzzle prepared = Prepared(p.w1, p.op, p.w2, p.w3, down);
+    const CandidateRank rank(prepared.LetterCount());
     windows.length = plan.cycle == std::vector<std::int32_t>{1} ? 60000 : rank.Total();
     windows.starts.push_back(prepared);
     if (windows.length < rank.Total()) {
-        TSearchState nearEnd = prepared;
-        SetCandidate(nearEnd, rank, down ? rank.Total() / 10 + windows.length : rank.Total() - 1 - windows.length);
+        PreparedPuzzle nearEnd = prepared;
+        // The candidate after the one a run would have reached.
+        nearEnd.start = CandidateAt(rank, down ? rank.Total() / 10 + windows.length - 1
+                                               : rank.Total() - windows.length);
         windows.starts.push_back(nearEnd);
     }
     return windows;
 }
 
-// Call by call, the search leaves what the walking search leaves, and says the same.
+// Call by call, the search shows what the walking search shows, and says the same.
 TEST_P(SameAsWalkingTest, CallByCall) {
     const auto& [p, plan, down] = GetParam();
     const Windows windows = WindowsOf(p, plan, down);
     ASSERT_FALSE(windows.starts.empty());
-    for (const TSearchState& start : windows.starts) {
-        TSearchState s = start, walk = start;
+    for (const PreparedPuzzle& start : windows.starts) {
         CandidateSearch search;
-        WalkingSearch reference;
+        WalkingRun reference;
+        search.Begin(start);
+        reference.Begin(start);
         std::int32_t sliceLeft = cadence::kSliceIterations;
-        for (int call = 0; s.Tested < windows.length; ++call) {
-            const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
-            const SearchOutcome r = search.Search(s, budget);
-            const SearchOutcome w = reference.Search(walk, budget);
-            ASSERT_EQ(r.end, w.end) << "call " << call;
-            ASSERT_EQ(r.tested, w.tested) << "call " << call;
-            ExpectSameState(s, walk, call);
+        for (int call = 0; search.Tested() < windows.length; ++call) {
+            const std::int32_t budget = NextBudget(plan, search, call, sliceLeft);
+            const SearchOutcome r = search.Test(budget);
+            const SearchOutcome w = reference.Test(budget);
+            ExpectSameSeen(search, reference, r, w, call);
             sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : cadence::kSliceIterations;
             if (r.end == SearchEnd::EndReached) break;
         }
     }
 }
 
-// In a series every call says what the walking search says and holds its
-// Current as the candidate, Tested as its Tested; a solution and the series' end
-// leave the rest of its state. Series end with the run control's slices, or
-// every 7 calls.
-TEST_P(SameAsWalkingTest, InSeries) {
+// The transcript of a run through the run control's slices is the walking
+// search's: its solution lines in order, and the last candidate.
+TEST_P(SameAsWalkingTest, SameTranscript) {
     const auto& [p, plan, down] = GetParam();
     const Windows windows = WindowsOf(p, plan, down);
     ASSERT_FALSE(windows.starts.empty());
-    for (const TSearchState& start : windows.starts) {
-        TSearchState s = start, walk = start;
+    for (const PreparedPuzzle& start : windows.starts) {
         CandidateSearch search;
-        WalkingSearch reference;
+        WalkingRun reference;
+        search.Begin(start);
+        reference.Begin(start);
+        std::vector<std::string> fastLines, walkLines;
         std::int32_t sliceLeft = cadence::kSliceIterations;
-        std::optional<Series> series;
-        int inSeries = 0;
-        for (int call = 0; s.Tested < windows.length; ++call) {
-            const std::int32_t budget = NextBudget(plan, s, call, sliceLeft);
-            if (inSeries == 0) series.emplace(search, s);
-            const SearchOutcome r = series->Test(budget);
-            const SearchOutcome w = reference.Search(walk, budget);
-            ++inSeries;
-            ASSERT_EQ(r.end, w.end) << "call " << call;
-            ASSERT_EQ(r.tested, w.tested) << "call " << call;
-            ASSERT_EQ(series->Candidate(), walk.Current) << "call " << call;
-            ASSERT_EQ(s.Tested, walk.Tested) << "call " << call;
-            if (r.end == SearchEnd::SolutionFound) ExpectSameState(s, walk, call);
+        for (int call = 0; search.Tested() < windows.length; ++call) {
+            const std::int32_t budget = NextBudget(plan, search, call, sliceLeft);
+            const SearchOutcome r = search.Test(budget);
+            const SearchOutcome w = reference.Test(budget);
+            if (r.end == SearchEnd::SolutionFound) fastLines.push_back(SolutionLine(search));
+            if (w.end == SearchEnd::SolutionFound) walkLines.push_back(SolutionLine(reference));
             sliceLeft = sliceLeft - r.tested > 0 ? sliceLeft - r.tested : cadence::kSliceIterations;
-            const bool seriesEnds = plan.cycle.empty() ? sliceLeft == cadence::kSliceIterations : inSeries == 7;
-            if (seriesEnds || r.end == SearchEnd::EndReached) {
-                series->End();
-                series.reset();
-                ExpectSameState(s, walk, call);
-                inSeries = 0;
-            }
             if (r.end == SearchEnd::EndReached) break;
         }
+        EXPECT_EQ(fastLines, walkLines);
+        EXPECT_EQ(search.Candidate(), reference.Candidate());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, SameAsWalkingTest,
                          testing::Combine(testing::ValuesIn(kPuzzles), testing::ValuesIn(kPlans), testing::Bool()));
 
-// A call that ends on a leading zero keeps Found from before it, unless it passed a
-// near miss, which the walking search also tests as an equation.
-TEST(SameAsWalkingTest, FoundAfterLeadingZero) {
+// Runs begun at any candidate, with near misses about (a number past 2147483647
+// under which the equation holds), show what the walking search shows.
+TEST(SameAsWalkingTest, FromAnyCandidate) {
     for (const Puzzle& p : {Puzzle{U"abbbbbbbbb", U"+", U"c", U"abbbbbbbbc"},
                             Puzzle{U"ab", U"*", U"cbbbbbbbb", U"dbbbbbbbbb"}, Puzzle{U"ab", U"+", U"ab", U"cb"}}) {
         for (bool down : {false, true}) {
-            const TSearchState prepared = Prepare(p.w1, p.op, p.w2, p.w3, down);
-            const CandidateRank rank(static_cast<int>(prepared.Letters.size()));
+            const PreparedPuzzle prepared = Prepared(p.w1, p.op, p.w2, p.w3, down);
+            const CandidateRank rank(prepared.LetterCount());
             for (std::int32_t from = rank.Total() / 10; from < rank.Total(); from += 3) {
                 for (std::int32_t budget : {1, 2, 5, 11, 40, 101, 300}) {
-                    TSearchState s = prepared;
-                    SetCandidate(s, rank, from);
-                    s.Found = true;
-                    TSearchState walk = s;
+                    PreparedPuzzle start = prepared;
+                    start.start = CandidateAt(rank, from);
                     CandidateSearch search;
-                    WalkingSearch reference;
-                    const SearchOutcome r = search.Search(s, budget);
-                    const SearchOutcome w = reference.Search(walk, budget);
-                    ASSERT_EQ(r.end, w.end);
-                    ASSERT_EQ(r.tested, w.tested);
-                    ExpectSameState(s, walk, from);
-                    // Three more calls as a series: Found after its end is the walk's.
-                    Series series(search, s);
-                    for (int k = 0; k < 3; ++k) series.Test(budget);
-                    series.End();
-                    for (int k = 0; k < 3; ++k) reference.Search(walk, budget);
-                    ExpectSameState(s, walk, from);
+                    WalkingRun reference;
+                    search.Begin(start);
+                    reference.Begin(start);
+                    for (int k = 0; k < 4; ++k) {
+                        const SearchOutcome r = search.Test(budget);
+                        const SearchOutcome w = reference.Test(budget);
+                        ExpectSameSeen(search, reference, r, w, from);
+                    }
                 }
             }
         }
@@ -296,21 +244,24 @@ TEST(SameAsWalkingTest, FoundAfterLeadingZero) {
 // An operator changed between calls applies from the next candidate, also where the
 // new operator's solutions lie behind the candidate or right after it.
 TEST(SameAsWalkingTest, OperatorChangesBetweenCalls) {
-    const std::u32string ops[] = {U"+", U"-", U"*", U"/"};
+    const Operator ops[] = {Operator::Plus, Operator::Minus, Operator::Times, Operator::Divide};
     for (const Puzzle& p : {Puzzle{U"ab", U"+", U"c", U"ad"}, Puzzle{U"abc", U"+", U"d", U"ce"},
                             Puzzle{U"send", U"+", U"more", U"money"}}) {
         for (bool down : {false, true}) {
-            TSearchState s = Prepare(p.w1, p.op, p.w2, p.w3, down), walk = s;
+            const PreparedPuzzle prepared = Prepared(p.w1, p.op, p.w2, p.w3, down);
             CandidateSearch search;
-            WalkingSearch reference;
+            WalkingRun reference;
+            search.Begin(prepared);
+            reference.Begin(prepared);
             for (int call = 0; call < 4000; ++call) {
-                if (call % 7 == 3) s.Op = walk.Op = ops[(call / 7) % 4];
+                if (call % 7 == 3) {
+                    search.ChangeOperator(ops[(call / 7) % 4]);
+                    reference.ChangeOperator(ops[(call / 7) % 4]);
+                }
                 const std::int32_t budget = 1 + (call * 37) % 600;
-                const SearchOutcome r = search.Search(s, budget);
-                const SearchOutcome w = reference.Search(walk, budget);
-                ASSERT_EQ(r.end, w.end) << "call " << call;
-                ASSERT_EQ(r.tested, w.tested) << "call " << call;
-                ExpectSameState(s, walk, call);
+                const SearchOutcome r = search.Test(budget);
+                const SearchOutcome w = reference.Test(budget);
+                ExpectSameSeen(search, reference, r, w, call);
                 if (r.end == SearchEnd::EndReached) break;
             }
         }

@@ -5,34 +5,46 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Engine.h"
 
-// A preparation host that records the message boxes it is asked to show.
-class RecordingHost : public PreparationHost {
+// An operator by its sign; any other text reads as "+".
+inline Operator OperatorOf(std::u32string_view sign) { return ParseOperator(sign).value_or(Operator::Plus); }
+
+// The preparation of three words and an operator sign, as Start makes it.
+inline Preparation PrepareWords(std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3,
+                                bool down = false) {
+    return Prepare({std::move(w1), std::move(w2), std::move(w3)}, OperatorOf(op), down);
+}
+
+// A puzzle the preparation accepts.
+inline PreparedPuzzle Prepared(std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3,
+                               bool down = false) {
+    Preparation made = PrepareWords(std::move(w1), std::move(op), std::move(w2), std::move(w3), down);
+    EXPECT_TRUE(made.Accepted()) << "refused";
+    return made.puzzle;
+}
+
+// The walking search holding a run of one puzzle, as CandidateSearch holds one.
+class WalkingRun {
 public:
-    explicit RecordingHost(bool countdown = false) : countdown_(countdown) {}
-    bool CountdownTicked() const override { return countdown_; }
-    void ShowMessage(std::u32string_view text, std::u32string_view caption) override {
-        messages.emplace_back(std::u32string(text), std::u32string(caption));
+    void Begin(PreparedPuzzle puzzle) {
+        puzzle_ = std::move(puzzle);
+        cursor_ = Cursor::AtStart(puzzle_);
     }
-    std::vector<std::pair<std::u32string, std::u32string>> messages;
+    void ChangeOperator(Operator op) { puzzle_.op = op; }
+    SearchOutcome Test(std::int32_t budget) { return walking_.Search(puzzle_, cursor_, budget); }
+    const PreparedPuzzle& Puzzle() const { return puzzle_; }
+    std::u32string_view Candidate() const { return cursor_.Candidate(); }
+    std::int32_t Tested() const { return cursor_.tested; }
+    void WriteNumber(int r, std::u32string& number) const { NumberOf(puzzle_, r, Candidate(), number); }
 
 private:
-    bool countdown_;
+    PreparedPuzzle puzzle_;
+    Cursor cursor_;
+    WalkingSearch walking_;
 };
-
-// A state prepared from three words and an operator, as Start would leave it.
-inline TSearchState Prepare(std::u32string w1, std::u32string op, std::u32string w2, std::u32string w3,
-                            bool down = false) {
-    TSearchState s;
-    s.Word1 = std::move(w1);
-    s.Word2 = std::move(w2);
-    s.Word3 = std::move(w3);
-    s.Op = std::move(op);
-    RecordingHost host(down);
-    Prepare(s, host);
-    return s;
-}
 
 // Whether the decimal digits of v are pairwise distinct.
 inline bool DistinctDigits(std::int64_t v) {
@@ -46,27 +58,42 @@ inline bool DistinctDigits(std::int64_t v) {
     return true;
 }
 
-// The solution under the current candidate as "Number1 Op Number2 = Number3".
-inline std::string SolutionLine(const TSearchState& s) {
-    std::string line;
-    for (auto* n : {&s.Number1, &s.Op, &s.Number2}) {
-        for (char32_t c : *n) line += static_cast<char>(c);
-        line += ' ';
-    }
-    line += "= ";
-    for (char32_t c : s.Number3) line += static_cast<char>(c);
-    return line;
+inline std::string Narrow(std::u32string_view text) {
+    std::string out;
+    for (char32_t c : text) out += static_cast<char>(c);
+    return out;
 }
 
-// Runs the whole search with an engine (the solution-first one unless told)
-// and returns its solutions.
-template <class Engine = CandidateSearch>
-std::vector<std::string> SolveAll(TSearchState& s, int budget = 1 << 30) {
+// The three numbers of a run's candidate, as the transcript shows them.
+template <class Run>
+std::vector<std::u32string> Numbers(const Run& run) {
+    std::vector<std::u32string> numbers(3);
+    for (int r = 0; r < 3; ++r) run.WriteNumber(r, numbers[static_cast<std::size_t>(r)]);
+    return numbers;
+}
+
+// The solution under a run's candidate as "Number1 Op Number2 = Number3".
+template <class Run>
+std::string SolutionLine(const Run& run) {
+    const std::vector<std::u32string> n = Numbers(run);
+    return Narrow(n[0]) + " " + Narrow(SignOf(run.Puzzle().op)) + " " + Narrow(n[1]) + " = " + Narrow(n[2]);
+}
+
+// Runs a begun search to its end and returns its solutions.
+template <class Run>
+std::vector<std::string> SolveAll(Run& run, int budget = 1 << 30) {
     std::vector<std::string> out;
-    Engine search;
     for (;;) {
-        const SearchOutcome r = search.Search(s, budget);
-        if (r.end == SearchEnd::SolutionFound) out.push_back(SolutionLine(s));
+        const SearchOutcome r = run.Test(budget);
+        if (r.end == SearchEnd::SolutionFound) out.push_back(SolutionLine(run));
         if (r.end == SearchEnd::EndReached) return out;
     }
+}
+
+// The same for a puzzle, with the solution-first search unless told.
+template <class Run = CandidateSearch>
+std::vector<std::string> SolvePuzzle(const PreparedPuzzle& puzzle, int budget = 1 << 30) {
+    Run run;
+    run.Begin(puzzle);
+    return SolveAll(run, budget);
 }

@@ -38,21 +38,17 @@ public:
     }
     void AppendTranscript(std::u32string_view line) override { transcript.emplace_back(line); }
     void DrawText(int x, int y, std::u32string_view text, const TextFont& font) override {
-        draws.push_back({x, y, std::u32string(text), font, run.State().Tested});
+        draws.push_back({x, y, std::u32string(text), font, run.Search().Tested()});
     }
     void SetCaption(Label label, std::u32string_view caption) override { captions[label] = caption; }
-    void SetProgress(int position) override { progress.push_back({run.State().Tested, position}); }
+    void SetProgress(int position) override { progress.push_back({run.Search().Tested(), position}); }
     void SetTimerEnabled(bool on) override {
         if (on != timer) log.push_back(on ? "timer on" : "timer off");
         timer = on;
     }
     bool TimerEnabled() const override { return timer; }
     void SetEnabled(Control control, bool on) override { enabled[control] = on; }
-    void SetCountdownTicked(bool ticked) override {
-        if (ticked == countdown) return;
-        countdown = ticked;
-        run.CountdownToggled();
-    }
+    void SetCountdownTicked(bool ticked) override { countdown = ticked; }
     void SetFocus(Control control) override { focus = control; }
     void Quit() override { quit = true; }
     double TimeOfDay() const override { return clock; }

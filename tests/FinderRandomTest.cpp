@@ -12,11 +12,12 @@
 
 namespace {
 
-using Operation = SolutionFinder::Operation;
+using Operation = Operator;
 
 // What testing every candidate in order of position finds: the solutions with
 // their packed digits, and the near misses (the equation holds exactly, no
-// number begins with 0, but one is above 2147483647).
+// number begins with 0, but one is above 2147483647), which the finder does
+// not list.
 struct Expected {
     std::vector<std::int32_t> solutions;
     std::vector<std::int32_t> nearMisses;
@@ -72,7 +73,7 @@ private:
     }
 
     const SolutionFinder::Puzzle& puzzle_;
-    std::array<int, SolutionFinder::kMaxLetters> digit_{};
+    std::array<int, kMaxLetters> digit_{};
     std::int32_t position_ = 0;
     Expected expected_;
 };
@@ -157,7 +158,7 @@ SolutionFinder::Puzzle RandomPuzzle(std::mt19937& random, const ShapeCase& c) {
         const int to = (from + 1 + static_cast<int>(random() % 2)) % 3;
         p.word[to] = p.word[from];
         p.length[to] = p.length[from];
-        if (random() % 2 && p.length[to] < SolutionFinder::kMaxWordLength) p.word[to][p.length[to]++] = letter();
+        if (random() % 2 && p.length[to] < kMaxWordLength) p.word[to][p.length[to]++] = letter();
         // A short third word of one letter.
         const int other = 3 - from - to;
         p.length[other] = 1;
@@ -190,7 +191,6 @@ TEST_P(FinderRandomTest, MatchesEveryCandidate) {
         if (!finder.Find(p, Candidates(p.letters))) continue;  // a walking search takes over
         const Expected expected = EveryCandidate(p).Run();
         ASSERT_EQ(finder.Solutions(), expected.solutions);
-        ASSERT_EQ(finder.NearMisses(), expected.nearMisses);
         ++compared;
         if (expected.solutions.empty() && expected.nearMisses.empty()) ++missed;
         mostSolutions = std::max(mostSolutions, expected.solutions.size());
@@ -239,7 +239,6 @@ TEST_P(FinderKnownTest, MatchesEveryCandidate) {
     const Expected expected = EveryCandidate(p).Run();
     EXPECT_GT(expected.solutions.size(), 50000u);
     EXPECT_EQ(finder.Solutions(), expected.solutions);
-    EXPECT_EQ(finder.NearMisses(), expected.nearMisses);
 }
 
 const Known kKnown[] = {

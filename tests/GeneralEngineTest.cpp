@@ -523,7 +523,7 @@ TEST(GeneralThreeWordTest, AgreesWithTheThreeWordEngine) {
         std::vector<Digits> expected;
         const CandidateRank rank(three.letters);
         for (const std::int32_t position : finder.Solutions()) {
-            std::array<int, CandidateRank::kMaxLength> candidate{};
+            std::array<int, kMaxLetters> candidate{};
             rank.Unrank(position, candidate.data());
             expected.emplace_back(candidate.begin(), candidate.begin() + three.letters);
         }

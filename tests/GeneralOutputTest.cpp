@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <mutex>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GeneralConsoleOptions.h"
 #include "GeneralOutput.h"
 #include "JsonText.h"
-#include "OrderedJobs.h"
 
 namespace {
 
@@ -79,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Spaces run together; a quoted constant keeps its own characters.
         AnswerCase{"spaces_quotes", Format::Text, false, 0, U"ab\t\t*  'b0' =ba", U"ab", {{1, 2}, {3, 4}}, true,
                    "a=1 b=2  12 * 'b0' =21\na=3 b=4  34 * 'b0' =43\n2 solutions\n"},
+        // Every space the parser takes runs together, em spaces and no-break spaces too.
+        AnswerCase{"unicode_spaces", Format::Text, false, 0, U"\u2003a\u2003\u2003+\u00a0b\t=\u3000c ", U"abc",
+                   {{1, 2, 3}}, true, "a=1 b=2 c=3  1 + 2 = 3\n1 solution\n"},
+        // No letters: the two spaces before the puzzle stay two.
+        AnswerCase{"no_letters", Format::Text, false, 0, U"'1'+'1'='2'", U"", {{}}, true, "  '1'+'1'='2'\n1 solution\n"},
         AnswerCase{"base36", Format::Text, false, 0, U"я+ж=жя", U"яж", {{35, 10}}, true,
                    "ж=a я=z  z+a=az\n1 solution\n"},
         AnswerCase{"stopped", Format::Text, false, 0, U"a+b=c", U"abc", {{1, 2, 3}}, false,
@@ -93,70 +93,5 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"json_batch_count", Format::Json, true, 3, U"b=c", U"bc", {{1, 1}}, false,
                    "{\"line\":3,\"puzzle\":\"b=c\",\"count\":1,\"complete\":false,\"seconds\":0.250000}\n"}),
     [](const testing::TestParamInfo<AnswerCase>& answer) { return std::string(answer.param.name); });
-
-class OrderedJobsTest : public testing::TestWithParam<int> {};
-
-// Jobs of uneven length come out in the order they went in, spilled and deferred ones included, on one thread
-// or many.
-TEST_P(OrderedJobsTest, WritesInSubmissionOrder) {
-    constexpr int kJobs = 400;
-    constexpr std::size_t kWindow = 16;
-    std::string written;
-    std::vector<bool> idle;
-    {
-        OrderedJobs jobs(GetParam(), kWindow, [&](std::string_view text, std::string_view message, bool isIdle) {
-            written.append(text).append(message);
-            idle.push_back(isIdle);
-            return true;
-        });
-        std::mt19937 random(5);
-        for (int i = 0; i < kJobs; ++i) {
-            const int pause = static_cast<int>(random() % 300);
-            ASSERT_TRUE(jobs.Submit([i, pause](OrderedJobs::Output& out) {
-                std::this_thread::sleep_for(std::chrono::microseconds(pause));
-                out.Text() = std::to_string(i) + ",";
-                if (i % 50 == 0) {
-                    out.Spill();
-                    out.Text() = "spilled,";
-                }
-                out.Report(";");
-                if (i % 40 == 7) {
-                    std::vector<OrderedJobs::Job> deferred;
-                    for (const char* part : {"a", "b"}) {
-                        deferred.push_back([i, part](OrderedJobs::Output& later) {
-                            later.Text() = std::to_string(i) + part + ",";
-                        });
-                    }
-                    out.Defer(std::move(deferred));
-                }
-            }));
-        }
-        EXPECT_TRUE(jobs.Finish());
-        EXPECT_TRUE(jobs.Idle());
-    }
-    std::string expected;
-    for (int i = 0; i < kJobs; ++i) {
-        expected += std::to_string(i) + (i % 50 == 0 ? ",spilled,;" : ",;");
-        if (i % 40 == 7) expected += std::to_string(i) + "a," + std::to_string(i) + "b,";
-    }
-    EXPECT_EQ(written, expected);
-    ASSERT_FALSE(idle.empty());
-    EXPECT_TRUE(idle.back());
-}
-
-INSTANTIATE_TEST_SUITE_P(Threads, OrderedJobsTest, testing::Values(1, 8));
-
-// After a failed write nothing more is written and submitting says so, without hanging.
-TEST(OrderedJobsFailureTest, StopsAfterFailedWrite) {
-    int writes = 0;
-    OrderedJobs jobs(4, 8, [&](std::string_view, std::string_view, bool) { return ++writes < 3; });
-    bool accepted = true;
-    for (int i = 0; i < 1000 && accepted; ++i) {
-        accepted = jobs.Submit([](OrderedJobs::Output& out) { out.Text() = "x"; });
-    }
-    EXPECT_FALSE(accepted);
-    EXPECT_FALSE(jobs.Finish());
-    EXPECT_EQ(writes, 3);
-}
 
 }  // namespace

@@ -112,7 +112,7 @@ void HostileInputTest::refusedInputs() {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QCOMPARE(closer.texts, QStringList{message});
     QCOMPARE(closer.captions, QStringList{QStringLiteral("Повторите ввод..")});
-    QVERIFY(form.run().State().Rejected);
+    QVERIFY(form.run().State().refused);
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.Button6->isEnabled());
     QCOMPARE(form.Memo1->toPlainText(), QString());
@@ -143,7 +143,7 @@ void HostileInputTest::acceptedOddCharacters() {
     SetWords(form, word1, word2, word3);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(closer.texts.isEmpty());
-    QCOMPARE(static_cast<int>(form.run().State().Letters.size()), letters);
+    QCOMPARE(static_cast<int>(form.run().Search().Puzzle().letters.size()), letters);
     QVERIFY(WaitForFinish(form));
     QCOMPARE(form.Memo1->line(0), QStringLiteral("   ") + word1.trimmed());
     const ConsoleTranscript expected =
@@ -159,7 +159,7 @@ void HostileInputTest::decomposedLettersJoined() {
     SetWords(form, QStringLiteral("и\u0306a"), QStringLiteral("йa"), QStringLiteral("ab"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(closer.texts.isEmpty());
-    QCOMPARE(form.run().State().Letters, std::u32string(U"йab"));
+    QCOMPARE(form.run().Search().Puzzle().letters, std::u32string(U"йab"));
     QVERIFY(WaitForFinish(form));
     QCOMPARE(form.Memo1->line(0), QStringLiteral("   йa"));
 }
@@ -192,7 +192,7 @@ void HostileInputTest::startPressedAgainAndAgain() {
         QTest::qWait(3);
     }
     QVERIFY(WaitForFinish(form));
-    QCOMPARE(form.run().State().Tested, 3265920);
+    QCOMPARE(form.run().Search().Tested(), 3265920);
     QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("   abcde\n+ fghi\n= abcdefghi\n++++++\n пусто... "));
 }
 
@@ -202,14 +202,14 @@ void HostileInputTest::operatorAndDirectionDuringRun() {
     form.show();
     SetWords(form, "send", "more", "money");
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTRY_VERIFY(form.run().State().Tested > 100000);
+    QTRY_VERIFY(form.run().Search().Tested() > 100000);
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
     QVERIFY(!form.CheckBox1->isChecked());
-    QVERIFY(!form.run().State().Down);
+    QVERIFY(!form.run().Search().Puzzle().down);
     QVERIFY(WaitForFinish(form));
     QCOMPARE(form.Label4->text(), QStringLiteral("x"));
-    QCOMPARE(form.run().State().Tested, 1632960);
+    QCOMPARE(form.run().Search().Tested(), 1632960);
     QCOMPARE(form.Memo1->lineCount(), 5);  // send * more = money has no solution
 }
 
@@ -219,12 +219,12 @@ void HostileInputTest::closingDuringRun() {
     form->show();
     SetWords(*form, "abcde", "fghi", "abcdefghi");
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QTRY_VERIFY(form->run().State().Tested > 0);
+    QTRY_VERIFY(form->run().Search().Tested() > 0);
     form->close();
     QVERIFY(!form->Timer1->isActive());
     form->show();
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QTRY_VERIFY(form->run().State().Tested > 0);
+    QTRY_VERIFY(form->run().Search().Tested() > 0);
     form.reset();
     QTest::qWait(20);
 }
@@ -238,7 +238,7 @@ void HostileInputTest::heavyTranscriptComplete() {
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(WaitForFinish(form, 300000));
-    QCOMPARE(form.run().State().Solutions, 161280);
+    QCOMPARE(form.run().State().solutions, 161280);
     const ConsoleTranscript expected = SolveInMemory(U"a", U'*', U"bcdefgh", U"bcdefgh", true);
     QStringList lines;
     for (const auto& line : expected.transcript) lines << QString::fromStdU32String(line);

@@ -18,13 +18,13 @@ class BoundsTest : public testing::TestWithParam<BoundsCase> {};
 TEST_P(BoundsTest, StartAndEndBounds) {
     const BoundsCase& c = GetParam();
     const std::u32string word = std::u32string(U"abcdefghi").substr(0, c.letters);
-    TSearchState s = Prepare(word, U"+", word, word, c.down);
-    EXPECT_FALSE(s.Rejected);
-    EXPECT_EQ(s.Letters, word);
-    EXPECT_EQ(s.Current, c.current);
-    EXPECT_EQ(s.EndText, c.endText);
-    EXPECT_EQ(s.EndValue, c.endValue);
-    EXPECT_EQ(s.Down, c.down);
+    const Preparation made = PrepareWords(word, U"+", word, word, c.down);
+    EXPECT_TRUE(made.Accepted());
+    EXPECT_EQ(made.puzzle.letters, word);
+    EXPECT_EQ(made.puzzle.start, c.current);
+    EXPECT_EQ(made.puzzle.end, c.endText);
+    EXPECT_EQ(text::ParseInt32(made.puzzle.end), c.endValue);
+    EXPECT_EQ(made.puzzle.down, c.down);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,14 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundsCase{9, false, U"102345678", U"987654321", 987654321},
                     BoundsCase{9, true, U"987654321", U"102345678", 102345678}));
 
-// The default puzzle's marking and letter set, and operator normalisation.
-TEST(PreparationTest, DefaultPuzzleMarksRepeatsAndCollectsLetters) {
-    TSearchState s = Prepare(U"удар", U"?", U"удар", U"драка");
-    EXPECT_EQ(s.Scratch, U"удар$$$$$$$к$");
-    EXPECT_EQ(s.Letters, U"ударк");
-    EXPECT_EQ(s.Op, U"+");
-    EXPECT_EQ(s.Solutions, 0);
-    EXPECT_EQ(s.Tested, 0);
+// The default puzzle's letter set and the letter of each character.
+TEST(PreparationTest, DefaultPuzzleCollectsLetters) {
+    const PreparedPuzzle p = Prepared(U"удар", U"+", U"удар", U"драка");
+    EXPECT_EQ(p.letters, U"ударк");
+    EXPECT_EQ(p.op, Operator::Plus);
+    const std::array<std::uint8_t, kMaxWordLength> drakaLetters = {1, 3, 2, 4, 2};
+    EXPECT_EQ(p.letterAt[2], drakaLetters);
 }
 
 struct LetterCase {
@@ -64,10 +63,10 @@ class LetterSetTest : public testing::TestWithParam<LetterCase> {};
 // Trimming, inner spaces, case, '$' and characters of every script.
 TEST_P(LetterSetTest, TrimsWordsAndCollectsDistinctCharacters) {
     const LetterCase& c = GetParam();
-    TSearchState s = Prepare(c.w1, U"+", c.w2, c.w3);
-    EXPECT_FALSE(s.Rejected);
-    EXPECT_EQ(s.Word1, c.word1AfterTrim);
-    EXPECT_EQ(s.Letters, c.letters);
+    const Preparation made = PrepareWords(c.w1, U"+", c.w2, c.w3);
+    EXPECT_TRUE(made.Accepted());
+    EXPECT_EQ(made.puzzle.words[0], c.word1AfterTrim);
+    EXPECT_EQ(made.puzzle.letters, c.letters);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,25 +91,14 @@ struct RefusalCase {
 
 class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 
-// Each refusal shows its own message once with the retry caption and sets Rejected.
+// Each refusal gives its own message, and no bounds to search.
 TEST_P(RefusalTest, RefusesWithMessage) {
     const RefusalCase& c = GetParam();
-    TSearchState s;
-    s.Word1 = c.w1;
-    s.Word2 = c.w2;
-    s.Word3 = c.w3;
-    s.Op = std::u32string(U"*");
-    s.Current = U"75413";
-    s.EndValue = 98765;
-    RecordingHost host;
-    Prepare(s, host);
-    EXPECT_TRUE(s.Rejected);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, c.message);
-    EXPECT_EQ(host.messages[0].second, U"Повторите ввод..");
-    EXPECT_TRUE(s.Current.empty());
-    EXPECT_EQ(s.EndValue, 98765) << "a refusal leaves the end bound alone";
-    EXPECT_EQ(s.Op, U"*");
+    const Preparation made = PrepareWords(c.w1, U"*", c.w2, c.w3);
+    EXPECT_FALSE(made.Accepted());
+    EXPECT_EQ(made.refusal, c.message);
+    EXPECT_TRUE(made.puzzle.start.empty());
+    EXPECT_TRUE(made.puzzle.end.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,39 +131,33 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{U"a\tb", U"", U"b", U" Есть пустые поля!"},
                     RefusalCase{U"abcde\x01" U"fghij", U"k", U"b", U" Недопустимый символ в слове!"}));
 
-// After the letter-limit refusal Scratch and Letters hold everything found.
-TEST(PreparationTest, LetterLimitRefusalKeepsMarkedWords) {
-    TSearchState s = Prepare(U"abcde", U"+", U"fghij", U"ja");
-    EXPECT_TRUE(s.Rejected);
-    EXPECT_EQ(s.Scratch, U"abcdefghij$$");
-    EXPECT_EQ(s.Letters, U"abcdefghij");
+// After the letter-limit refusal the letters hold everything found.
+TEST(PreparationTest, LetterLimitRefusalKeepsLetters) {
+    const Preparation made = PrepareWords(U"abcde", U"+", U"fghij", U"ja");
+    EXPECT_EQ(made.refusal, messages::kTooManyLetters);
+    EXPECT_EQ(made.puzzle.letters, U"abcdefghij");
 }
 
-// Repeats are marked the same among a few distinct characters and past many.
-TEST(PreparationTest, MarksRepeatsAmongManyDistinctCharacters) {
+// Repeats are found the same among a few distinct characters and past many.
+TEST(PreparationTest, FindsRepeatsAmongManyDistinctCharacters) {
     std::u32string word;
     for (int i = 0; i < 40; ++i) word += static_cast<char32_t>(0x430 + i);
-    TSearchState s = Prepare(word, U"+", word.substr(0, 2), word.substr(38) + U"z");
-    std::u32string marked = word + U"$$$$";
-    marked += U'z';
-    EXPECT_EQ(s.Scratch, marked);
-    EXPECT_EQ(s.Letters, word + U"z");
+    EXPECT_EQ(PrepareWords(word, U"+", word.substr(0, 2), word.substr(38) + U"z").puzzle.letters, word + U"z");
 }
 
 // A pasted word of 100,000 characters is refused in linear time.
 TEST(PreparationTest, HugeWordIsRefused) {
     std::u32string huge;
     for (int i = 0; i < 100000; ++i) huge += static_cast<char32_t>(U'a' + i % 3);
-    TSearchState s = Prepare(huge, U"+", U"ab", U"c");
-    EXPECT_TRUE(s.Rejected);
-    EXPECT_EQ(s.Scratch.size(), 100003u);
-    EXPECT_EQ(s.Letters, U"abc");
+    const Preparation made = PrepareWords(huge, U"+", U"ab", U"c");
+    EXPECT_EQ(made.refusal, messages::kWordTooLong);
+    EXPECT_EQ(made.puzzle.letters, U"abc");
 
     std::u32string distinct;
     for (int i = 0; i < 100000; ++i) distinct += static_cast<char32_t>(0x4E00 + i);
-    TSearchState t = Prepare(distinct, U"+", U"a", U"b");
-    EXPECT_TRUE(t.Rejected);
-    EXPECT_EQ(t.Letters.size(), 100002u);
+    const Preparation other = PrepareWords(distinct, U"+", U"a", U"b");
+    EXPECT_EQ(other.refusal, messages::kTooManyLetters);
+    EXPECT_EQ(other.puzzle.letters.size(), 100002u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Engine.h"
+#include "EngineSupport.h"
 #include "FakeWindow.h"
 #include "Progress.h"
 
@@ -41,7 +41,7 @@ TEST(RunControlTest, DefaultRunFinishes) {
     EXPECT_EQ(w.captions[Label::LastCandidate], U">98765<");
     EXPECT_EQ(w.captions[Label::SolutionCount], U"1");
     EXPECT_EQ(w.progress.back().second, 20);
-    EXPECT_EQ(w.run.State().Tested, 27216);
+    EXPECT_EQ(w.run.Search().Tested(), 27216);
     ExpectFinished(w);
 }
 
@@ -72,12 +72,11 @@ TEST(RunControlTest, StopAndContinue) {
     FakeWindow w;
     w.run.Start();
     w.Tick();
-    EXPECT_EQ(w.run.State().Current, U"75412");
-    const double startTime = w.run.State().StartTime;
+    EXPECT_EQ(w.run.Search().Candidate(), U"75412");
+    const double startTime = w.run.State().startTime;
     w.run.KeyDown(Control::FirstWord, RunControl::kKeyEscape);
     w.Tick();
-    EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
-    EXPECT_EQ(w.run.State().SliceCount, 1);
+    EXPECT_EQ(w.run.Search().Tested(), cadence::kSliceIterations);
     EXPECT_FALSE(w.timer);
     EXPECT_FALSE(w.Enabled(Control::StopButton));
     EXPECT_TRUE(w.Enabled(Control::ContinueButton));
@@ -89,8 +88,8 @@ TEST(RunControlTest, StopAndContinue) {
     EXPECT_EQ(w.TickUntilOff(), 1);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   kDefaultSolution, kOneInTotal}));
-    EXPECT_EQ(w.run.State().Tested, 27216);
-    EXPECT_EQ(w.run.State().StartTime, startTime) << "a continued run keeps its start time";
+    EXPECT_EQ(w.run.Search().Tested(), 27216);
+    EXPECT_EQ(w.run.State().startTime, startTime) << "a continued run keeps its start time";
     ExpectFinished(w);
 }
 
@@ -105,7 +104,7 @@ TEST(RunControlTest, StopByButtonKeepsCount) {
         w.countdown = down;
         w.run.Start();
         EXPECT_EQ(w.TickUntilOff(), 1) << "648 candidates fit in one slice";
-        EXPECT_EQ(w.run.State().Solutions, 4);
+        EXPECT_EQ(w.run.State().solutions, 4);
         EXPECT_EQ(w.transcript.back(), U"  4");
 
         FakeWindow v;
@@ -115,11 +114,11 @@ TEST(RunControlTest, StopByButtonKeepsCount) {
         v.countdown = down;
         v.run.Start();
         v.run.Stop();
-        EXPECT_EQ(v.run.State().SavedDown, down);
+        EXPECT_EQ(v.run.State().savedDown, down);
         v.run.Continue();
         v.TickUntilOff();
-        EXPECT_EQ(v.run.State().Solutions, 4);
-        EXPECT_EQ(v.run.State().Tested, 648);
+        EXPECT_EQ(v.run.State().solutions, 4);
+        EXPECT_EQ(v.run.Search().Tested(), 648);
         // Header, stop lines and header again, then what the run without a stop reports.
         ASSERT_EQ(v.transcript.size(), w.transcript.size() + 6);
         EXPECT_TRUE(std::equal(w.transcript.begin() + 4, w.transcript.end(), v.transcript.begin() + 10));
@@ -278,11 +277,11 @@ TEST_P(SliceCountTest, TicksPerRun) {
     while (w.timer) {
         w.Tick();
         ++ticks;
-        EXPECT_LE(w.run.State().Tested - before, cadence::kSliceIterations);
-        before = w.run.State().Tested;
+        EXPECT_LE(w.run.Search().Tested() - before, cadence::kSliceIterations);
+        before = w.run.Search().Tested();
     }
     EXPECT_EQ(ticks, c.ticks);
-    EXPECT_EQ(w.run.State().Solutions, c.solutions);
+    EXPECT_EQ(w.run.State().solutions, c.solutions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, SliceCountTest,
@@ -293,28 +292,22 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, SliceCountTest,
 // The end value tested as the last test of a full slice is completed by the next slice.
 TEST(RunControlTest, EndValueAtFullSlice) {
     FakeWindow w;
-    w.run.Start();
-    // Put the run a slice's candidates before its end bound.
-    TSearchState& s = w.run.State();
-    std::int32_t v = s.EndValue;
-    for (int found = 0; found < cadence::kSliceIterations;) {
-        --v;
-        TSearchState probe;
-        probe.Scratch = text::Decimal(v);
-        HasRepeatedCharacter(probe);
-        if (!probe.HasRepeat) ++found;
+    // A run a slice's candidates before its end bound.
+    PreparedPuzzle puzzle = Prepared(U"удар", U"+", U"удар", U"драка");
+    std::int32_t v = 98765;
+    for (int found = 1; found < cadence::kSliceIterations;) {
+        if (DistinctDigits(--v)) ++found;
     }
-    s.Current = text::Decimal(v);
-    s.StartPending = false;
+    puzzle.start = text::Decimal(v);
+    w.run.Start(puzzle);
     w.Tick();
     EXPECT_TRUE(w.timer);
-    EXPECT_EQ(s.Tested, cadence::kSliceIterations);
-    EXPECT_EQ(s.Current, U"98765");
+    EXPECT_EQ(w.run.Search().Tested(), cadence::kSliceIterations);
+    EXPECT_EQ(w.run.Search().Candidate(), U"98765");
     EXPECT_EQ(w.transcript.back(), U"++++++");
     w.Tick();
     EXPECT_FALSE(w.timer);
-    EXPECT_EQ(s.Tested, cadence::kSliceIterations);
-    EXPECT_EQ(s.SliceCount, 1);
+    EXPECT_EQ(w.run.Search().Tested(), cadence::kSliceIterations);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
 
@@ -323,14 +316,14 @@ TEST(RunControlTest, RestartDuringRun) {
     FakeWindow w;
     w.run.Start();
     w.Tick();
-    const double firstStart = w.run.State().StartTime;
+    const double firstStart = w.run.State().startTime;
     w.run.Start();
     EXPECT_EQ(w.transcript, kDefaultHeader);
     EXPECT_TRUE(w.timer);
-    EXPECT_EQ(w.run.State().Current, U"10234");
+    EXPECT_EQ(w.run.Search().Candidate(), U"10234");
     EXPECT_EQ(w.TickUntilOff(), 2);
-    EXPECT_GT(w.run.State().StartTime, firstStart);
-    EXPECT_EQ(w.run.State().Tested, 27216);
+    EXPECT_GT(w.run.State().startTime, firstStart);
+    EXPECT_EQ(w.run.Search().Tested(), 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, kDefaultSolution, kOneInTotal}));
 }
 
@@ -338,9 +331,9 @@ TEST(RunControlTest, RestartDuringRun) {
 TEST(RunControlTest, PendingEscapeClearedByStart) {
     FakeWindow w;
     w.run.KeyDown(Control::SecondWord, RunControl::kKeyEscape);
-    EXPECT_TRUE(w.run.State().StopRequested);
+    EXPECT_TRUE(w.run.State().stopRequested);
     w.run.Start();
-    EXPECT_FALSE(w.run.State().StopRequested);
+    EXPECT_FALSE(w.run.State().stopRequested);
     EXPECT_EQ(w.TickUntilOff(), 2);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
@@ -355,7 +348,7 @@ TEST(RunControlTest, EscapeWhileStoppedStopsContinuedRun) {
     w.run.Continue();
     w.Tick();
     EXPECT_FALSE(w.timer);
-    EXPECT_EQ(w.run.State().Tested, cadence::kSliceIterations);
+    EXPECT_EQ(w.run.Search().Tested(), cadence::kSliceIterations);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   {U"решений после", U"стопа: 0"}}));
 }
@@ -364,7 +357,7 @@ TEST(RunControlTest, EscapeWhileStoppedStopsContinuedRun) {
 TEST(RunControlTest, OperatorChange) {
     FakeWindow w;
     w.run.ChooseOperator(Operator::Times);
-    EXPECT_EQ(w.run.State().Op, U"*");
+    EXPECT_EQ(w.run.ChosenOperator(), Operator::Times);
     EXPECT_EQ(w.captions[Label::OperatorSign], U"x");
     w.run.ChooseOperator(Operator::Minus);
     EXPECT_EQ(w.captions[Label::OperatorSign], U"--");
@@ -397,12 +390,12 @@ TEST(RunControlTest, ContinueRestoresDirection) {
     w.Tick();
     w.run.Stop();
     w.SetCountdownTicked(true);  // the user ticks the box
-    EXPECT_TRUE(w.run.State().Down);
+    EXPECT_FALSE(w.run.Search().Puzzle().down) << "the run keeps its direction";
     w.run.Continue();
     EXPECT_FALSE(w.countdown);
-    EXPECT_FALSE(w.run.State().Down);
+    EXPECT_FALSE(w.run.Search().Puzzle().down);
     w.TickUntilOff();
-    EXPECT_EQ(w.run.State().Tested, 27216);
+    EXPECT_EQ(w.run.Search().Tested(), 27216);
     EXPECT_EQ(w.transcript.back(), U"  1");
 }
 
@@ -424,7 +417,7 @@ TEST(RunControlTest, RefusedStartEndsRun) {
         EXPECT_FALSE(w.Enabled(Control::ContinueButton));
         EXPECT_TRUE(w.Enabled(Control::Countdown));
         EXPECT_TRUE(w.transcript.empty());
-        EXPECT_TRUE(w.run.State().Current.empty());
+        EXPECT_TRUE(w.run.State().refused);
         EXPECT_EQ(w.captions[Label::SolutionCount], U"0");
     }
 }
@@ -440,11 +433,11 @@ TEST(RunControlTest, Keys) {
     EXPECT_TRUE(w.timer);
     w.run.KeyDown(Control::StartButton, RunControl::kKeyEscape);
     EXPECT_FALSE(w.quit);
-    EXPECT_TRUE(w.run.State().StopRequested);
+    EXPECT_TRUE(w.run.State().stopRequested);
     w.Tick();
     EXPECT_FALSE(w.timer);
     w.run.KeyDown(Control::StopButton, 'A');
-    EXPECT_FALSE(w.run.State().StopRequested);
+    EXPECT_FALSE(w.run.State().stopRequested);
     w.run.KeyDown(Control::StartButton, RunControl::kKeyEscape);
     EXPECT_TRUE(w.quit);
 }
@@ -537,9 +530,9 @@ TEST_P(WholeRunTest, SameAsSlicedRun) {
     whole.run.RunToEnd();
 
     EXPECT_EQ(whole.transcript, sliced.transcript);
-    EXPECT_EQ(whole.run.State().Tested, sliced.run.State().Tested);
-    EXPECT_EQ(whole.run.State().Solutions, sliced.run.State().Solutions);
-    EXPECT_EQ(whole.run.State().Current, sliced.run.State().Current);
+    EXPECT_EQ(whole.run.Search().Tested(), sliced.run.Search().Tested());
+    EXPECT_EQ(whole.run.State().solutions, sliced.run.State().solutions);
+    EXPECT_EQ(whole.run.Search().Candidate(), sliced.run.Search().Candidate());
     EXPECT_EQ(whole.captions, sliced.captions);
     EXPECT_EQ(whole.progress.back(), sliced.progress.back());
     ExpectFinished(whole);
@@ -562,20 +555,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunControlTest, WholeRunStopsOnRequestAndNeedsTimer) {
     FakeWindow w;
     w.run.RunToEnd();
-    EXPECT_EQ(w.run.State().Tested, 0);
+    EXPECT_EQ(w.run.Search().Tested(), 0);
     EXPECT_TRUE(w.transcript.empty());
 
     w.run.Start();
     w.run.KeyDown(Control::FirstWord, RunControl::kKeyEscape);
     w.run.RunToEnd();
-    EXPECT_EQ(w.run.State().Tested, 0);
+    EXPECT_EQ(w.run.Search().Tested(), 0);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}}));
     EXPECT_TRUE(w.Enabled(Control::ContinueButton));
     EXPECT_FALSE(w.timer);
 
     w.run.Continue();
     w.run.RunToEnd();
-    EXPECT_EQ(w.run.State().Tested, 27216);
+    EXPECT_EQ(w.run.Search().Tested(), 27216);
     EXPECT_EQ(w.transcript, Join({kDefaultHeader, {U"решений после", U"стопа: 0"}, kDefaultHeader,
                                   kDefaultSolution, kOneInTotal}));
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QKeySequence>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,7 +46,7 @@ void Perform(TForm1& form, const QString& step) {
     } else if (action == QLatin1String("finish")) {
         QTRY_VERIFY_WITH_TIMEOUT(RunFinished(form), 60000);
     } else if (action == QLatin1String("slice")) {
-        QTRY_VERIFY(form.run().State().Tested > 0);
+        QTRY_VERIFY(form.run().Search().Tested() > 0);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -59,6 +60,8 @@ class RunStateFocusTest : public QObject {
 private slots:
     void focusAndControlsAfterTransition_data();
     void focusAndControlsAfterTransition();
+    void keysInWordFields_data();
+    void keysInWordFields();
 };
 
 void RunStateFocusTest::focusAndControlsAfterTransition_data() {
@@ -117,6 +120,46 @@ void RunStateFocusTest::focusAndControlsAfterTransition() {
     QCOMPARE(form.Button6->isEnabled(), running);
     QCOMPARE(form.Button7->isEnabled(), continuable);
     QCOMPARE(form.CheckBox1->isEnabled(), countdownBox);
+}
+
+void RunStateFocusTest::keysInWordFields_data() {
+    QTest::addColumn<QStringList>("keys");  // "type:text" or a key such as "Enter", "Tab", "Shift+Tab"
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("Enter replaces each field's text") << QStringList{"type:аб", "Enter", "type:ба", "Enter", "type:вв"}
+                                                      << QStringList{"аб", "ба", "вв"};
+    QTest::newRow("Tab does the same") << QStringList{"type:аб", "Tab", "type:ба", "Tab", "type:вв"}
+                                       << QStringList{"аб", "ба", "вв"};
+    QTest::newRow("Enter past an untouched field") << QStringList{"Enter", "Enter", "type:вв"}
+                                                   << QStringList{"удар", "удар", "вв"};
+    QTest::newRow("back by Shift+Tab, on by Enter")
+        << QStringList{"type:аб", "Enter", "Shift+Tab", "type:x", "Enter", "Enter", "type:z"}
+        << QStringList{"x", "удар", "z"};
+}
+
+// A word field reached by Enter has its text selected, as one reached by Tab,
+// so typing replaces it; Enter in the last field starts with the typed words.
+void RunStateFocusTest::keysInWordFields() {
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, words);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (const QString& key : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (key.startsWith(QLatin1String("type:"))) {
+            // Key by key with its text: QTest's own typing knows only ASCII.
+            for (QChar c : key.mid(5)) QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), {});
+        } else {
+            const QKeyCombination combination = QKeySequence(key == QLatin1String("Enter") ? QStringLiteral("Return") : key)[0];
+            QTest::keyClick(focused, combination.key(), combination.keyboardModifiers());
+        }
+    }
+    QCOMPARE((QStringList{form.Edit1->text(), form.Edit2->text(), form.Edit3->text()}), words);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Edit3));
+    QTest::keyClick(form.Edit3, Qt::Key_Return);
+    QCOMPARE(form.Memo1->toPlainText().split(QLatin1Char('\n')).mid(0, 3),
+             (QStringList{QStringLiteral("   ") + words[0], QStringLiteral("+ ") + words[1], QStringLiteral("= ") + words[2]}));
 }
 
 QTEST_MAIN(RunStateFocusTest)

@@ -11,6 +11,8 @@ private slots:
     void position_data();
     void position();
     void formOnSmallScreen();
+    void scale_data();
+    void scale();
 };
 
 void ScreenFitTest::position_data() {
@@ -46,6 +48,28 @@ void ScreenFitTest::formOnSmallScreen() {
     const QRect available = form.screen()->availableGeometry();
     QVERIFY2(available.width() < TForm1::kDesignedFrame.right(), "the screen is not smaller than the designed place");
     QVERIFY(available.contains(QRect(form.pos(), TForm1::kDesignedFrame.size())));
+}
+
+void ScreenFitTest::scale_data() {
+    QTest::addColumn<QSize>("available");  // in device pixels
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("scale 1 on 800 x 600 fits") << QSize(800, 600) << 1.0 << 1.0;
+    QTest::newRow("scale 2 on 1920 x 1080 fits") << QSize(1920, 1080) << 2.0 << 2.0;
+    QTest::newRow("scale 2 on 800 x 600: the height decides") << QSize(800, 600) << 2.0 << 600.0 / 427;
+    QTest::newRow("scale 3 on 1366 x 768") << QSize(1366, 768) << 3.0 << 768.0 / 427;
+    QTest::newRow("a narrow screen: the width decides") << QSize(700, 1000) << 2.0 << 700.0 / 516;
+    QTest::newRow("never below 1 on a tiny screen") << QSize(480, 320) << 2.0 << 1.0;
+    QTest::newRow("an asked scale below 1 stays") << QSize(480, 320) << 0.75 << 0.75;
+}
+
+// A scale at which the window would be larger than its screen is lowered to
+// the largest at which it fits, but never below 1.
+void ScreenFitTest::scale() {
+    QFETCH(QSize, available);
+    QFETCH(double, asked);
+    QFETCH(double, expected);
+    QCOMPARE(ScreenFit::Scale(TForm1::kDesignedFrame.size(), available, asked), expected);
 }
 
 QTEST_MAIN(ScreenFitTest)

@@ -8,33 +8,20 @@
 
 namespace {
 
-// Plain reference stepping: one number at a time, by text, with the repeat test;
-// the start bound of a run is its first candidate.
-void PlainAdvance(TSearchState& s) {
-    if (s.StartPending) {
-        s.StartPending = false;
-        s.Scratch = s.Current;
-        HasRepeatedCharacter(s);
-        return;
-    }
-    do {
-        const std::int64_t v = *text::ParseInt32(s.Current);
-        s.Current = text::Decimal(v + (s.Down ? -1 : 1));
-        s.Scratch = s.Current;
-        HasRepeatedCharacter(s);
-    } while (s.HasRepeat);
+// The next candidate of plain stepping: the next number in the run's
+// direction whose digits are distinct.
+std::int32_t PlainNext(std::int32_t v, bool down) {
+    do v += down ? -1 : 1;
+    while (!DistinctDigits(v));
+    return v;
 }
 
-// Up to `count` candidates that the plain stepper tests from `from` (itself
-// included at the start of a run) before passing `end`.
-std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count,
-                                        bool fromStart) {
-    std::vector<std::int32_t> out;
-    if (fromStart) out.push_back(from);
-    std::int32_t v = from;
-    while (out.size() < count && (down ? v > end : v < end)) {
-        do v += down ? -1 : 1;
-        while (!DistinctDigits(v));
+// Up to `count` candidates that plain stepping tests from `from` (itself
+// included, as the start of a run) before passing `end`.
+std::vector<std::int32_t> PlainSequence(std::int32_t from, std::int32_t end, bool down, std::size_t count) {
+    std::vector<std::int32_t> out{from};
+    for (std::int32_t v = from; out.size() < count && (down ? v > end : v < end);) {
+        v = PlainNext(v, down);
         out.push_back(v);
     }
     return out;
@@ -50,24 +37,28 @@ std::int32_t StartBefore(std::int32_t end, bool down, int back) {
     return v;
 }
 
-// Compares the engine's tested candidates with the plain sequence, reading Current
-// at every return of a budgeted call; the budgets cycle so the returns fall on
-// many different positions.
-template <class Engine>
-void ExpectSameSequence(TSearchState s, const std::vector<std::int32_t>& expected, std::vector<int> budgets) {
-    Engine search;
+std::int32_t Value(std::u32string_view digits) { return *text::ParseInt32(digits); }
+
+// Compares the engine's tested candidates with the plain sequence, reading the
+// candidate at every return of a budgeted call; the budgets cycle so the
+// returns fall on many different positions.
+template <class Run>
+void ExpectSameSequence(const PreparedPuzzle& puzzle, const std::vector<std::int32_t>& expected,
+                        std::vector<int> budgets) {
+    Run search;
+    search.Begin(puzzle);
     std::size_t position = 0;
     std::size_t turn = 0;
     while (position < expected.size()) {
         const int budget = static_cast<int>(
             std::min<std::size_t>(budgets[turn++ % budgets.size()], expected.size() - position));
-        const std::int32_t before = s.Tested;
-        const SearchOutcome r = search.Search(s, budget);
-        ASSERT_EQ(r.tested, s.Tested - before);
+        const std::int32_t before = search.Tested();
+        const SearchOutcome r = search.Test(budget);
+        ASSERT_EQ(r.tested, search.Tested() - before);
         if (r.tested == 0) break;
         position += static_cast<std::size_t>(r.tested);
         ASSERT_LE(position, expected.size());
-        ASSERT_EQ(*text::ParseInt32(s.Current), expected[position - 1]) << "candidate " << position;
+        ASSERT_EQ(Value(search.Candidate()), expected[position - 1]) << "candidate " << position;
     }
     EXPECT_EQ(position, expected.size());
 }
@@ -80,20 +71,20 @@ TEST_P(SequenceTest, MatchesPlainStepping) {
     const auto [letters, down] = GetParam();
     const std::u32string word = std::u32string(U"abcdefghi").substr(0, letters);
     // Multiplication keeps solutions rare, so every return is a budget one.
-    TSearchState s = Prepare(word, U"*", word, word + U"a", down);
-    const std::int32_t start = *text::ParseInt32(s.Current);
+    const PreparedPuzzle puzzle = Prepared(word, U"*", word, word + U"a", down);
+    const std::int32_t start = Value(puzzle.start);
+    const std::int32_t end = Value(puzzle.end);
     const std::size_t window = letters <= 6 ? SIZE_MAX : 50000;
 
     for (const auto& budgets : {std::vector<int>{1}, std::vector<int>{3, 1, 7, 500, 2, 13, 2000, 1}}) {
-        ExpectSameSequence<CandidateSearch>(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
-        ExpectSameSequence<WalkingSearch>(s, PlainSequence(start, s.EndValue, down, window, true), budgets);
+        ExpectSameSequence<CandidateSearch>(puzzle, PlainSequence(start, end, down, window), budgets);
+        ExpectSameSequence<WalkingRun>(puzzle, PlainSequence(start, end, down, window), budgets);
         if (letters > 6) {
-            TSearchState tail = s;
-            const std::int32_t from = StartBefore(s.EndValue, down, 50000);
-            tail.Current = text::Decimal(from);
-            tail.StartPending = false;
-            ExpectSameSequence<CandidateSearch>(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
-            ExpectSameSequence<WalkingSearch>(tail, PlainSequence(from, s.EndValue, down, window, false), budgets);
+            PreparedPuzzle tail = puzzle;
+            const std::int32_t from = PlainNext(StartBefore(end, down, 50000), down);
+            tail.start = text::Decimal(from);
+            ExpectSameSequence<CandidateSearch>(tail, PlainSequence(from, end, down, window), budgets);
+            ExpectSameSequence<WalkingRun>(tail, PlainSequence(from, end, down, window), budgets);
         }
     }
 }
@@ -102,15 +93,19 @@ INSTANTIATE_TEST_SUITE_P(LettersAndDirections, SequenceTest,
                          testing::Combine(testing::Range(1, 10), testing::Bool()));
 
 // A plain run: advance, substitute and test one candidate at a time.
-std::vector<std::string> PlainSolve(TSearchState s) {
+std::vector<std::string> PlainSolve(const PreparedPuzzle& puzzle) {
     std::vector<std::string> out;
-    while (s.StartPending ||
-           (s.Down ? *text::ParseInt32(s.Current) > s.EndValue : *text::ParseInt32(s.Current) < s.EndValue)) {
-        PlainAdvance(s);
-        Substitute(s);
-        if (TestEquation(s)) out.push_back(SolutionLine(s));
+    const std::int32_t end = Value(puzzle.end);
+    for (std::int32_t v = Value(puzzle.start);; v = PlainNext(v, puzzle.down)) {
+        std::u32string candidate = text::Decimal(v);
+        // One letter upwards starts at 0; every other candidate has one digit a letter.
+        if (Solves(puzzle, candidate)) {
+            std::u32string n[3];
+            for (int r = 0; r < 3; ++r) NumberOf(puzzle, r, candidate, n[r]);
+            out.push_back(Narrow(n[0]) + " " + Narrow(SignOf(puzzle.op)) + " " + Narrow(n[1]) + " = " + Narrow(n[2]));
+        }
+        if (v == end) return out;
     }
-    return out;
 }
 
 struct PuzzleCase {
@@ -123,14 +118,11 @@ class SolutionsTest : public testing::TestWithParam<PuzzleCase> {};
 TEST_P(SolutionsTest, MatchPlainRun) {
     const PuzzleCase& p = GetParam();
     for (bool down : {false, true}) {
-        TSearchState s = Prepare(p.w1, p.op, p.w2, p.w3, down);
-        ASSERT_FALSE(s.Rejected);
-        const std::vector<std::string> expected = PlainSolve(s);
+        const PreparedPuzzle puzzle = Prepared(p.w1, p.op, p.w2, p.w3, down);
+        const std::vector<std::string> expected = PlainSolve(puzzle);
         for (int budget : {1 << 30, 37}) {
-            TSearchState fast = s;
-            EXPECT_EQ(SolveAll<CandidateSearch>(fast, budget), expected) << "budget " << budget << " down=" << down;
-            TSearchState walk = s;
-            EXPECT_EQ(SolveAll<WalkingSearch>(walk, budget), expected) << "budget " << budget << " down=" << down;
+            EXPECT_EQ(SolvePuzzle<CandidateSearch>(puzzle, budget), expected) << "budget " << budget << " down=" << down;
+            EXPECT_EQ(SolvePuzzle<WalkingRun>(puzzle, budget), expected) << "budget " << budget << " down=" << down;
         }
     }
 }
@@ -157,10 +149,12 @@ class RunCountTest : public testing::TestWithParam<CountCase> {};
 // Whole runs test the expected number of candidates and find the expected solutions.
 TEST_P(RunCountTest, TestsAllCandidates) {
     const CountCase& c = GetParam();
-    TSearchState s = Prepare(c.w1, c.op, c.w2, c.w3, c.down);
-    EXPECT_EQ(SolveAll(s), c.solutions);
-    EXPECT_EQ(s.Tested, c.tested);
-    EXPECT_EQ(s.Current, s.EndText) << "the end bound is the last candidate tested";
+    const PreparedPuzzle puzzle = Prepared(c.w1, c.op, c.w2, c.w3, c.down);
+    CandidateSearch search;
+    search.Begin(puzzle);
+    EXPECT_EQ(SolveAll(search), c.solutions);
+    EXPECT_EQ(search.Tested(), c.tested);
+    EXPECT_EQ(search.Candidate(), puzzle.end) << "the end bound is the last candidate tested";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,10 +196,9 @@ TEST(SearchTest, SameCountBothWays) {
     for (const Case& c : {Case{U"ab", U"ab", U"cb", 4}, Case{U"gw", U"yqq", U"ypq", 192},
                           Case{U"fps", U"hph", U"rpj", 113}}) {
         for (bool down : {false, true}) {
-            TSearchState fast = Prepare(c.w1, U"+", c.w2, c.w3, down);
-            TSearchState walk = fast;
-            EXPECT_EQ(SolveAll<CandidateSearch>(fast).size(), c.solutions) << "down=" << down;
-            EXPECT_EQ(SolveAll<WalkingSearch>(walk).size(), c.solutions) << "down=" << down;
+            const PreparedPuzzle puzzle = Prepared(c.w1, U"+", c.w2, c.w3, down);
+            EXPECT_EQ(SolvePuzzle<CandidateSearch>(puzzle).size(), c.solutions) << "down=" << down;
+            EXPECT_EQ(SolvePuzzle<WalkingRun>(puzzle).size(), c.solutions) << "down=" << down;
         }
     }
 }
@@ -213,21 +206,22 @@ TEST(SearchTest, SameCountBothWays) {
 // The solution of the default puzzle is reached after the expected number of tests.
 TEST(SearchTest, DefaultSolutionPosition) {
     for (auto [down, position] : {std::pair{false, 21574}, std::pair{true, 5643}}) {
-        TSearchState s = Prepare(U"удар", U"+", U"удар", U"драка", down);
         CandidateSearch search;
+        search.Begin(Prepared(U"удар", U"+", U"удар", U"драка", down));
         SearchOutcome r{};
-        do r = search.Search(s, 20000);
+        do r = search.Test(20000);
         while (r.end == SearchEnd::BudgetSpent);
         EXPECT_EQ(r.end, SearchEnd::SolutionFound);
-        EXPECT_EQ(s.Current, U"81265");
-        EXPECT_EQ(s.Tested, position);
-        EXPECT_TRUE(s.Found);
+        EXPECT_EQ(search.Candidate(), U"81265");
+        EXPECT_EQ(search.Tested(), position);
+        EXPECT_EQ(Numbers(search), (std::vector<std::u32string>{U"8126", U"8126", U"16252"}));
     }
 }
 
 // A run's first candidate is its start bound, then the next: 0, 1 with one
 // letter upwards, 9, 8 in countdown; 987, 986 with three letters, ending at 102.
-TEST(SearchTest, StartBoundIsFirstCandidate) {
+template <class Run>
+void ExpectStartBoundFirst() {
     struct Case {
         std::u32string word;
         bool down;
@@ -236,59 +230,55 @@ TEST(SearchTest, StartBoundIsFirstCandidate) {
     };
     for (const Case& c : {Case{U"a", false, U"0", U"1", U"9", 10}, Case{U"a", true, U"9", U"8", U"0", 10},
                           Case{U"abc", true, U"987", U"986", U"102", 648}}) {
-        for (bool walk : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "down=" << c.down << " walk=" << walk);
-            TSearchState s = Prepare(c.word, U"*", c.word, c.word + c.word, c.down);
-            CandidateSearch search;
-            WalkingSearch walking;
-            const auto call = [&](std::int32_t budget) {
-                return walk ? walking.Search(s, budget) : search.Search(s, budget);
-            };
-            EXPECT_EQ(call(1).end, SearchEnd::BudgetSpent);
-            EXPECT_EQ(s.Current, c.first);
-            EXPECT_FALSE(s.StartPending);
-            EXPECT_EQ(call(1).end, SearchEnd::BudgetSpent);
-            EXPECT_EQ(s.Current, c.second);
-            EXPECT_EQ(call(1000).end, SearchEnd::EndReached);
-            EXPECT_EQ(s.Current, c.last);
-            EXPECT_EQ(s.Tested, c.tested);
-            EXPECT_EQ(call(1000).tested, 0);
-        }
+        SCOPED_TRACE(testing::Message() << "down=" << c.down);
+        Run search;
+        search.Begin(Prepared(c.word, U"*", c.word, c.word + c.word, c.down));
+        EXPECT_EQ(search.Candidate(), c.first) << "before the first test";
+        EXPECT_EQ(search.Test(1).end, SearchEnd::BudgetSpent);
+        EXPECT_EQ(search.Candidate(), c.first);
+        EXPECT_EQ(search.Tested(), 1);
+        EXPECT_EQ(search.Test(1).end, SearchEnd::BudgetSpent);
+        EXPECT_EQ(search.Candidate(), c.second);
+        EXPECT_EQ(search.Test(1000).end, SearchEnd::EndReached);
+        EXPECT_EQ(search.Candidate(), c.last);
+        EXPECT_EQ(search.Tested(), c.tested);
+        EXPECT_EQ(search.Test(1000).tested, 0);
     }
 }
 
-// After a budget return the texts of the last candidate are those of a plain test.
-TEST(SearchTest, LeavesLastCandidateTexts) {
-    const TSearchState prepared = Prepare(U"удар", U"+", U"удар", U"драка");
-    TSearchState plain = prepared;
-    for (int i = 0; i < 1234; ++i) {
-        PlainAdvance(plain);
-        Substitute(plain);
-        TestEquation(plain);
-    }
-    TSearchState fast = prepared, walk = prepared;
+TEST(SearchTest, StartBoundIsFirstCandidate) {
+    ExpectStartBoundFirst<CandidateSearch>();
+    ExpectStartBoundFirst<WalkingRun>();
+}
+
+// After a budget return the candidate and its numbers are those of plain stepping.
+TEST(SearchTest, LeavesLastCandidateNumbers) {
+    const PreparedPuzzle puzzle = Prepared(U"удар", U"+", U"удар", U"драка");
+    std::int32_t plain = Value(puzzle.start);
+    for (int i = 1; i < 1234; ++i) plain = PlainNext(plain, false);
     CandidateSearch search;
-    WalkingSearch walking;
-    search.Search(fast, 1234);
-    walking.Search(walk, 1234);
-    for (const TSearchState* s : {&fast, &walk}) {
-        EXPECT_EQ(s->Current, plain.Current);
-        EXPECT_EQ(s->Scratch, plain.Scratch);
-        EXPECT_EQ(s->Number1, plain.Number1);
-        EXPECT_EQ(s->Number2, plain.Number2);
-        EXPECT_EQ(s->Number3, plain.Number3);
-        EXPECT_EQ(s->Found, plain.Found);
-        EXPECT_EQ(s->Tested, 1234);
-    }
+    WalkingRun walking;
+    search.Begin(puzzle);
+    walking.Begin(puzzle);
+    search.Test(1234);
+    walking.Test(1234);
+    std::u32string n[3];
+    for (int r = 0; r < 3; ++r) NumberOf(puzzle, r, text::Decimal(plain), n[r]);
+    EXPECT_EQ(search.Candidate(), text::Decimal(plain));
+    EXPECT_EQ(walking.Candidate(), text::Decimal(plain));
+    EXPECT_EQ(Numbers(search), (std::vector<std::u32string>{n[0], n[1], n[2]}));
+    EXPECT_EQ(Numbers(walking), Numbers(search));
+    EXPECT_EQ(search.Tested(), 1234);
+    EXPECT_EQ(walking.Tested(), 1234);
 }
 
 // An operator changed between calls applies from the next candidate.
 TEST(SearchTest, OperatorChangeBetweenCalls) {
-    TSearchState s = Prepare(U"a", U"+", U"b", U"c", false);
     CandidateSearch search;
-    EXPECT_EQ(search.Search(s, 5).end, SearchEnd::BudgetSpent);  // stops before 1 + 2 = 3
-    s.Op = std::u32string(U"*");
-    const std::vector<std::string> rest = SolveAll(s);
+    search.Begin(Prepared(U"a", U"+", U"b", U"c", false));
+    EXPECT_EQ(search.Test(5).end, SearchEnd::BudgetSpent);  // stops before 1 + 2 = 3
+    search.ChangeOperator(Operator::Times);
+    const std::vector<std::string> rest = SolveAll(search);
     ASSERT_FALSE(rest.empty());
     EXPECT_EQ(rest.front(), "2 * 3 = 6");
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,12 +93,25 @@ void Wheel(QWidget* viewport, int notches) {
 
 // Runs one step of a script on a box: a key ("Ctrl+Right"), "type:text",
 // "click:P", "dclick:P", "tclick:P" (P a text position), "drag:P-Q",
-// "dclickdrag:P-Q", "clickbelow" (under the last line), "wheel:N" (notches
-// down) or "bar:N" (the scroll bar set to N).
+// "dclickdrag:P-Q", "dragout:P,DY" (a drag out of the view), "clickbelow" (under the last line), "wheel:N" (notches
+// down), "bar:N" (the scroll bar set to N), "append:text" (a line added as
+// the program adds it) or "menu:name" (a context menu action triggered).
 void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& step) {
     QWidget* view = box->viewport();
     const QString argument = step.section(QLatin1Char(':'), 1);
-    if (step.startsWith(QLatin1String("type:"))) {
+    if (step.startsWith(QLatin1String("append:"))) {
+        if (auto* ours = qobject_cast<TranscriptBox*>(box)) {
+            ours->appendLine(argument);
+            ours->syncView();
+        } else {
+            static_cast<QPlainTextEdit*>(box)->appendPlainText(argument);
+        }
+    } else if (step.startsWith(QLatin1String("menu:"))) {
+        auto* ours = qobject_cast<TranscriptBox*>(box);
+        QMenu* menu = ours ? ours->createStandardContextMenu() : static_cast<QPlainTextEdit*>(box)->createStandardContextMenu();
+        menu->findChild<QAction*>(argument)->trigger();
+        delete menu;
+    } else if (step.startsWith(QLatin1String("type:"))) {
         QTest::keyClicks(box, argument);
     } else if (step.startsWith(QLatin1String("click:"))) {
         QTest::mouseClick(view, Qt::LeftButton, {}, twins.pointOf(argument.toInt()));
@@ -121,6 +135,16 @@ void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& st
         QMouseEvent twice(QEvent::MouseButtonDblClick, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(view, &twice);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    } else if (step.startsWith(QLatin1String("dragout:"))) {
+        // Pressed at a position, moved out of the view (DY below it, or above
+        // it when negative) and released there.
+        const QPoint from = twins.pointOf(argument.section(QLatin1Char(','), 0, 0).toInt());
+        const int dy = argument.section(QLatin1Char(','), 1, 1).toInt();
+        const QPoint to(from.x(), dy < 0 ? dy : view->height() + dy);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, (from + to) / 2);
         QTest::mouseMove(view, to);
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     } else if (step == QLatin1String("clickbelow")) {
@@ -160,6 +184,9 @@ private slots:
     void selectionShownPastLineEnd();
     void cursorChangesReachScreenReaders_data();
     void cursorChangesReachScreenReaders();
+    void runTextReachesScreenReaders_data();
+    void runTextReachesScreenReaders();
+    void onlyCtrlASetsPrimarySelection();
     void dropInsertsText();
 };
 
@@ -178,7 +205,8 @@ void TranscriptTest::copyGivesConsoleTranscript_data() {
 }
 
 // Select all and copy, by keys, give the console solver's transcript byte for
-// byte; the box shows the last line at the end, and Start empties it again.
+// byte; the box shows the last line at the end with the cursor there, and
+// Start empties it again.
 void TranscriptTest::copyGivesConsoleTranscript() {
     QFETCH(QStringList, words);
     QFETCH(QString, opButton);
@@ -197,6 +225,8 @@ void TranscriptTest::copyGivesConsoleTranscript() {
     QVERIFY(QTest::qWaitFor([&] { return RunFinished(form); }, 120000));
     QScrollBar* bar = form.Memo1->verticalScrollBar();
     QTRY_COMPARE(bar->value(), bar->maximum());
+    // The cursor is where the view is, at the end, as in Qt's box filled line by line.
+    QCOMPARE(form.Memo1->cursorPosition(), form.Memo1->toPlainText().size());
 
     form.Memo1->setFocus();
     QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
@@ -403,10 +433,28 @@ void TranscriptTest::screenReadersReadTheText() {
     int start = -1, end = -1;
     text->selection(0, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(10, 14));
-    const QRect second = text->characterRect(8);
-    QVERIFY(second.isValid());
-    QCOMPARE(text->offsetAtPoint(second.center() + QPoint(1, 0)), 8);
-    QVERIFY(text->characterRect(0).bottom() < second.top() + 1);
+    // Each character's box holds the character, not just the cursor before it.
+    for (int offset = 8; offset < 14; ++offset) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY2(character.width() >= 4, qPrintable(QString::number(offset)));
+        QCOMPARE(text->offsetAtPoint(character.center()), offset);
+        QCOMPARE(text->offsetAtPoint(character.topRight()), offset);
+        QVERIFY(text->characterRect(0).bottom() < character.top() + 1);
+    }
+    QVERIFY(text->characterRect(14).isValid());  // a line break has a box too
+
+    // It edits as the user does: Ctrl+Z takes the edits back one by one.
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    QVERIFY(editable);
+    const QString before = box.toPlainText();
+    editable->replaceText(10, 14, QStringLiteral("ab"));
+    editable->insertText(0, QStringLiteral(">"));
+    editable->deleteText(1, 4);
+    QCOMPARE(box.line(0), QStringLiteral(">удар"));
+    QCOMPARE(box.line(1), QStringLiteral("+ ab"));
+    box.setFocus();
+    for (int i = 0; i < 3; ++i) box.undo();
+    QCOMPARE(box.toPlainText(), before);
 }
 
 void TranscriptTest::behavesLikeQtEdit_data() {
@@ -461,6 +509,17 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("tall line: scroll bar to a row, click there") << tall << 0 << "bar:120 click:2200 Down";
     QTest::newRow("tall line: scroll bar past it, then Up") << tall << 0 << "bar:300 Ctrl+End Up Up Up";
     QTest::newRow("wheel on short lines") << many << 0 << "wheel:2 wheel:-1 Down";
+    QTest::newRow("appended lines carry a cursor at the end") << kTranscript << 55 << "append:1 append:2 Up type:Z";
+    QTest::newRow("appended lines leave a cursor before the end") << kTranscript << 3 << "append:1 Down type:Z";
+    QTest::newRow("a selection to the end grows with them") << kTranscript << 20 << "Ctrl+Shift+End append:1";
+    QTest::newRow("lines appended to an empty box") << QString() << 0 << "append:1 append:2 Down type:Z";
+    const int line25 = static_cast<int>(many.indexOf(QStringLiteral("строка 25")));
+    const int line28 = static_cast<int>(many.indexOf(QStringLiteral("строка 28")));
+    QTest::newRow("a drag out below scrolls only by the timer") << many << 0 << "dragout:20,17";
+    QTest::newRow("a drag out above selects at the pointer's x")
+        << many << 0 << QStringLiteral("bar:20 dragout:%1,-5 bar:20 dragout:%2,-25").arg(line25 + 4).arg(line28 + 2);
+    QTest::newRow("Ctrl+A keeps the view") << many << 0 << "Ctrl+A wheel:2 Ctrl+A";
+    QTest::newRow("Select All keeps the view") << many << 0 << "wheel:2 menu:select-all";
 }
 
 // Key and mouse sequences leave Memo1's class where they leave Qt's own
@@ -534,21 +593,27 @@ void TranscriptTest::menuKeyOpensAtCursor() {
                             .arg(qts.center().x()).arg(qts.center().y())));
 }
 
-// Text dropped on the box goes in where it is dropped, selected.
+// Text dropped on the box goes in where it is dropped, with the cursor after
+// it and nothing selected, as in Qt's edit.
 void TranscriptTest::dropInsertsText() {
     TwinBoxes twins(kTranscript);
     QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
     QMimeData data;
     data.setText(QStringLiteral("ab"));
     const QPoint at = twins.pointOf(10);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(twins.ours.viewport(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(twins.ours.viewport(), &drop);
-    QVERIFY(drop.isAccepted());
+    for (QAbstractScrollArea* box : {static_cast<QAbstractScrollArea*>(&twins.ours), static_cast<QAbstractScrollArea*>(&twins.qts)}) {
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+    }
     QCOMPARE(twins.ours.line(1), QStringLiteral("+ abудар"));
-    QCOMPARE(twins.ours.selectedText(), QStringLiteral("ab"));
+    QCOMPARE(twins.ours.toPlainText(), twins.qts.toPlainText());
+    QCOMPARE(twins.ours.cursorPosition(), twins.qts.textCursor().position());
+    QVERIFY(!twins.ours.hasSelection());
+    QVERIFY(!twins.qts.textCursor().hasSelection());
 }
 
 // A selection that takes in a line break is highlighted past the line's end
@@ -634,6 +699,102 @@ void TranscriptTest::cursorChangesReachScreenReaders() {
     QAccessible::installUpdateHandler(bridge);
     gHeard = nullptr;
     QCOMPARE(last, told);
+}
+
+namespace {
+
+// The text screen readers are told of, rebuilt from the box's text events.
+struct ToldText {
+    QString text;
+    int events = 0;
+    QString fault;
+};
+ToldText* gTold = nullptr;
+void HearText(QAccessibleEvent* event) {
+    if (!gTold || event->object() != gHeardFrom) return;
+    QString removed, inserted;
+    int at = 0;
+    if (event->type() == QAccessible::TextInserted) {
+        const auto* change = static_cast<QAccessibleTextInsertEvent*>(event);
+        at = change->changePosition();
+        inserted = change->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto* change = static_cast<QAccessibleTextRemoveEvent*>(event);
+        at = change->changePosition();
+        removed = change->textRemoved();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto* change = static_cast<QAccessibleTextUpdateEvent*>(event);
+        at = change->changePosition();
+        removed = change->textRemoved();
+        inserted = change->textInserted();
+    } else {
+        return;
+    }
+    ++gTold->events;
+    if (gTold->text.mid(at, removed.size()) != removed) gTold->fault = QStringLiteral("removed text not there at %1").arg(at);
+    gTold->text.replace(at, removed.size(), inserted);
+}
+
+}  // namespace
+
+void TranscriptTest::runTextReachesScreenReaders_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<bool>("heavy");  // 161,280 solutions, 645,126 lines
+    QTest::newRow("default puzzle") << QStringList{QStringLiteral("удар"), QStringLiteral("удар"), QStringLiteral("драка")}
+                                    << false;
+    QTest::newRow("heavy run") << QStringList{"a", "bcdefgh", "bcdefgh"} << true;
+}
+
+// The lines a run writes and the clear at Start reach screen readers as text
+// events that rebuild the box's text; a heavy run sends them together, a few
+// a second, not one a line. Needs an accessibility bus, as above.
+void TranscriptTest::runTextReachesScreenReaders() {
+    QFETCH(QStringList, words);
+    QFETCH(bool, heavy);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QSKIP("no accessibility bus offscreen");
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    ToldText told;
+    told.text = form.Memo1->toPlainText();
+    gTold = &told;
+    gHeardFrom = form.Memo1;
+    const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(&HearText);
+    form.Memo1->appendLine(u"a line before the run");
+    SetWords(form, words[0], words[1], words[2]);
+    if (heavy) form.Button4->click();
+    QElapsedTimer running;
+    running.start();
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return RunFinished(form); }, 120000));
+    const qint64 ms = running.elapsed();
+    QTRY_COMPARE(told.text.size(), form.Memo1->toPlainText().size());
+    QAccessible::installUpdateHandler(bridge);
+    gTold = nullptr;
+    QVERIFY2(told.fault.isEmpty(), qPrintable(told.fault));
+    QVERIFY(told.text == form.Memo1->toPlainText());
+    // The clear, then the appended text at most ten times a second, and once more at the end.
+    QVERIFY2(told.events >= 2 && told.events <= 3 + ms / 100,
+             qPrintable(QStringLiteral("%1 events in %2 ms").arg(told.events).arg(ms)));
+    if (heavy) QVERIFY2(told.events < 1000, qPrintable(QString::number(told.events)));
+}
+
+// Ctrl+A makes the whole text the primary selection, and the menu's Select
+// All does not, as in Qt's edit. Needs X11's primary selection: offscreen it
+// is skipped, and CTest runs it under Xvfb.
+void TranscriptTest::onlyCtrlASetsPrimarySelection() {
+    if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this platform");
+    TwinBoxes twins(kTranscript);
+    QVERIFY(QTest::qWaitForWindowExposed(&twins.ours));
+    for (QAbstractScrollArea* box : {static_cast<QAbstractScrollArea*>(&twins.ours), static_cast<QAbstractScrollArea*>(&twins.qts)}) {
+        const QString name = box->metaObject()->className();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"), QClipboard::Selection);
+        RunStep(box, twins, QStringLiteral("menu:select-all"));
+        QVERIFY2(QGuiApplication::clipboard()->text(QClipboard::Selection) == QStringLiteral("before"), qPrintable(name));
+        RunStep(box, twins, QStringLiteral("Ctrl+A"));
+        QVERIFY2(QGuiApplication::clipboard()->text(QClipboard::Selection) == kTranscript, qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TranscriptTest)

@@ -90,8 +90,8 @@ void WindowTest::openingState() {
     QCOMPARE(form.ProgressBar1->minimum(), 0);
     QCOMPARE(form.ProgressBar1->maximum(), 20);
     QCOMPARE(form.palette().color(QPalette::Window), QColor(166, 202, 240));
-    QCOMPARE(form.run().State().Op, std::u32string(U"+"));
-    QCOMPARE(form.run().State().XOffset, -63);
+    QCOMPARE(form.run().ChosenOperator(), Operator::Plus);
+    QCOMPARE(status::kXOffset, -63);
     QVERIFY(form.Label9->text().endsWith(QStringLiteral("ver 1.1")));
     QVERIFY(form.Edit1->hasFocus());
     QCOMPARE(form.Edit1->selectedText(), QStringLiteral("удар"));
@@ -167,24 +167,24 @@ void WindowTest::stopByButtonAndEscapeThenContinue() {
     form.show();
     SetWords(form, QStringLiteral("abcde"), QStringLiteral("fghi"), QStringLiteral("abcdefghi"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTRY_VERIFY(form.run().State().Tested > 0);
+    QTRY_VERIFY(form.run().Search().Tested() > 0);
     QTest::mouseClick(form.Button6, Qt::LeftButton);
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(form.Button7->isEnabled());
     QCOMPARE(Lines(form).mid(4), (QStringList{QStringLiteral("решений после"), QStringLiteral("стопа: 0")}));
-    const std::int32_t tested = form.run().State().Tested;
+    const std::int32_t tested = form.run().Search().Tested();
 
     QTest::mouseClick(form.Button7, Qt::LeftButton);
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(Lines(form).size(), 10);
     QTest::keyClick(form.Edit1, Qt::Key_Escape);
     QTRY_VERIFY(!form.Timer1->isActive());
-    QVERIFY(form.run().State().Tested >= tested);
+    QVERIFY(form.run().Search().Tested() >= tested);
     QCOMPARE(Lines(form).mid(10), (QStringList{QStringLiteral("решений после"), QStringLiteral("стопа: 0")}));
 
     QTest::mouseClick(form.Button7, Qt::LeftButton);
     QTRY_COMPARE(form.Label7->text(), QStringLiteral(">987654321<"));
-    QCOMPARE(form.run().State().Tested, 3265920);
+    QCOMPARE(form.run().Search().Tested(), 3265920);
     QCOMPARE(Lines(form).last(), QStringLiteral(" пусто... "));
 }
 

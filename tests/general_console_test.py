@@ -23,9 +23,14 @@ DIGITS = "0123456789abcdefghijklmnopqrstuvwxyz"
 os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
 
-def run(args, stdin=b""):
+RUSSIAN = {**{k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))},
+           "LC_ALL": "C.UTF-8", "LANGUAGE": "ru"}
+TRY_HELP = "Try 'cryptarithm-solve --help' for more information."
+
+
+def run(args, stdin=b"", env=None):
     """Runs the solver; returns (status, stdout, stderr), the last two as texts."""
-    done = subprocess.run([SOLVER, *args], input=stdin, capture_output=True)
+    done = subprocess.run([SOLVER, *args], input=stdin, capture_output=True, env=env)
     return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 
@@ -135,15 +140,13 @@ class OptionsTest(unittest.TestCase):
             (["--base", "16", "a", "+", "b", "c"], "the general options need one PUZZLE, or -g with --batch"),
             (["--count", "--batch"], "the general options need one PUZZLE, or -g with --batch"),
             (["-g"], "expected a PUZZLE"),
-            (["-g", "--batch", "a", "b"], "--batch takes one FILE at most, got 2"),
             (["--base"], "option '--base' requires an argument"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
                 status, out, err = run(args)
                 self.assertEqual((status, out), (64, ""))
-                self.assertEqual(err.splitlines()[0], "cryptarithm-solve: " + message)
-                self.assertIn("usage: ", err)
+                self.assertEqual(err.splitlines(), ["cryptarithm-solve: " + message, TRY_HELP])
 
     # -g joins its operands, so a puzzle needs no quotes.
     def test_general_joins_words(self):
@@ -200,6 +203,79 @@ class RefusalTest(unittest.TestCase):
                 self.assertEqual(len(lines), len(wanted), err)
                 for line, start in zip(lines, wanted):
                     self.assertTrue(line.startswith(start), line)
+
+
+class JsonErrorTest(unittest.TestCase):
+    # With JSON every line sent gets its object, in line order: answers, and
+    # refused or unreadable lines with their error and column; stderr keeps the messages.
+    def test_error_objects_in_line_order(self):
+        long_line = "A" * (1 << 20) + " = B"
+        lines = ["A = B", "A + + B = C", "# comment", "", 'A = "B" \\ C', "A = \udcff", long_line,
+                 "I + BB == ILL", "ABCDEFGHIJK = A"]
+        batch = "\n".join(lines).encode("utf-8", "surrogateescape") + b"\n"
+        wanted = [
+            {"line": 1, "puzzle": "A = B", "count": 0},
+            {"line": 2, "puzzle": "A + + B = C", "error": "empty term between '+' and '+'", "column": 5},
+            {"line": 5, "puzzle": 'A = "B" \\ C', "error": "'\"' is neither a letter nor an operator", "column": 5},
+            {"line": 6, "puzzle": "A = \ufffd", "error": "the puzzle is not valid UTF-8"},
+            {"line": 7, "error": "longer than 1048576 bytes"},
+            {"line": 8, "puzzle": "I + BB == ILL", "count": 1},
+            {"line": 9, "puzzle": "ABCDEFGHIJK = A", "error": "more than 10 distinct letters in base 10",
+             "column": 11},
+        ]
+        for jobs in ("1", "4"):
+            with self.subTest(jobs=jobs):
+                status, out, err = run(["-g", "--batch", "--format", "json", "--count", "--jobs", jobs], batch)
+                self.assertEqual(status, 64)
+                got = [json.loads(line) for line in out.splitlines()]
+                for obj in got:
+                    obj.pop("seconds", None)
+                    obj.pop("complete", None)
+                self.assertEqual(got, wanted)
+                self.assertEqual(len(err.splitlines()), sum("error" in obj for obj in wanted), err)
+                for obj in wanted:
+                    if "error" in obj:
+                        where = f"-:{obj['line']}: " + (f"column {obj['column']}: " if "column" in obj else "")
+                        self.assertIn(f"cryptarithm-solve: {where}{obj['error']}\n", err)
+        status, out, err = run(["--format", "json", "A + 1 = B"])
+        self.assertEqual(status, 2)
+        self.assertEqual(json.loads(out), {"puzzle": "A + 1 = B", "column": 5, "error":
+                                           "digit '1' outside quotes: a constant is written in quotes, as '1'"})
+        self.assertTrue(err.startswith("cryptarithm-solve: column 5: digit '1'"), err)
+
+
+class TranslationTest(unittest.TestCase):
+    # Under a Russian locale every message is Russian: a line left in English
+    # has passed by the catalogue.
+    def test_every_message_in_russian(self):
+        long_line = "A" * (1 << 20) + " = B"
+        refused = ["A &B = C", "A + 1 = B", "A + B = C!", "A = 'B'", "A = '1", "A = ''", "A = '12' && ",
+                   "A = B ; ; C = D", "= B", "A + B", "A =", "A = B = C", "(A = B", "A) = B", "A = B ^ C",
+                   "A ^ '2000' = B", "A ^ ('1' - '2') = B", "A ^ ('3' / '2') = B", "A = ()", "A B = C",
+                   "A + = B", "A + + B = C", "A = B +", "-A = B", "* A = B", "ABCDEFGHIJK = A",
+                   "(" * 1001 + "A" + ")" * 1001 + " = B", "A" + " + A" * 20001 + " = B",
+                   "A ^ '1000' ^ '1000' ^ '1000' = B"]
+        batch = "\n".join([*refused, "A = \udcff", long_line, "A = B"]) + "\n"
+        runs = [
+            (["-g", "--batch"], batch.encode("utf-8", "surrogateescape")),
+            (["--base", "2", "A + B = C"], b""),
+            ([b"A = \xff".decode("utf-8", "surrogateescape")], b""),
+            (["-g", "--batch", "/nonexistent/batch", "/"], b""),
+            (["A = B", "B = C"], b""),
+            (["--jobs", "0", "-g", "--batch"], b""),
+            (["--frobnicate"], b""),
+        ]
+        for args, stdin in runs:
+            with self.subTest(args=[a[:20] for a in args]):
+                _, _, err = run(args, stdin, RUSSIAN)
+                lines = err.splitlines()
+                self.assertTrue(lines)
+                for line in lines:
+                    self.assertRegex(line, "[а-яА-ЯёЁ]", line[:200])
+                    self.assertFalse(line.startswith("Try "), line)
+        _, _, err = run(["-g", "--batch"], batch.encode("utf-8", "surrogateescape"), RUSSIAN)
+        self.assertEqual(len(err.splitlines()), len(refused) + 2)
+        self.assertIn("cryptarithm-solve: -:2: столбец 5: цифра '1' вне кавычек", err)
 
 
 class BatchFileTest(unittest.TestCase):
@@ -308,11 +384,11 @@ class ProgressTest(unittest.TestCase):
     OPTIONS = ["--base", "18", "--max", "1000000", "--count"]
     VERDICT = "1000000 solutions (incomplete: stopped by --max)\n"
 
-    def run_on_terminal(self, args, pattern):
+    def run_on_terminal(self, args, pattern, env=None):
         """Runs the solver with stderr on a terminal; checks the progress lines and that they are wiped."""
         leader, follower = pty.openpty()
         started = time.monotonic()
-        process = subprocess.Popen([SOLVER, *args], stdout=subprocess.PIPE, stderr=follower)
+        process = subprocess.Popen([SOLVER, *args], stdout=subprocess.PIPE, stderr=follower, env=env)
         os.close(follower)
         out = process.communicate(timeout=120)[0].decode()
         elapsed = time.monotonic() - started
@@ -347,6 +423,10 @@ class ProgressTest(unittest.TestCase):
             pattern = r"cryptarithm-solve: (1 puzzle|\d+ puzzles) done, \d+% of .* read(; line 2: \d+% searched)?"
             self.assertEqual(self.run_on_terminal(["-g", *self.OPTIONS, "--batch", batch.name], pattern),
                              (0, f"A == B\nno solution\n\n{self.LONG}\n{self.VERDICT}\nI + BB == ILL\n1 solution\n\n"))
+            # The progress is in the messages' language too.
+            pattern = (r"cryptarithm-solve: \d+ головолом(ка решена|ки решены|ок решено), прочитано \d+% из .*"
+                       r"(; строка 2: просмотрено \d+%)?")
+            self.assertEqual(self.run_on_terminal(["-g", *self.OPTIONS, "--batch", batch.name], pattern, RUSSIAN)[0], 0)
 
 
 class ParallelTest(unittest.TestCase):

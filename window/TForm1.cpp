@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "CountLabel.h"
+#include "GeneralWindow.h"
 #include "ScreenFit.h"
 #include "StatusLayer.h"
 #include "StatusTexts.h"
@@ -183,6 +184,8 @@ TForm1::TForm1(QWidget* parent)
     nameControls();
     connectControls();
     initialise();
+    // Ctrl+G opens the window for general puzzles; nothing on the form shows it.
+    GeneralWindow::AddShortcut(this);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
 }
@@ -314,7 +317,6 @@ void TForm1::connectControls() {
     connect(Button5, &QPushButton::clicked, this, [this] { handle([this] { run_.ChooseOperator(Operator::Divide); }); });
     connect(Button6, &QPushButton::clicked, this, [this] { handle([this] { run_.Stop(); }); });
     connect(Button7, &QPushButton::clicked, this, [this] { handle([this] { run_.Continue(); }); });
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { run_.CountdownToggled(); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { run_.Tick(); }); });
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3),
                        static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
@@ -571,7 +573,9 @@ void TForm1::SetEnabled(Control control, bool enabled) { widgetOf(control)->setE
 
 void TForm1::SetCountdownTicked(bool ticked) { CheckBox1->setChecked(ticked); }
 
-void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::OtherFocusReason); }
+// The run control moves the focus on from a word field on Enter: as a move by
+// Tab, so that the next field's own focus-in selects its text.
+void TForm1::SetFocus(Control control) { widgetOf(control)->setFocus(Qt::TabFocusReason); }
 
 void TForm1::Quit() {
     emit quitRequested();

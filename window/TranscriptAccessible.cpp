@@ -15,6 +15,7 @@ TranscriptBox* TranscriptAccessible::box() const { return static_cast<Transcript
 
 void* TranscriptAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -60,15 +61,19 @@ QString TranscriptAccessible::text(int startOffset, int endOffset) const {
 int TranscriptAccessible::characterCount() const { return static_cast<int>(box()->toPlainText().size()); }
 
 QRect TranscriptAccessible::characterRect(int offset) const {
-    const QRect rect = box()->cursorRect(offset);
+    const QRect rect = box()->characterRect(offset);
     if (!rect.isValid()) return QRect();
     return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
+// The character whose box holds the point: the position under it, which
+// lies between characters, or the one before it.
 int TranscriptAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = box()->viewport()->mapFromGlobal(point);
     if (!box()->viewport()->rect().contains(local)) return -1;
-    return static_cast<int>(box()->positionAt(local));
+    const qsizetype at = box()->positionAt(local);
+    if (at > 0 && box()->characterRect(at - 1).contains(local)) return static_cast<int>(at - 1);
+    return static_cast<int>(at);
 }
 
 void TranscriptAccessible::scrollToSubstring(int startIndex, int endIndex) {
@@ -78,4 +83,12 @@ void TranscriptAccessible::scrollToSubstring(int startIndex, int endIndex) {
 QString TranscriptAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = offset;
     return QString();
+}
+
+void TranscriptAccessible::deleteText(int startOffset, int endOffset) { replaceText(startOffset, endOffset, QString()); }
+
+void TranscriptAccessible::insertText(int offset, const QString& text) { replaceText(offset, offset, text); }
+
+void TranscriptAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    box()->replaceRange(std::min(startOffset, endOffset), std::max(startOffset, endOffset), text);
 }

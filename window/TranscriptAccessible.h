@@ -1,13 +1,15 @@
 #pragma once
 
 // What screen readers see of the transcript box: an editable multi-line text
-// that they read, search and select by character offsets.
+// that they read, search, select and edit by character offsets.
 
 #include <QAccessibleWidget>
 
 class TranscriptBox;
 
-class TranscriptAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TranscriptAccessible : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
 public:
     explicit TranscriptAccessible(TranscriptBox* box);
 
@@ -32,6 +34,11 @@ public:
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
     using QAccessibleWidget::text;
+
+    // QAccessibleEditableTextInterface: edits as the user's, undone by Ctrl+Z.
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
     TranscriptBox* box() const;

@@ -35,6 +35,10 @@ constexpr int kMargin = 4;
 // nearer, and faster with the square of the distance, as Qt's edits do.
 constexpr int kAutoScrollSlowestMs = 100;
 constexpr int kAutoScrollNearestPx = 7;
+// The program's lines are told to screen readers together, at most ten times
+// a second: a run writes up to a million lines, and an event for each would
+// keep the bridge busier than the search.
+constexpr int kTellIntervalMs = 100;
 // Characters whose widths are kept for the quick test of a row: Latin, Greek and Cyrillic.
 constexpr char16_t kMeasuredCharacters = 0x0530;
 
@@ -78,12 +82,14 @@ TranscriptBox::TranscriptBox(QWidget* parent) : QAbstractScrollArea(parent), lin
 TranscriptBox::~TranscriptBox() = default;
 
 void TranscriptBox::appendLine(QStringView line) {
+    const qsizetype end = text_.size();
     const qsizetype start = startAppend();
     text_.append(line);
-    finishAppend(start);
+    finishAppend(end, start);
 }
 
 void TranscriptBox::appendLine(std::u32string_view line) {
+    const qsizetype end = text_.size();
     const qsizetype start = startAppend();
     qsizetype units = 0;
     for (char32_t c : line) units += QChar::requiresSurrogates(c) ? 2 : 1;
@@ -97,12 +103,13 @@ void TranscriptBox::appendLine(std::u32string_view line) {
             *out++ = QChar(static_cast<char16_t>(c));
         }
     }
-    finishAppend(start);
+    finishAppend(end, start);
 }
 
 // A box the user has emptied still gets a line break first, so that taking
 // back the user's deletion cannot run their last line into the program's.
 qsizetype TranscriptBox::startAppend() {
+    if (untoldFrom_ < 0 && QAccessible::isActive()) untoldFrom_ = text_.size();
     if (!text_.isEmpty() || !undo_.empty()) {
         text_.append(QLatin1Char('\n'));
         lineStarts_.push_back(text_.size());
@@ -110,7 +117,14 @@ qsizetype TranscriptBox::startAppend() {
     return text_.size();
 }
 
-void TranscriptBox::finishAppend(qsizetype start) {
+// `end` is where the text ended before the append, `start` where the line begins.
+void TranscriptBox::finishAppend(qsizetype end, qsizetype start) {
+    // As Qt's text cursor: a cursor or anchor at the end moves on with the text.
+    if (position_ == end) {
+        position_ = text_.size();
+        atRowEnd_ = false;
+    }
+    if (anchor_ == end) anchor_ = text_.size();
     const qsizetype first = lineCount() - 1;
     for (qsizetype i = text_.indexOf(u'\n', start); i >= 0; i = text_.indexOf(u'\n', i + 1)) {
         lineStarts_.push_back(i + 1);
@@ -126,16 +140,39 @@ void TranscriptBox::finishAppend(qsizetype start) {
     }
     followEnd_ = true;
     scheduleSync();
+    if (untoldFrom_ >= 0 && !tellTimer_.isActive()) {
+        const qint64 since = lastTold_.isValid() ? lastTold_.elapsed() : kTellIntervalMs;
+        tellTimer_.start(static_cast<int>(std::max<qint64>(0, kTellIntervalMs - since)), this);
+    }
+}
+
+// Tells screen readers of the text appended since they were last told, as
+// one insertion; the cursor stays where it is.
+void TranscriptBox::tellAppended() {
+    if (untoldFrom_ < 0) return;
+    tellTimer_.stop();
+    const qsizetype from = std::exchange(untoldFrom_, -1);
+    lastTold_.start();
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(from), text_.mid(from));
+    inserted.setCursorPosition(static_cast<int>(position_));
+    QAccessible::updateAccessibility(&inserted);
 }
 
 void TranscriptBox::clear() {
-    text_ = QString();
+    tellAppended();
+    const QString removed = std::exchange(text_, QString());
     std::vector<qsizetype>{0}.swap(lineStarts_);
     std::vector<TallLine>().swap(tallLines_);
     extraRows_ = 0;
     undo_.clear();
     redo_.clear();
     followEnd_ = false;
+    if (QAccessible::isActive() && !removed.isEmpty()) {
+        QAccessibleTextRemoveEvent told(this, 0, removed);
+        told.setCursorPosition(0);
+        QAccessible::updateAccessibility(&told);
+    }
     placeCursor(0, 0);
     updateScrollRange();
     verticalScrollBar()->setValue(0);
@@ -204,11 +241,12 @@ void TranscriptBox::placeCursor(qsizetype position, qsizetype anchor, Placement 
     if (!how.keepColumn) desiredX_ = -1;
     // Typing after a move is a new step of the undo history.
     if (!how.typing && !undo_.empty()) undo_.back().typing = false;
-    ensureCursorVisible();
+    if (!how.keepView) ensureCursorVisible();
     restartBlink();
     viewport()->update();
     if (how.primary) setPrimarySelection();
     if (!QAccessible::isActive()) return;
+    tellAppended();  // the offsets told next take in the appended text
     if (reselected) {
         QAccessibleTextSelectionEvent selected(this, static_cast<int>(selectionStart()),
                                                static_cast<int>(selectionEnd()));
@@ -223,8 +261,10 @@ void TranscriptBox::placeCursor(qsizetype position, qsizetype anchor, Placement 
 // Replaces `count` characters at `position` and keeps the line starts and the
 // row counts in step.
 void TranscriptBox::replace(qsizetype position, qsizetype count, const QString& text) {
+    tellAppended();
     const qsizetype first = lineOf(position);
     const qsizetype oldLast = lineOf(position + count);
+    const QString removed = QAccessible::isActive() ? text_.mid(position, count) : QString();
     text_.replace(position, count, text);
     auto from = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
     auto to = std::upper_bound(from, lineStarts_.end(), position + count);
@@ -235,6 +275,10 @@ void TranscriptBox::replace(qsizetype position, qsizetype count, const QString& 
     for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) added.push_back(position + i + 1);
     lineStarts_.insert(from, added.begin(), added.end());
     remeasure(first, oldLast, first + static_cast<qsizetype>(added.size()));
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, text);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 // An edit by the user: it goes on the undo history, typed characters in a
@@ -249,12 +293,7 @@ void TranscriptBox::userEdit(qsizetype position, qsizetype count, const QString&
         undo_.push_back({position, text_.mid(position, count), text, typing});
     }
     redo_.clear();
-    const QString removed = QAccessible::isActive() ? text_.mid(position, count) : QString();
     replace(position, count, text);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, text);
-        QAccessible::updateAccessibility(&changed);
-    }
     updateScrollRange();
     const qsizetype at = position + text.size();
     placeCursor(at, at, {.typing = typing});
@@ -287,11 +326,19 @@ void TranscriptBox::insertText(const QString& text) {
     userEdit(selectionStart(), selectionEnd() - selectionStart(), WithPlainLineBreaks(text), false);
 }
 
+void TranscriptBox::replaceRange(qsizetype from, qsizetype to, const QString& text) {
+    const qsizetype start = std::clamp<qsizetype>(from, 0, text_.size());
+    const qsizetype end = std::clamp<qsizetype>(to, start, text_.size());
+    userEdit(start, end - start, WithPlainLineBreaks(text), false);
+}
+
 void TranscriptBox::deleteSelection() {
     if (hasSelection()) insertText(QString());
 }
 
-void TranscriptBox::selectAll() { placeCursor(text_.size(), 0, {.primary = true}); }
+// The view stays where it is, as in Qt's edit; only Ctrl+A also makes the
+// selection the primary one, as there.
+void TranscriptBox::selectAll() { placeCursor(text_.size(), 0, {.keepView = true}); }
 
 // Plain text only: a rich-text form of a million lines costs seconds and
 // hundreds of megabytes. The text is shared with the box, not copied.
@@ -506,6 +553,15 @@ void TranscriptBox::forEachVisibleLine(Visit visit, qreal below) const {
 // As Qt's plain-text edit finds it: the row under the point, the end of a
 // line whose rows all lie above it, and the end of the text below the last line.
 qsizetype TranscriptBox::positionAt(const QPoint& point) const {
+    if (point.y() < 0 && firstVisibleRow() > 0) {
+        // Above the view: on a row scrolled out above, at the point's x.
+        const auto above = static_cast<qsizetype>(-point.y() / rowHeight());
+        const auto [index, row] = lineAtRow(std::max<qsizetype>(0, firstVisibleRow() - 1 - above));
+        QTextLayout layout;
+        layOut(layout, index);
+        const QTextLine shown = layout.lineAt(static_cast<int>(std::min<qsizetype>(row, layout.lineCount() - 1)));
+        return lineStart(index) + shown.xToCursor(point.x() - kMargin);
+    }
     qsizetype found = -1;
     forEachVisibleLine(
         [&](qsizetype index, const QTextLayout& layout, QPointF origin) {
@@ -545,6 +601,28 @@ QRect TranscriptBox::cursorRect(qsizetype position) const {
                 row = layout.lineAt(row.lineNumber() - 1);
             }
             rect = QRectF(origin.x() + row.cursorToX(column), origin.y() + row.y(), 1, row.height()).toAlignedRect();
+        }
+        return true;
+    });
+    return rect;
+}
+
+QRect TranscriptBox::characterRect(qsizetype position) const {
+    if (position < 0 || position >= text_.size()) return QRect();
+    const qsizetype index = lineOf(position);
+    QRect rect;
+    forEachVisibleLine([&](qsizetype i, const QTextLayout& layout, QPointF origin) {
+        if (i < index) return false;
+        if (i == index) {
+            const int column = static_cast<int>(position - lineStart(index));
+            const QTextLine row = layout.lineForTextPosition(column);
+            const qreal x = row.cursorToX(column);
+            const int next = column + (text_.at(position).isHighSurrogate() ? 2 : 1);
+            qreal width = next <= row.textStart() + row.textLength() ? row.cursorToX(next) - x : 0;
+            // A line break, or the space a row is broken at, has no width of its own in the layout.
+            if (width == 0) width = QFontMetricsF(font()).horizontalAdvance(u' ');
+            rect = QRectF(origin.x() + std::min(x, x + width), origin.y() + row.y(), std::abs(width), row.height())
+                       .toAlignedRect();
         }
         return true;
     });
@@ -694,7 +772,7 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
     auto [from, to] = unitAt(position, unit_);
     if (unit_ == Unit::Word) {
         if (position >= unitAnchor_.first && position <= unitAnchor_.second) {
-            placeCursor(unitAnchor_.second, unitAnchor_.first);
+            placeCursor(unitAnchor_.second, unitAnchor_.first, {.keepView = true});
             return;
         }
         const qreal x = dragPoint_.x();
@@ -706,9 +784,9 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
         }
     }
     if (from < unitAnchor_.first) {
-        placeCursor(from, unitAnchor_.second);
+        placeCursor(from, unitAnchor_.second, {.keepView = true});
     } else {
-        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first);
+        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first, {.keepView = true});
     }
 }
 
@@ -792,7 +870,10 @@ bool TranscriptBox::handleStandardKey(QKeyEvent* event) {
     };
 
     if (handleMoveKey(event)) return true;
-    if (is(Key::SelectAll)) selectAll();
+    if (is(Key::SelectAll)) {
+        selectAll();
+        setPrimarySelection();
+    }
     else if (is(Key::Copy)) copy();
     else if (is(Key::Cut)) cut();
     else if (is(Key::Paste)) paste();
@@ -925,10 +1006,12 @@ void TranscriptBox::mouseMoveEvent(QMouseEvent* event) {
     selectToDragPoint();
 }
 
+// The view does not follow the selection's edge out of it: outside, only the
+// timer scrolls, a row a tick, as in Qt's edit.
 void TranscriptBox::selectToDragPoint() {
     const qsizetype at = positionAt(dragPoint_);
     if (unit_ == Unit::Character) {
-        placeCursor(at, anchor_);
+        placeCursor(at, anchor_, {.keepView = true});
     } else {
         selectByUnitTo(at);
     }
@@ -936,7 +1019,11 @@ void TranscriptBox::selectToDragPoint() {
 
 void TranscriptBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    autoScroll_.stop();
+    // Let go outside, the view shows where the selection ends, as in Qt's edit.
+    if (autoScroll_.isActive()) {
+        autoScroll_.stop();
+        ensureCursorVisible();
+    }
     if (mayDrag_) {
         // A click in the selection without a drag puts the cursor there.
         const qsizetype at = positionAt(event->position().toPoint());
@@ -989,8 +1076,7 @@ void TranscriptBox::dropEvent(QDropEvent* event) {
     const QString text = WithPlainLineBreaks(event->mimeData()->text());
     const qsizetype at = positionAt(event->position().toPoint());
     if (event->source() != this || event->dropAction() != Qt::MoveAction) {
-        userEdit(at, 0, text, false);
-        placeCursor(at + text.size(), at);
+        userEdit(at, 0, text, false);  // the cursor after the text, nothing selected, as in Qt's edit
         return;
     }
     // A move within the box is one step of the undo history: the stretch
@@ -1003,8 +1089,8 @@ void TranscriptBox::dropEvent(QDropEvent* event) {
     const qsizetype high = std::max(to, at);
     const QString between = at < from ? text_.mid(at, from - at) : text_.mid(to, at - to);
     userEdit(low, high - low, at < from ? moved + between : between + moved, false);
-    const qsizetype start = at < from ? at : at - moved.size();
-    placeCursor(start + moved.size(), start);
+    const qsizetype end = (at < from ? at : at - moved.size()) + moved.size();
+    placeCursor(end, end);
 }
 
 QMenu* TranscriptBox::createStandardContextMenu(QWidget* parent) {
@@ -1064,6 +1150,10 @@ void TranscriptBox::restartBlink() {
 }
 
 void TranscriptBox::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == tellTimer_.timerId()) {
+        tellAppended();
+        return;
+    }
     if (event->timerId() == autoScroll_.timerId()) {
         const QRect view = viewport()->rect();
         const int outside = std::max(dragPoint_.y() - view.top(), view.bottom() - dragPoint_.y()) - view.height();

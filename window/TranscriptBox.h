@@ -35,7 +35,9 @@ public:
     ~TranscriptBox() override;
 
     // The program's side: one line added at the end and the view kept on the
-    // last line; the user's cursor, selection and undo history stay as they are.
+    // last line. The undo history stays as it is, and so do the cursor and the
+    // selection, but for an end of them at the end of the text, which moves on
+    // with it as in Qt's edit: after a run the cursor is at the end.
     void appendLine(QStringView line);
     // The same for a line of code points, written into the store without a copy between.
     void appendLine(std::u32string_view line);
@@ -66,6 +68,9 @@ public:
     // rectangle there (invalid where the position is out of view).
     qsizetype positionAt(const QPoint& point) const;
     QRect cursorRect(qsizetype position) const;
+    // The box of the character at a text position, in the viewport (invalid
+    // where it is out of view); a line break's is as wide as a space.
+    QRect characterRect(qsizetype position) const;
 
     // The same actions, texts and shortcuts as Qt's own plain-text edit.
     QMenu* createStandardContextMenu(QWidget* parent = nullptr);
@@ -79,6 +84,8 @@ public slots:
     void redo();
     void deleteSelection();
     void insertText(const QString& text);
+    // Replaces the text from `from` to `to` as the user's edit, the cursor after it.
+    void replaceRange(qsizetype from, qsizetype to, const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -122,6 +129,7 @@ private:
         bool typing = false;       // the typing group of the undo history goes on
         bool paging = false;       // a run of page moves goes on
         bool primary = false;      // the selection becomes the X11 primary selection
+        bool keepView = false;     // the view does not scroll to the cursor
     };
     enum class Move {
         NextChar, PreviousChar, NextWord, PreviousWord, NextRow, PreviousRow, NextPage, PreviousPage,
@@ -130,7 +138,7 @@ private:
     enum class Unit { Character, Word, Line };
 
     qsizetype startAppend();
-    void finishAppend(qsizetype start);
+    void finishAppend(qsizetype end, qsizetype start);
     qsizetype lineOf(qsizetype position) const;
     qsizetype lineEnd(qsizetype index) const;
     qsizetype lineStart(qsizetype index) const { return lineStarts_[static_cast<size_t>(index)]; }
@@ -178,6 +186,7 @@ private:
     QMimeData* mimeDataOfSelection() const;
     void setPrimarySelection() const;
     void dragSelection();
+    void tellAppended();
 
     QString text_;                        // the whole text, lines joined by '\n'
     std::vector<qsizetype> lineStarts_;   // where each line begins in text_; never empty
@@ -205,4 +214,7 @@ private:
     QBasicTimer blink_;
     QBasicTimer autoScroll_;
     QElapsedTimer tripleClick_;           // runs from a double click
+    qsizetype untoldFrom_ = -1;           // where appended text not yet told to screen readers begins
+    QBasicTimer tellTimer_;               // tells the appended text, at most kTellIntervalMs after the last time
+    QElapsedTimer lastTold_;
 };

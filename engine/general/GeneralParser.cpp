@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <concepts>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,10 +40,7 @@ bool IsLetter(char32_t c) {
     }
 }
 
-bool IsSpace(char32_t c) {
-    return c == U'\t' || c == U'\r' || c == U'\n' ||
-           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
-}
+bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 int DigitValue(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
@@ -78,8 +76,16 @@ public:
     }
 
 private:
-    [[noreturn]] static void Refuse(std::size_t at, std::string message) {
-        throw Refused{{static_cast<int>(at) + 1, std::move(message)}};
+    static std::string Argument(std::string text) { return text; }
+    static std::string Argument(std::integral auto number) { return std::to_string(number); }
+
+    // Refuses the text at `at`; `format` is a message of %s directives, one a
+    // further argument (strings or whole numbers).
+    template <typename... Arguments>
+    [[noreturn]] static void Refuse(std::size_t at, const char* format, Arguments... arguments) {
+        GeneralParser::Refusal refusal{static_cast<int>(at) + 1, {}, format, {Argument(std::move(arguments))...}};
+        refusal.message = GeneralParser::Fill(format, refusal.arguments);
+        throw Refused{std::move(refusal)};
     }
 
     std::string Quoted(std::size_t from, std::size_t to) const {
@@ -134,8 +140,8 @@ private:
             return;
         }
         if (c >= U'0' && c <= U'9')
-            Refuse(at, "digit '" + Utf8(c) + "' outside quotes: a constant is written in quotes, as '" + Utf8(c) + "'");
-        Refuse(at, "'" + Utf8(c) + "' is neither a letter nor an operator");
+            Refuse(at, "digit '%s' outside quotes: a constant is written in quotes, as '%s'", Utf8(c), Utf8(c));
+        Refuse(at, "'%s' is neither a letter nor an operator", Utf8(c));
     }
 
     void ReadConstant(std::size_t quote) {
@@ -143,10 +149,9 @@ private:
         std::size_t at = quote + 1;
         while (at < text_.size() && text_[at] != U'\'') {
             const int digit = DigitValue(text_[at]);
-            if (digit < 0) Refuse(at, "'" + Utf8(text_[at]) + "' is not a digit, in the constant at column " +
-                                          std::to_string(quote + 1));
+            if (digit < 0) Refuse(at, "'%s' is not a digit, in the constant at column %s", Utf8(text_[at]), quote + 1);
             if (digit >= options_.base)
-                Refuse(at, "digit '" + Utf8(text_[at]) + "' is outside base " + std::to_string(options_.base));
+                Refuse(at, "digit '%s' is outside base %s", Utf8(text_[at]), options_.base);
             ++at;
         }
         if (at == quote + 1) Refuse(quote, "empty constant ''");
@@ -161,9 +166,10 @@ private:
     GeneralPuzzle::Equation ReadEquation() {
         const std::size_t begin = start_;
         operators_ = 0;
-        if (token_ == Token::End || token_ == Token::Join)
-            Refuse(begin, previous_ == Token::Join ? "empty equation after " + Quoted(previousStart_, previousEnd_)
-                                                   : "empty equation");
+        if (token_ == Token::End || token_ == Token::Join) {
+            if (previous_ == Token::Join) Refuse(begin, "empty equation after %s", Quoted(previousStart_, previousEnd_));
+            Refuse(begin, "empty equation");
+        }
         if (token_ == Token::Equals) Refuse(start_, "nothing before '='");
         GeneralPuzzle::Equation equation;
         equation.left = ReadSum();
@@ -208,8 +214,8 @@ private:
         --nesting_;
         const std::optional<unsigned> value = ExponentValue(exponent, exponentAt);
         if (!value)
-            Refuse(exponentAt, "the exponent of '^' at column " + std::to_string(caret + 1) +
-                                   " is not a constant: write it in quotes, as '2'");
+            Refuse(exponentAt, "the exponent of '^' at column %s is not a constant: write it in quotes, as '2'",
+                   caret + 1);
         // The exponent becomes one constant, so that the solver reads it at once.
         GeneralNode folded;
         folded.kind = GeneralNode::Kind::Constant;
@@ -225,7 +231,7 @@ private:
     std::optional<unsigned> ExponentValue(int node, std::size_t at) const {
         const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
         if (n.kind == GeneralNode::Kind::Word) return std::nullopt;
-        const auto tooLarge = [&] { Refuse(at, "the exponent of '^' is above " + std::to_string(kMaxExponent)); };
+        const auto tooLarge = [&] { Refuse(at, "the exponent of '^' is above %s", kMaxExponent); };
         if (n.kind == GeneralNode::Kind::Constant) {
             unsigned value = 0;
             for (const std::uint8_t digit : n.digits) {
@@ -296,8 +302,7 @@ private:
             std::size_t letter = letters_.find(text_[i]);
             if (letter == std::u32string::npos) {
                 if (letters_.size() == static_cast<std::size_t>(options_.base))
-                    Refuse(i, "more than " + std::to_string(options_.base) + " distinct letters in base " +
-                                  std::to_string(options_.base));
+                    Refuse(i, "more than %s distinct letters in base %s", options_.base, options_.base);
                 letter = letters_.size();
                 letters_.push_back(text_[i]);
             }
@@ -310,33 +315,33 @@ private:
 
     void Nest(std::size_t at) {
         if (++nesting_ > kMaxNesting)
-            Refuse(at, "parentheses and powers nested more than " + std::to_string(kMaxNesting) + " deep");
+            Refuse(at, "parentheses and powers nested more than %s deep", kMaxNesting);
     }
 
     // Two operands in a row have no operator between them.
     void AfterOperand() const {
         if (token_ == Token::Word || token_ == Token::Constant || token_ == Token::Open)
-            Refuse(start_, "no operator before " + Quoted(start_, end_));
+            Refuse(start_, "no operator before %s", Quoted(start_, end_));
     }
 
     [[noreturn]] void MissingOperand() const {
         const std::string here = Quoted(start_, end_);
         if (IsBinary(previous_)) {
             const std::string op = Quoted(previousStart_, previousEnd_);
-            if (token_ == Token::End) Refuse(previousStart_, "operator " + op + " at the end");
-            if (IsBinary(token_)) Refuse(start_, "empty term between " + op + " and " + here);
-            Refuse(previousStart_, "operator " + op + " has no right operand before " + here);
+            if (token_ == Token::End) Refuse(previousStart_, "operator %s at the end", op);
+            if (IsBinary(token_)) Refuse(start_, "empty term between %s and %s", op, here);
+            Refuse(previousStart_, "operator %s has no right operand before %s", op, here);
         }
         if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
         if (token_ == Token::Minus) Refuse(start_, "'-' has no left operand: a term cannot be negated on its own");
-        if (IsBinary(token_)) Refuse(start_, "operator " + here + " has no left operand");
+        if (IsBinary(token_)) Refuse(start_, "operator %s has no left operand", here);
         if (token_ == Token::End) Refuse(previousStart_, "'(' without a matching ')'");
-        Refuse(start_, "an operand is missing before " + here);
+        Refuse(start_, "an operand is missing before %s", here);
     }
 
     int Join(GeneralNode::Kind kind, int left, int right, unsigned exponent = 0) {
         if (++operators_ > kMaxOperators)
-            Refuse(previousStart_, "more than " + std::to_string(kMaxOperators) + " operators in one equation");
+            Refuse(previousStart_, "more than %s operators in one equation", kMaxOperators);
         GeneralNode node;
         node.kind = kind;
         node.left = left;
@@ -364,9 +369,8 @@ private:
     int Add(GeneralNode node) {
         const double most = MostDigits(node);
         if (most > kMaxDigits)
-            Refuse(static_cast<std::size_t>(node.column) - 1,
-                   "the value starting here could have more than " + std::to_string(static_cast<long>(kMaxDigits)) +
-                       " digits");
+            Refuse(static_cast<std::size_t>(node.column) - 1, "the value starting here could have more than %s digits",
+                   static_cast<long>(kMaxDigits));
         mostDigits_.push_back(most);
         nodes_.push_back(std::move(node));
         return static_cast<int>(nodes_.size()) - 1;
@@ -385,6 +389,45 @@ private:
 };
 
 }  // namespace
+
+bool GeneralParser::IsSpace(char32_t c) {
+    return c == U'\t' || c == U'\r' || c == U'\n' ||
+           utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_ZS;
+}
+
+std::string GeneralParser::Fill(std::string_view format, std::span<const std::string> arguments) {
+    std::string out;
+    std::size_t next = 0;  // the argument a plain %s takes
+    for (std::size_t at = 0; at < format.size(); ++at) {
+        if (format[at] != '%' || at + 1 == format.size()) {
+            out += format[at];
+            continue;
+        }
+        std::size_t index = next;
+        std::size_t end = at + 1;
+        if (format[end] == '%') {
+            out += '%';
+            at = end;
+            continue;
+        }
+        // %N$s: the N-th argument, for a translation that puts them in another order.
+        std::size_t digits = end;
+        while (digits < format.size() && format[digits] >= '0' && format[digits] <= '9') ++digits;
+        if (digits > end && digits < format.size() && format[digits] == '$') {
+            index = static_cast<std::size_t>(std::stoul(std::string(format.substr(end, digits - end)))) - 1;
+            end = digits + 1;
+        } else {
+            ++next;
+        }
+        if (end < format.size() && format[end] == 's' && index < arguments.size()) {
+            out += arguments[index];
+            at = end;
+        } else {
+            out += format[at];
+        }
+    }
+    return out;
+}
 
 GeneralParser::Outcome GeneralParser::Parse(std::u32string_view text, const GeneralOptions& options) {
     try {

@@ -1,0 +1,376 @@
+#include "PuzzleGenerator.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "GeneralParser.h"
+#include "GeneralSolver.h"
+
+namespace {
+
+// Values are kept in 128 bits, saturated here: a word this large is never
+// folded by the fast counter, and two saturated ranges are taken to meet.
+constexpr __int128 kCap = __int128{1} << 100;
+// A word whose value can reach this is solved by the general solver, which
+// works in exact arithmetic.
+constexpr __int128 kMostNarrow = __int128{1} << 62;
+
+// Difficulty levels: the first ends below kFirstLevelTop digits tried, and
+// each next one at kLevelGrowth times the last.
+constexpr std::uint64_t kFirstLevelTop = 30;
+constexpr std::uint64_t kLevelGrowth = 3;
+constexpr int kLevels = 5;
+
+__int128 Saturated(__int128 value) { return std::min(value, kCap); }
+
+__int128 Times(__int128 a, __int128 b) {
+    if (a == 0 || b == 0) return 0;
+    if (a > kCap / b) return kCap;
+    return Saturated(a * b);
+}
+
+}  // namespace
+
+int PuzzleGenerator::Level(std::uint64_t difficulty) {
+    std::uint64_t top = kFirstLevelTop;
+    for (int level = 1; level < kLevels; ++level, top *= kLevelGrowth)
+        if (difficulty < top) return level;
+    return kLevels;
+}
+
+PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const GeneratorOptions& options)
+    : text_(words), options_(options) {
+    std::unordered_map<char32_t, int> number;
+    const __int128 base = options.base;
+    for (const std::u32string& text : words) {
+        Word word;
+        std::vector<std::pair<int, __int128>>& letters = word.letters;
+        std::vector<__int128> powers(text.size());
+        __int128 power = 1;
+        for (std::size_t at = text.size(); at-- > 0;) {
+            powers[at] = power;
+            power = Times(power, base);
+        }
+        // Letters in order of their first place in the word, for the order of a puzzle's letters.
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const auto [entry, added] = number.emplace(text[at], static_cast<int>(alphabet_.size()));
+            if (added) alphabet_ += text[at];
+            const auto known = std::find_if(letters.begin(), letters.end(),
+                                            [&](const auto& letter) { return letter.first == entry->second; });
+            if (known == letters.end()) {
+                letters.emplace_back(entry->second, powers[at]);
+            } else {
+                known->second = Saturated(known->second + powers[at]);
+            }
+        }
+        const bool mayBeZero = options.leadingZeros || text.size() < 2;
+        if (!mayBeZero) word.leading = number.at(text.front());
+        word.high = power >= kCap ? kCap : power - 1;
+        word.low = mayBeZero ? 0 : Saturated(power / base);
+        word.wide = power >= kMostNarrow;
+        words_.push_back(std::move(word));
+    }
+    lowestFrom_.assign(words_.size() + 1, kCap);
+    highestFrom_.assign(words_.size() + 1, 0);
+    for (std::size_t i = words_.size(); i-- > 0;) {
+        lowestFrom_[i] = std::min(lowestFrom_[i + 1], words_[i].low);
+        highestFrom_[i] = std::max(highestFrom_[i + 1], words_[i].high);
+    }
+    highest_ = highestFrom_[0];
+}
+
+int PuzzleGenerator::MostTerms() const {
+    Worker worker(*this);
+    int terms = 0;
+    for (int next = 1; next + 1 <= static_cast<int>(words_.size()); ++next) {
+        bool any = false;
+        for (std::size_t first = 0; first < words_.size() && !any; ++first) any = worker.AnyFits(next, first);
+        if (!any) break;
+        terms = next;
+    }
+    return terms;
+}
+
+PuzzleGenerator::Worker::Worker(const PuzzleGenerator& generator)
+    : generator_(generator), base_(generator.options_.base) {
+    slotOf_.assign(generator.alphabet_.size(), -1);
+    inCombination_.assign(generator.words_.size(), 0);
+}
+
+bool PuzzleGenerator::Worker::Add(std::size_t index, int sign) {
+    const Word& word = generator_.words_[index];
+    int fresh = 0;
+    for (const auto& letter : word.letters) fresh += slotOf_[static_cast<std::size_t>(letter.first)] < 0;
+    if (static_cast<int>(letterOf_.size()) + fresh > base_) return false;
+    for (const auto& [letter, weight] : word.letters) {
+        int& slot = slotOf_[static_cast<std::size_t>(letter)];
+        if (slot < 0) {
+            slot = static_cast<int>(letterOf_.size());
+            letterOf_.push_back(letter);
+            weight_.push_back(0);
+            leading_.push_back(0);
+        }
+        weight_[static_cast<std::size_t>(slot)] += sign * weight;
+    }
+    if (word.leading >= 0) ++leading_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(word.leading)])];
+    marks_.push_back(static_cast<int>(letterOf_.size()) - fresh);
+    inCombination_[index] = 1;
+    return true;
+}
+
+void PuzzleGenerator::Worker::Remove(std::size_t index, int sign) {
+    const Word& word = generator_.words_[index];
+    for (const auto& [letter, weight] : word.letters)
+        weight_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter)])] -= sign * weight;
+    if (word.leading >= 0) --leading_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(word.leading)])];
+    const auto keep = static_cast<std::size_t>(marks_.back());
+    marks_.pop_back();
+    for (std::size_t slot = keep; slot < letterOf_.size(); ++slot)
+        slotOf_[static_cast<std::size_t>(letterOf_[slot])] = -1;
+    letterOf_.resize(keep);
+    weight_.resize(keep);
+    leading_.resize(keep);
+    inCombination_[index] = 0;
+}
+
+bool PuzzleGenerator::Worker::AnyFits(int terms, std::size_t first) {
+    probing_ = true;
+    found_ = false;
+    wanted_ = terms + 1;
+    terms_ = terms;
+    if (Add(first, 1)) {
+        chosen_.assign(1, first);
+        Choose(1);
+        chosen_.clear();
+        Remove(first, 1);
+    }
+    probing_ = false;
+    return found_;
+}
+
+PuzzleGenerator::Counts PuzzleGenerator::Worker::Run(int terms, std::size_t first, const PuzzleSink& sink) {
+    const GeneratorOptions& options = generator_.options_;
+    terms_ = terms;
+    // A sum with one word on the right closes a combination of the left
+    // words with each word that may stand on the right; the others split a
+    // combination of all the words into the two sides.
+    wanted_ = options.kind == GeneratorOptions::Kind::Add && options.rightFree ? terms + 1 : terms;
+    sink_ = &sink;
+    counts_ = {};
+    if (terms < 1 || first >= generator_.words_.size()) return counts_;
+    const Word& word = generator_.words_[first];
+    if (Add(first, 1)) {
+        chosen_.assign(1, first);
+        low_ = word.low;
+        high_ = word.high;
+        Choose(1);
+        chosen_.clear();
+        Remove(first, 1);
+    }
+    sink_ = nullptr;
+    return counts_;
+}
+
+void PuzzleGenerator::Worker::Choose(int chosen) {
+    if (chosen == wanted_) {
+        if (probing_) {
+            found_ = true;
+        } else {
+            Close();
+        }
+        return;
+    }
+    const GeneratorOptions& options = generator_.options_;
+    const bool sum = options.kind == GeneratorOptions::Kind::Add;
+    const bool bounded = !probing_ && !options.rightFree;
+    const std::size_t count = generator_.words_.size();
+    const auto remaining = static_cast<std::size_t>(wanted_ - chosen);
+    for (std::size_t i = chosen_.back() + 1; i + remaining <= count; ++i) {
+        if (counts_.stopped || found_) return;
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            counts_.stopped = true;
+            return;
+        }
+        const Word& word = generator_.words_[i];
+        const __int128 low = sum ? low_ + word.low : Times(low_, word.low);
+        const __int128 high = sum ? high_ + word.high : Times(high_, word.high);
+        if (bounded) {
+            // The left side's least value only grows with the words still to
+            // come: past the largest word, no right side can match it.
+            const __int128 least =
+                sum ? low + static_cast<__int128>(remaining - 1) * generator_.lowestFrom_[i + 1]
+                    : (remaining == 1 || generator_.lowestFrom_[i + 1] > 0 ? low : 0);
+            if (least > generator_.highest_) continue;
+        }
+        if (!Add(i, 1)) continue;
+        const __int128 savedLow = low_, savedHigh = high_;
+        low_ = low;
+        high_ = high;
+        chosen_.push_back(i);
+        Choose(chosen + 1);
+        chosen_.pop_back();
+        low_ = savedLow;
+        high_ = savedHigh;
+        Remove(i, 1);
+    }
+}
+
+void PuzzleGenerator::Worker::Close() {
+    const GeneratorOptions& options = generator_.options_;
+    if (options.kind == GeneratorOptions::Kind::Multiply) {
+        CloseMultiply();
+    } else if (options.rightFree) {
+        CloseFree();
+    } else {
+        CloseAdd();
+    }
+}
+
+void PuzzleGenerator::Worker::CloseAdd() {
+    const std::size_t count = generator_.words_.size();
+    for (std::size_t right = 0; right < count && !counts_.stopped; ++right) {
+        if (inCombination_[right]) continue;
+        const Word& word = generator_.words_[right];
+        if (word.low > high_ || word.high < low_) continue;
+        if (!Add(right, -1)) continue;
+        if (!generator_.options_.everyDigit || static_cast<int>(letterOf_.size()) == base_) {
+            ++counts_.candidates;
+            right_.assign(1, right);
+            Solve(chosen_, right_, U'+');
+        }
+        Remove(right, -1);
+    }
+}
+
+void PuzzleGenerator::Worker::CloseMultiply() {
+    const std::size_t count = generator_.words_.size();
+    for (std::size_t right = 0; right < count && !counts_.stopped; ++right) {
+        if (inCombination_[right]) continue;
+        const Word& word = generator_.words_[right];
+        if (word.low > high_ || word.high < low_) continue;
+        if (!Add(right, -1)) continue;
+        if (!generator_.options_.everyDigit || static_cast<int>(letterOf_.size()) == base_) {
+            ++counts_.candidates;
+            right_.assign(1, right);
+            SolveGeneral(chosen_, right_, U'*');
+        }
+        Remove(right, -1);
+    }
+}
+
+void PuzzleGenerator::Worker::CloseFree() {
+    if (generator_.options_.everyDigit && static_cast<int>(letterOf_.size()) != base_) return;
+    // The first word stays on the left, so no equation comes also mirrored.
+    const std::size_t words = chosen_.size();
+    const std::uint32_t all = (std::uint32_t{1} << words) - 1;
+    for (std::uint32_t split = 1; split < all && !counts_.stopped; split += 2) {
+        __int128 leftLow = 0, leftHigh = 0, rightLow = 0, rightHigh = 0;
+        left_.clear();
+        right_.clear();
+        for (std::size_t j = 0; j < words; ++j) {
+            const Word& word = generator_.words_[chosen_[j]];
+            if (split >> j & 1) {
+                leftLow += word.low;
+                leftHigh += word.high;
+                left_.push_back(chosen_[j]);
+            } else {
+                rightLow += word.low;
+                rightHigh += word.high;
+                right_.push_back(chosen_[j]);
+            }
+        }
+        if (leftLow > rightHigh || rightLow > leftHigh) continue;
+        ++counts_.candidates;
+        // The combination was added all on the left: the right side's words count twice over.
+        for (const std::size_t word : right_) {
+            for (const auto& [letter, weight] : generator_.words_[word].letters)
+                weight_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter)])] -= 2 * weight;
+        }
+        Solve(left_, right_, U'+');
+        for (const std::size_t word : right_) {
+            for (const auto& [letter, weight] : generator_.words_[word].letters)
+                weight_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter)])] += 2 * weight;
+        }
+    }
+}
+
+void PuzzleGenerator::Worker::Solve(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right,
+                                    char32_t op) {
+    const GeneratorOptions& options = generator_.options_;
+    const bool wide = std::any_of(left.begin(), left.end(), [&](std::size_t w) { return generator_.words_[w].wide; }) ||
+                      std::any_of(right.begin(), right.end(), [&](std::size_t w) { return generator_.words_[w].wide; });
+    if (wide || !FoldedSumCounter::Fits(weight_, base_)) {
+        SolveGeneral(left, right, op);
+        return;
+    }
+    const std::size_t letters = letterOf_.size();
+    narrow_.resize(letters);
+    lowest_.resize(letters);
+    digits_.resize(letters);
+    for (std::size_t slot = 0; slot < letters; ++slot) {
+        narrow_[slot] = static_cast<std::int64_t>(weight_[slot]);
+        lowest_[slot] = leading_[slot] > 0 ? 1 : 0;
+    }
+    const FoldedSumCounter::Outcome outcome = counter_.Count(narrow_, lowest_, base_, options.solutions + 1, digits_);
+    if (outcome.count != options.solutions || !outcome.complete) return;
+    GeneratedPuzzle puzzle;
+    puzzle.text = Text(left, right, op);
+    for (const std::vector<std::size_t>* side : {&left, &right}) {
+        for (const std::size_t w : *side) {
+            for (const auto& letter : generator_.words_[w].letters) {
+                const char32_t c = generator_.alphabet_[static_cast<std::size_t>(letter.first)];
+                if (puzzle.letters.find(c) != std::u32string::npos) continue;
+                puzzle.letters += c;
+                puzzle.digits.push_back(digits_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter.first)])]);
+            }
+        }
+    }
+    puzzle.difficulty = outcome.nodes;
+    puzzle.level = Level(outcome.nodes);
+    Keep(left, right, std::move(puzzle));
+}
+
+void PuzzleGenerator::Worker::SolveGeneral(const std::vector<std::size_t>& left,
+                                           const std::vector<std::size_t>& right, char32_t op) {
+    const GeneratorOptions& options = generator_.options_;
+    GeneratedPuzzle puzzle;
+    puzzle.text = Text(left, right, op);
+    GeneralOptions rules;
+    rules.base = options.base;
+    rules.leadingZeros = options.leadingZeros;
+    GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
+    if (!parsed.puzzle) return;
+    GeneralSolver solver(*parsed.puzzle);
+    const GeneralSolver::Outcome outcome =
+        solver.Solve({options.solutions + 1}, [&](std::span<const std::uint8_t> digits) {
+            if (puzzle.digits.empty()) puzzle.digits.assign(digits.begin(), digits.end());
+            return true;
+        });
+    if (outcome.count != options.solutions || !outcome.complete) return;
+    puzzle.letters = parsed.puzzle->Letters();
+    Keep(left, right, std::move(puzzle));
+}
+
+void PuzzleGenerator::Worker::Keep(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right,
+                                   GeneratedPuzzle puzzle) {
+    puzzle.terms = terms_;
+    puzzle.left = left;
+    puzzle.right = right;
+    ++counts_.puzzles;
+    if (!(*sink_)(puzzle)) counts_.stopped = true;
+}
+
+std::u32string PuzzleGenerator::Worker::Text(const std::vector<std::size_t>& left,
+                                             const std::vector<std::size_t>& right, char32_t op) const {
+    std::u32string text;
+    for (std::size_t j = 0; j < left.size(); ++j) {
+        if (j > 0) (text += U' ', text += op) += U' ';
+        text += generator_.text_[left[j]];
+    }
+    text += U" = ";
+    for (std::size_t j = 0; j < right.size(); ++j) {
+        if (j > 0) (text += U' ', text += op) += U' ';
+        text += generator_.text_[right[j]];
+    }
+    return text;
+}

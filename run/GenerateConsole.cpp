@@ -1,0 +1,497 @@
+#include "GenerateConsole.h"
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConsoleOutput.h"
+#include "ConsoleText.h"
+#include "GeneralConsoleOptions.h"
+#include "GeneralOutput.h"
+#include "GeneralPuzzle.h"
+#include "JsonText.h"
+#include "LineReader.h"
+#include "OrderedJobs.h"
+#include "PuzzleGenerator.h"
+#include "Utf8Decoder.h"
+#include "Utf8Encoding.h"
+#include "WordList.h"
+
+namespace generate_console {
+namespace {
+
+using console_text::Format;
+using console_text::Tr;
+
+constexpr const char* kProgram = "cryptarithm-solve";
+constexpr const char* kStdinName = "-";
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitRefused = 2;
+constexpr int kExitUsage = 64;
+// As a shell reports a program ended by SIGINT.
+constexpr int kExitInterrupted = 128 + SIGINT;
+// Jobs handed out ahead of the oldest unwritten one, for each thread.
+constexpr std::size_t kWindowPerThread = 8;
+// A job's text is handed on once it is this large.
+constexpr std::size_t kSpillBytes = 64 * 1024;
+constexpr int kPercent = 100;
+constexpr int kMostJobs = GeneralConsoleOptions::kMostJobs;
+constexpr int kLowestLevel = 1;
+constexpr int kHighestLevel = 5;
+
+enum Option : int {
+    kGenerate = 1024,
+    kRight,
+    kMin,
+    kMax,
+    kBase,
+    kLeadingZeros,
+    kSolutions,
+    kEveryDigit,
+    kJobs,
+    kFormat,
+    kCount,
+    kLimit,
+    kDifficulty,
+    kHelp,
+};
+
+struct Settings {
+    GeneratorOptions generator;
+    int minTerms = 2;
+    int maxTerms = 0;  // 0: as many as fit
+    int jobs = 0;      // 0: one a processor
+    bool json = false;
+    bool countOnly = false;
+    std::uint64_t limit = 0;  // 0: none
+    int lowestLevel = kLowestLevel, highestLevel = kHighestLevel;
+};
+
+std::atomic<bool> interrupted = false;
+// Set by SIGINT or by the limit: the workers end their runs.
+std::atomic<bool> cancel = false;
+
+void OnInterrupt(int) {
+    interrupted = true;
+    cancel = true;
+    // A second Ctrl+C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// The system's text for an errno value, in the language of the messages
+// (which a first look-up sets up).
+std::string ErrorText(int error) {
+    (void)Tr("cannot open %s: %s");
+    return std::strerror(error);
+}
+
+void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
+
+std::string Usage() {
+    return Format(Tr("usage: %s --generate[=add|mul] [OPTIONS] LIST..."), kProgram);
+}
+
+int UsageError(const std::string& what) {
+    Complain(what);
+    std::fprintf(stderr, "%s: %s\n", kProgram, Usage().c_str());
+    return kExitUsage;
+}
+
+std::string Help() {
+    return Usage() + "\n" +
+           Tr("Writes every puzzle that the words of the LISTs (files of words separated by\n"
+              "white space, - for standard input; lines starting with # are skipped) make\n"
+              "with exactly one solution, one a line: the puzzle, two spaces and its\n"
+              "solution as the general mode prints it.\n"
+              "\n"
+              "  --generate=add      w1 + ... + wn = w, n different words and another (default)\n"
+              "  --generate=mul      w1 * ... * wn = w\n"
+              "  --right free        sums with words on both sides; n is the words less one\n"
+              "  --min N, --max N    the range of n (default 2 to as many as fit)\n"
+              "  --base B            the base, 2 to 36 (default 10)\n"
+              "  --leading-zeros     let a word begin with 0\n"
+              "  --solutions K       keep the puzzles with exactly K solutions (default 1)\n"
+              "  --every-digit       keep only puzzles that use every digit of the base\n"
+              "  --difficulty LO-HI  keep only puzzles of these levels (1 to 5)\n"
+              "  --count             print only how many puzzles each n gives\n"
+              "  --limit N           stop after N puzzles\n"
+              "  --format F          text (the default) or json: one object a puzzle a line\n"
+              "                      with \"puzzle\", \"n\", \"solution\", \"difficulty\", \"level\"\n"
+              "  --jobs N            work on N threads (default: one a processor); the\n"
+              "                      output is the same for every N\n");
+}
+
+int Processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), 1);
+}
+
+template <typename Number>
+bool ParseNumber(const char* text, Number low, Number high, Number& value) {
+    const char* end = text + std::strlen(text);
+    const auto [at, error] = std::from_chars(text, end, value);
+    return error == std::errc() && at == end && at != text && value >= low && value <= high;
+}
+
+bool ParseLevels(const char* text, Settings& settings) {
+    const char* dash = std::strchr(text, '-');
+    if (!dash) {
+        int level = 0;
+        if (!ParseNumber(text, kLowestLevel, kHighestLevel, level)) return false;
+        settings.lowestLevel = settings.highestLevel = level;
+        return true;
+    }
+    const std::string low(text, dash);
+    return ParseNumber(low.c_str(), kLowestLevel, kHighestLevel, settings.lowestLevel) &&
+           ParseNumber(dash + 1, kLowestLevel, kHighestLevel, settings.highestLevel) &&
+           settings.lowestLevel <= settings.highestLevel;
+}
+
+// Takes one option; a usage error's message, or an empty text.
+std::string Take(int option, const char* argument, Settings& settings) {
+    GeneratorOptions& generator = settings.generator;
+    switch (option) {
+        case kGenerate:
+            if (!argument || std::strcmp(argument, "add") == 0) {
+                generator.kind = GeneratorOptions::Kind::Add;
+            } else if (std::strcmp(argument, "mul") == 0) {
+                generator.kind = GeneratorOptions::Kind::Multiply;
+            } else {
+                return Format(Tr("--generate takes add or mul, not '%s'"), argument);
+            }
+            return {};
+        case kRight:
+            if (std::strcmp(argument, "free") == 0) {
+                generator.rightFree = true;
+            } else if (std::strcmp(argument, "word") == 0) {
+                generator.rightFree = false;
+            } else {
+                return Format(Tr("--right takes word or free, not '%s'"), argument);
+            }
+            return {};
+        case kMin:
+        case kMax: {
+            int& terms = option == kMin ? settings.minTerms : settings.maxTerms;
+            if (!ParseNumber(argument, 2, kMostJobs * 1024, terms))
+                return Format(Tr("%s takes a whole number of at least 2, not '%s'"),
+                              option == kMin ? "--min" : "--max", argument);
+            return {};
+        }
+        case kBase:
+            if (!ParseNumber(argument, GeneralOptions::kMinBase, GeneralOptions::kMaxBase, generator.base))
+                return Format(Tr("--base takes a whole number from %d to %d, not '%s'"), GeneralOptions::kMinBase,
+                              GeneralOptions::kMaxBase, argument);
+            return {};
+        case kLeadingZeros: generator.leadingZeros = true; return {};
+        case kSolutions:
+            if (!ParseNumber<std::uint64_t>(argument, 1, UINT64_MAX - 1, generator.solutions))
+                return Format(Tr("--solutions takes a whole number of at least 1, not '%s'"), argument);
+            return {};
+        case kEveryDigit: generator.everyDigit = true; return {};
+        case kJobs:
+            if (!ParseNumber(argument, 1, kMostJobs, settings.jobs))
+                return Format(Tr("--jobs takes a whole number from 1 to %d, not '%s'"), kMostJobs, argument);
+            return {};
+        case kFormat:
+            if (std::strcmp(argument, "text") == 0 || std::strcmp(argument, "json") == 0) {
+                settings.json = argument[0] == 'j';
+                return {};
+            }
+            return Format(Tr("--format takes text or json, not '%s'"), argument);
+        case kCount: settings.countOnly = true; return {};
+        case kLimit:
+            if (!ParseNumber<std::uint64_t>(argument, 1, UINT64_MAX, settings.limit))
+                return Format(Tr("--limit takes a whole number of at least 1, not '%s'"), argument);
+            return {};
+        case kDifficulty:
+            if (!ParseLevels(argument, settings))
+                return Format(Tr("--difficulty takes levels LO-HI from %d to %d, not '%s'"), kLowestLevel,
+                              kHighestLevel, argument);
+            return {};
+        default: return {};
+    }
+}
+
+// What the reading of the lists found wrong, as the exit status it gives.
+struct Reading {
+    int status = kExitDone;
+    bool failed = false;  // a list could not be opened or read: nothing is generated
+};
+
+std::string Utf8(std::u32string_view text) {
+    std::string bytes;
+    for (const char32_t c : text) utf8::Append(bytes, c);
+    return bytes;
+}
+
+std::string RefusalText(const WordList::Refusal& refusal, int base) {
+    const std::string word = Utf8(refusal.word);
+    const std::string character = Utf8(std::u32string_view(&refusal.character, 1));
+    switch (refusal.fault) {
+        case WordList::Fault::Operator:
+            return Format(Tr("the word '%s' holds the operator '%s'"), word.c_str(), character.c_str());
+        case WordList::Fault::Quote:
+            return Format(Tr("the word '%s' holds a quote"), word.c_str());
+        case WordList::Fault::TooManyLetters:
+            return Format(Tr("the word '%s' has %d different letters, more than base %d allows"), word.c_str(),
+                          refusal.letters, base);
+        default:
+            return Format(Tr("the word '%s' holds '%s', which is not a letter"), word.c_str(), character.c_str());
+    }
+}
+
+void ReadList(const char* file, WordList& list, int base, Reading& reading) {
+    const bool fromStdin = std::strcmp(file, kStdinName) == 0;
+    const int input = fromStdin ? STDIN_FILENO : open(file, O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        const std::string error = ErrorText(errno);
+        Complain(Format(Tr("cannot open %s: %s"), file, error.c_str()));
+        reading.failed = true;
+        return;
+    }
+    struct stat status {};
+    if (fstat(input, &status) == 0 && S_ISDIR(status.st_mode)) {
+        Complain(Format(Tr("cannot read %s: %s"), file, ErrorText(EISDIR).c_str()));
+        reading.failed = true;
+        if (!fromStdin) close(input);
+        return;
+    }
+    LineReader lines(input);
+    Utf8Decoder decoder;
+    std::u32string text;
+    for (bool more = true; more;) {
+        const LineReader::Result result = lines.Next();
+        const std::string where = Format("%s:%ld: ", file, lines.Number());
+        switch (result) {
+            case LineReader::Result::Line: {
+                if (!decoder.Decode(lines.Text(), text)) {
+                    Complain(where + Tr("the line is not valid UTF-8"));
+                    reading.status = kExitUsage;
+                    break;
+                }
+                WordList::Refusal refusal;
+                if (!list.AddLine(text, refusal)) {
+                    Complain(where + RefusalText(refusal, base));
+                    if (refusal.fault == WordList::Fault::TooManyLetters) {
+                        if (reading.status == kExitDone) reading.status = kExitRefused;
+                    } else {
+                        reading.status = kExitUsage;
+                    }
+                }
+                break;
+            }
+            case LineReader::Result::TooLong:
+                Complain(where + Format(Tr("longer than %zu bytes"), LineReader::kMostLineBytes));
+                reading.status = kExitUsage;
+                break;
+            case LineReader::Result::End: more = false; break;
+            case LineReader::Result::Failed:
+                Complain(Format(Tr("%s:%ld: cannot read: %s"), file, lines.Number(), ErrorText(lines.Error()).c_str()));
+                reading.failed = true;
+                more = false;
+                break;
+        }
+    }
+    if (!fromStdin) close(input);
+}
+
+// One puzzle's line.
+void AppendPuzzle(std::string& out, const GeneratedPuzzle& puzzle, bool json) {
+    GeneralConsoleOptions format;
+    format.format = json ? GeneralConsoleOptions::Format::Json : GeneralConsoleOptions::Format::Text;
+    GeneralOutput solution(format, puzzle.text, puzzle.letters, 0);
+    if (!json) {
+        utf8::Append(out, puzzle.text);
+        out += "  ";
+        solution.Solution(out, puzzle.digits);
+        return;
+    }
+    out += "{\"puzzle\":";
+    json::AppendString(out, puzzle.text);
+    out += ",\"n\":" + std::to_string(puzzle.terms) + ",\"solution\":";
+    solution.Solution(out, puzzle.digits);
+    out += ",\"difficulty\":" + std::to_string(puzzle.difficulty) + ",\"level\":" + std::to_string(puzzle.level) +
+           "}\n";
+}
+
+// The worker of the thread running a job, made once for each thread.
+PuzzleGenerator::Worker& WorkerFor(const PuzzleGenerator& generator) {
+    thread_local std::unique_ptr<PuzzleGenerator::Worker> worker;
+    if (!worker || &worker->Generator() != &generator) {
+        worker = std::make_unique<PuzzleGenerator::Worker>(generator);
+    }
+    worker->CancelWith(&cancel);
+    return *worker;
+}
+
+int Generate(const Settings& settings, const std::vector<std::u32string>& words) {
+    const PuzzleGenerator generator(words, settings.generator);
+    int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms();
+    most = std::min(most, static_cast<int>(words.size()) - 1);
+    const int rows = std::max(most - settings.minTerms + 1, 0);
+
+    ConsoleOutput output(stdout, stderr);
+    std::atomic<std::uint64_t> candidates = 0, found = 0, jobsDone = 0;
+    std::vector<std::atomic<std::uint64_t>> perRow(static_cast<std::size_t>(rows));
+    std::uint64_t written = 0;
+    bool limitReached = false;
+    const int threads = settings.jobs > 0 ? settings.jobs : Processors();
+    const std::uint64_t totalJobs = static_cast<std::uint64_t>(rows) * words.size();
+    const auto start = std::chrono::steady_clock::now();
+    output.ShowProgress([&]() -> std::string {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        if (seconds.count() <= 0) return {};
+        const auto rate = static_cast<unsigned long long>(static_cast<double>(candidates) / seconds.count());
+        const long long percent = totalJobs == 0 ? 0 : static_cast<long long>(jobsDone * kPercent / totalJobs);
+        return std::string(kProgram) + ": " +
+               Format(Tr("%llu candidates a second, %llu puzzles found, %lld%% done"), rate,
+                      static_cast<unsigned long long>(found.load()), percent);
+    });
+    {
+        OrderedJobs jobs(threads, kWindowPerThread * static_cast<std::size_t>(threads),
+                         [&](std::string_view text, std::string_view message, bool) {
+                             if (settings.limit == 0) return output.Write(text, message);
+                             // The limit counts lines as they are written, so it cuts the fixed order.
+                             std::size_t end = 0;
+                             while (end < text.size() && written < settings.limit) {
+                                 end = text.find('\n', end) + 1;
+                                 ++written;
+                             }
+                             if (!output.Write(text.substr(0, end), message)) return false;
+                             if (written < settings.limit) return true;
+                             limitReached = true;
+                             cancel = true;
+                             return false;
+                         });
+        for (int terms = settings.minTerms; terms <= most && !cancel; ++terms) {
+            std::atomic<std::uint64_t>& row = perRow[static_cast<std::size_t>(terms - settings.minTerms)];
+            for (std::size_t first = 0; first < words.size() && !cancel; ++first) {
+                const bool accepted = jobs.Submit([&, terms, first](OrderedJobs::Output& out) {
+                    PuzzleGenerator::Worker& worker = WorkerFor(generator);
+                    const PuzzleGenerator::Counts counts =
+                        worker.Run(terms, first, [&](const GeneratedPuzzle& puzzle) {
+                            if (puzzle.level != 0 &&
+                                (puzzle.level < settings.lowestLevel || puzzle.level > settings.highestLevel))
+                                return true;
+                            ++row;
+                            ++found;
+                            if (!settings.countOnly) {
+                                AppendPuzzle(out.Text(), puzzle, settings.json);
+                                if (out.Text().size() >= kSpillBytes) out.Spill();
+                            }
+                            return !out.Failed() && !cancel;
+                        });
+                    candidates += counts.candidates;
+                    ++jobsDone;
+                });
+                if (!accepted) break;
+            }
+        }
+        jobs.Finish();
+    }
+    output.StopProgress();
+    if (settings.countOnly) {
+        std::string counts;
+        for (int row = 0; row < rows; ++row) {
+            const std::string n = std::to_string(settings.minTerms + row);
+            const std::string count = std::to_string(perRow[static_cast<std::size_t>(row)].load());
+            counts += settings.json ? "{\"n\":" + n + ",\"count\":" + count + "}\n" : "n=" + n + ": " + count + "\n";
+        }
+        output.Write(counts);
+    }
+    if (!output.Flush() && !limitReached) {
+        if (output.Error() == EPIPE) {
+            std::signal(SIGPIPE, SIG_DFL);
+            std::raise(SIGPIPE);
+        }
+        Complain(Format(Tr("cannot write the puzzles: %s"), ErrorText(output.Error()).c_str()));
+        return kExitFailed;
+    }
+    if (interrupted) {
+        Complain(Format(Tr("interrupted: %llu puzzles found"), static_cast<unsigned long long>(found.load())));
+        return kExitInterrupted;
+    }
+    return kExitDone;
+}
+
+}  // namespace
+
+bool Requested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return false;
+        if (argument == "--generate" || argument.starts_with("--generate=")) return true;
+    }
+    return false;
+}
+
+int Main(int argc, char** argv) {
+    static const option kOptions[] = {{"generate", optional_argument, nullptr, kGenerate},
+                                      {"right", required_argument, nullptr, kRight},
+                                      {"min", required_argument, nullptr, kMin},
+                                      {"max", required_argument, nullptr, kMax},
+                                      {"base", required_argument, nullptr, kBase},
+                                      {"leading-zeros", no_argument, nullptr, kLeadingZeros},
+                                      {"solutions", required_argument, nullptr, kSolutions},
+                                      {"every-digit", no_argument, nullptr, kEveryDigit},
+                                      {"jobs", required_argument, nullptr, kJobs},
+                                      {"format", required_argument, nullptr, kFormat},
+                                      {"count", no_argument, nullptr, kCount},
+                                      {"limit", required_argument, nullptr, kLimit},
+                                      {"difficulty", required_argument, nullptr, kDifficulty},
+                                      {"help", no_argument, nullptr, kHelp},
+                                      {nullptr, 0, nullptr, 0}};
+    opterr = 0;
+    optind = 1;
+    Settings settings;
+    for (int option; (option = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1;) {
+        if (option == kHelp) {
+            std::fputs((Help()).c_str(), stdout);
+            return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+        }
+        if (option == ':') return UsageError(Format(Tr("option '%s' requires an argument"), argv[optind - 1]));
+        if (option == '?') {
+            const std::string name(argv[optind - 1], std::strcspn(argv[optind - 1], "="));
+            return UsageError(Format(Tr("unrecognized option '%s'"), name.c_str()));
+        }
+        const std::string error = Take(option, optarg, settings);
+        if (!error.empty()) return UsageError(error);
+    }
+    if (settings.maxTerms > 0 && settings.maxTerms < settings.minTerms)
+        return UsageError(Format(Tr("--max %d is below --min %d"), settings.maxTerms, settings.minTerms));
+    if (optind >= argc) return UsageError(Tr("expected a LIST of words"));
+    if (settings.generator.kind == GeneratorOptions::Kind::Multiply && settings.generator.rightFree)
+        return UsageError(Tr("--right free is for sums only"));
+
+    WordList list(settings.generator.base);
+    Reading reading;
+    for (int i = optind; i < argc && !reading.failed; ++i) ReadList(argv[i], list, settings.generator.base, reading);
+    if (reading.failed) return kExitFailed;
+    list.Seal();
+    if (list.Size() < 2) {
+        Complain(Tr("the lists hold fewer than two words: there is nothing to generate"));
+        return reading.status != kExitDone ? reading.status : kExitUsage;
+    }
+    std::signal(SIGINT, OnInterrupt);
+    const int status = Generate(settings, list.Words());
+    return status != kExitDone ? status : reading.status;
+}
+
+}  // namespace generate_console

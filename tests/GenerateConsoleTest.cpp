@@ -1,0 +1,156 @@
+// cryptarithm-solve --generate as a user runs it: output, options and refusals.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kGreek = GENERATOR_WORDS_DIR "/greek.txt";
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quoted(const std::string& s) {
+    std::string quoted = "'";
+    for (const char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the solver with `args`, standard input from `input`.
+Outcome RunSolver(const std::vector<std::string>& args, const std::string& input = "") {
+    // ctest runs the tests side by side: each has files of its own.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string base = testing::TempDir() + "generate_" + test->test_suite_name() + "_" + test->name() + "_";
+    std::replace(base.begin() + static_cast<long>(testing::TempDir().size()), base.end(), '/', '_');
+    {
+        std::ofstream in(base + "in", std::ios::binary);
+        in << input;
+    }
+    std::string command = Quoted(CRYPTARITHM_SOLVE);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " <" + base + "in >" + base + "out 2>" + base + "err";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = Slurp(base + "out");
+    outcome.err = Slurp(base + "err");
+    return outcome;
+}
+
+std::string WriteList(const std::string& name, const std::string& text) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string path = testing::TempDir() + test->test_suite_name() + "_" + test->name() + "_" + name;
+    std::replace(path.begin() + static_cast<long>(testing::TempDir().size()), path.end(), '/', '_');
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The Greek alphabet's published counts, n = 2..9, through the console.
+TEST(GenerateConsoleTest, GreekCountsArePublishedOnes) {
+    const Outcome o = RunSolver({"--generate", "--count", "--max", "9", "--jobs", "1", kGreek});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "n=2: 4\nn=3: 38\nn=4: 128\nn=5: 207\nn=6: 184\nn=7: 30\nn=8: 2\nn=9: 0\n");
+}
+
+// The output is the same, byte for byte and in the same order, on any number of threads.
+TEST(GenerateConsoleTest, JobsDoNotChangeTheOutput) {
+    for (const char* format : {"text", "json"}) {
+        const Outcome one = RunSolver({"--generate", "--max", "5", "--format", format, "--jobs", "1", kGreek});
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 4 + 38 + 128 + 207);
+        for (const char* jobs : {"3", "16"}) {
+            const Outcome many = RunSolver({"--generate", "--max", "5", "--format", format, "--jobs", jobs, kGreek});
+            EXPECT_EQ(many.status, 0);
+            EXPECT_EQ(many.out, one.out) << format << " on " << jobs << " threads";
+        }
+    }
+}
+
+// A puzzle line is the puzzle, two spaces and the general mode's solution line;
+// --limit keeps the first lines of the whole output.
+TEST(GenerateConsoleTest, LinesAndLimit) {
+    const Outcome all = RunSolver({"--generate", "--max", "3", kGreek});
+    ASSERT_EQ(all.status, 0);
+    EXPECT_EQ(all.out.substr(0, all.out.find('\n') + 1),
+              "gamma + theta = lambda  a=0 b=4 d=9 e=8 g=7 h=5 l=1 m=6 t=3  70660 + 35830 = 106490\n");
+    for (const char* jobs : {"1", "8"}) {
+        const Outcome three = RunSolver({"--generate", "--max", "3", "--limit", "3", "--jobs", jobs, kGreek});
+        EXPECT_EQ(three.status, 0);
+        std::size_t end = 0;
+        for (int i = 0; i < 3; ++i) end = all.out.find('\n', end) + 1;
+        EXPECT_EQ(three.out, all.out.substr(0, end));
+    }
+}
+
+// Standard input, several lists, comments, white space and duplicates make one list.
+TEST(GenerateConsoleTest, ListsAreJoinedAndDeduplicated) {
+    const std::string half = WriteList("generate_half.txt", "# the first half\ntheta gamma\n");
+    const Outcome joined = RunSolver({"--generate", "--max", "2", half, "-"}, "lambda\tgamma\n\n  sigma theta\n");
+    const Outcome whole = RunSolver({"--generate", "--max", "2", "-"}, "theta\ngamma\nlambda\nsigma\n");
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, whole.out);
+    EXPECT_NE(whole.out, "");
+}
+
+struct RefusalCase {
+    std::vector<std::string> args;  // "LIST" stands for a file holding `list`, and "@" for its name in `err`
+    std::string list;
+    int status;
+    std::string err;  // the first line of standard error
+};
+
+class GenerateRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+// Each bad input gets its own message, naming the file and line where it has one, and its exit status.
+TEST_P(GenerateRefusalTest, Refuses) {
+    const RefusalCase& c = GetParam();
+    const std::string path = WriteList("generate_refusal.txt", c.list);
+    std::vector<std::string> args = {"--generate"};
+    for (const std::string& arg : c.args) args.push_back(arg == "LIST" ? path : arg);
+    const Outcome o = RunSolver(args);
+    EXPECT_EQ(o.status, c.status);
+    std::string expected = c.err;
+    const std::size_t at = expected.find('@');
+    if (at != std::string::npos) expected.replace(at, 1, path);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), "cryptarithm-solve: " + expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GenerateRefusalTest,
+    testing::Values(
+        RefusalCase{{"/nonexistent/words"}, "", 1, "cannot open /nonexistent/words: No such file or directory"},
+        RefusalCase{{"/"}, "", 1, "cannot read /: Is a directory"},
+        RefusalCase{{"LIST"}, "ab\ncd\xff\n", 64, "@:2: the line is not valid UTF-8"},
+        RefusalCase{{"LIST"}, "ab cd\ne+f\n", 64, "@:2: the word 'e+f' holds the operator '+'"},
+        RefusalCase{{"LIST"}, "ab it's\n", 64, "@:1: the word 'it's' holds a quote"},
+        RefusalCase{{"LIST"}, "ab c3po\n", 64, "@:1: the word 'c3po' holds '3', which is not a letter"},
+        RefusalCase{{"--base", "4", "LIST"}, "ab\nabcde\ncd\n", 2,
+                    "@:2: the word 'abcde' has 5 different letters, more than base 4 allows"},
+        RefusalCase{{"LIST"}, "# nothing\n\n", 64, "the lists hold fewer than two words: there is nothing to generate"},
+        RefusalCase{{}, "", 64, "expected a LIST of words"},
+        RefusalCase{{"--generate=div", "LIST"}, "", 64, "--generate takes add or mul, not 'div'"},
+        RefusalCase{{"--base", "37", "LIST"}, "", 64, "--base takes a whole number from 2 to 36, not '37'"},
+        RefusalCase{{"--min", "1", "LIST"}, "", 64, "--min takes a whole number of at least 2, not '1'"},
+        RefusalCase{{"--min", "4", "--max", "3", "LIST"}, "", 64, "--max 3 is below --min 4"},
+        RefusalCase{{"--difficulty", "0-3", "LIST"}, "", 64, "--difficulty takes levels LO-HI from 1 to 5, not '0-3'"},
+        RefusalCase{{"--solutions", "0", "LIST"}, "", 64, "--solutions takes a whole number of at least 1, not '0'"},
+        RefusalCase{{"--generate=mul", "--right", "free", "LIST"}, "", 64, "--right free is for sums only"},
+        RefusalCase{{"--bogus", "LIST"}, "", 64, "unrecognized option '--bogus'"}));
+
+}  // namespace

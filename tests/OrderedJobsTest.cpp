@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OrderedJobs.h"
+
+namespace {
+
+class OrderedJobsTest : public testing::TestWithParam<int> {};
+
+// Jobs of uneven length come out in the order they went in, spilled and deferred ones included, on one thread
+// or many.
+TEST_P(OrderedJobsTest, WritesInSubmissionOrder) {
+    constexpr int kJobs = 400;
+    constexpr std::size_t kWindow = 16;
+    std::string written;
+    std::vector<bool> idle;
+    {
+        OrderedJobs jobs(GetParam(), kWindow, [&](std::string_view text, std::string_view message, bool isIdle) {
+            written.append(text).append(message);
+            idle.push_back(isIdle);
+            return true;
+        });
+        std::mt19937 random(5);
+        for (int i = 0; i < kJobs; ++i) {
+            const int pause = static_cast<int>(random() % 300);
+            ASSERT_TRUE(jobs.Submit([i, pause](OrderedJobs::Output& out) {
+                std::this_thread::sleep_for(std::chrono::microseconds(pause));
+                out.Text() = std::to_string(i) + ",";
+                if (i % 50 == 0) {
+                    out.Spill();
+                    out.Text() = "spilled,";
+                }
+                out.Report(";");
+                if (i % 40 == 7) {
+                    std::vector<OrderedJobs::Job> deferred;
+                    for (const char* part : {"a", "b"}) {
+                        deferred.push_back([i, part](OrderedJobs::Output& later) {
+                            later.Text() = std::to_string(i) + part + ",";
+                        });
+                    }
+                    out.Defer(std::move(deferred));
+                }
+            }));
+        }
+        EXPECT_TRUE(jobs.Finish());
+        EXPECT_TRUE(jobs.Idle());
+    }
+    std::string expected;
+    for (int i = 0; i < kJobs; ++i) {
+        expected += std::to_string(i) + (i % 50 == 0 ? ",spilled,;" : ",;");
+        if (i % 40 == 7) expected += std::to_string(i) + "a," + std::to_string(i) + "b,";
+    }
+    EXPECT_EQ(written, expected);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_TRUE(idle.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedJobsTest, testing::Values(1, 8));
+
+// After a failed write nothing more is written and submitting says so, without hanging.
+TEST(OrderedJobsFailureTest, StopsAfterFailedWrite) {
+    int writes = 0;
+    OrderedJobs jobs(4, 8, [&](std::string_view, std::string_view, bool) { return ++writes < 3; });
+    bool accepted = true;
+    for (int i = 0; i < 1000 && accepted; ++i) {
+        accepted = jobs.Submit([](OrderedJobs::Output& out) { out.Text() = "x"; });
+    }
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(jobs.Finish());
+    EXPECT_EQ(writes, 3);
+}
+
+}  // namespace
