@@ -414,7 +414,6 @@ private:
         const std::size_t count = Count();
         const int base = plan_.base;
         plan_.wordRanges.assign(plan_.expression.Size(), {});
-        plan_.wordFits.assign(plan_.expression.Size(), false);
         for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
             const GeneralNode& word = Node(static_cast<int>(node));
             if (word.kind != Kind::Word) continue;
@@ -429,21 +428,11 @@ private:
             std::vector<double> openAfter(count + 1, 0);
             for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
             range.open = openAfter[0] + placesAt[0];
-            // Its value below 2^63 whatever the digits: its places are summed in 64 bits.
-            std::uint64_t most = 1;
-            bool fits = true;
-            for (std::size_t i = 0; i < word.digits.size() && fits; ++i)
-                fits = !__builtin_mul_overflow(most, static_cast<std::uint64_t>(base), &most) &&
-                       most <= std::uint64_t{1} << 63;
-            plan_.wordFits[node] = fits;
             place = 1;
-            std::uint64_t exactPlace = 1;
             for (std::size_t i = word.digits.size(); i-- > 0;) {
                 const auto depth = static_cast<std::size_t>(depthOf_[word.digits[i]]);
-                plan_.depths[depth].occurrences.push_back(
-                    {static_cast<int>(node), place, i == 0, openAfter[depth], fits ? exactPlace : 0});
+                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), place, i == 0, openAfter[depth]});
                 place *= base;
-                if (fits) exactPlace *= static_cast<std::uint64_t>(base);
             }
             range.leadingOpen = plan_.letterLowest[word.digits.front()] != 0;
         }

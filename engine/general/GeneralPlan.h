@@ -97,7 +97,6 @@ struct GeneralPlan {
         // its own: taking places off a long word's total one by one leaves a
         // rounding error as large as the highest place.
         double openAfter;
-        std::uint64_t exactPlace;  // the place in 64 bits, 0 for a word that may not fit
     };
 
     // What happens when the letter of one depth gets its digit.
@@ -150,7 +149,6 @@ struct GeneralPlan {
     std::vector<std::int8_t> firstDigit;
     std::vector<std::int8_t> stride;
     std::vector<WordRange> wordRanges;  // by node, before any digit
-    std::vector<bool> wordFits;         // by node: a word whose value always fits 63 bits
 };
 
 // Plans a puzzle's search in named steps: fold the equations, choose the

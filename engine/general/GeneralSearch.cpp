@@ -42,7 +42,6 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       digit_(static_cast<std::size_t>(plan.letters), 0),
       sums_(plan.linear.size()),
       lowValue_(plan.expression.Size(), 0),
-      wordValue_(plan.expression.Size(), 0),
       wordRange_(plan.wordRanges),
       values_(plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
@@ -221,7 +220,6 @@ void GeneralSearch::Try(int depth, int digit) {
         Plan::WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
         savedRanges_.push_back(range);
         range.known += digit * occurrence.place;
-        wordValue_[static_cast<std::size_t>(occurrence.node)] += static_cast<std::uint64_t>(digit) * occurrence.exactPlace;
         range.open = occurrence.openAfter;
         if (occurrence.leading) range.leadingOpen = false;
     }
@@ -240,7 +238,6 @@ void GeneralSearch::Try(int depth, int digit) {
     assigned_ &= ~(std::uint64_t{1} << at.letter);
     RemoveLowDigits(at);
     for (auto occurrence = at.occurrences.rbegin(); occurrence != at.occurrences.rend(); ++occurrence) {
-        wordValue_[static_cast<std::size_t>(occurrence->node)] -= static_cast<std::uint64_t>(digit) * occurrence->exactPlace;
         wordRange_[static_cast<std::size_t>(occurrence->node)] = savedRanges_.back();
         savedRanges_.pop_back();
     }
@@ -539,11 +536,6 @@ GeneralSearch::Exactly GeneralSearch::Evaluate128(int node, __int128& out) const
     const GeneralNode& n = expression_.Node(node);
     switch (n.kind) {
     case Kind::Word:
-        // Evaluated once its letters all have digits: a word that fits has its sum.
-        if (plan_.wordFits[static_cast<std::size_t>(node)]) {
-            out = static_cast<__int128>(wordValue_[static_cast<std::size_t>(node)]);
-            return Exactly::Holds;
-        }
         out = 0;
         for (const std::uint8_t letter : n.digits)
             if (__builtin_mul_overflow(out, static_cast<__int128>(base_), &out) ||

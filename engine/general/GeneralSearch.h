@@ -82,7 +82,6 @@ private:
     std::uint64_t freeDigits_ = 0;
     std::vector<std::int64_t> sums_;   // by linear equation
     std::vector<std::uint64_t> lowValue_;         // by word node: its lowest columns' value
-    std::vector<std::uint64_t> wordValue_;        // by word node that fits: its letters with digits
     std::vector<Plan::WordRange> wordRange_;      // by node
     std::vector<Plan::WordRange> savedRanges_;    // to restore on the way back
     std::vector<BigInteger> values_;              // by node, for exact evaluation
