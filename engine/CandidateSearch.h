@@ -19,9 +19,12 @@
 //
 // It finds the solutions first (SolutionFinder) and then counts its way through
 // the candidates between them (CandidateRank), so a call costs the same whatever
-// its budget. The solutions are found again when the operator changes during a
-// run. A puzzle whose columns give the finder no hold is searched by walking
-// every candidate (WalkingSearch) instead.
+// its budget: the run control's calls of a nine-letter run take 16 us, walking
+// its candidates 5.75 ms; send + more = money 10.4 us against 1.95 ms
+// (engine_bench EngineCallsOfRun and FullRun, medians of 3). The solutions are
+// found again when the operator changes during a run. A puzzle whose columns
+// give the finder no hold is searched by walking every candidate
+// (WalkingSearch) instead.
 class CandidateSearch {
 public:
     // Begins a run of `puzzle` at its start bound, nothing tested.

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // Sets of decimal digits as ten-bit masks. The sizes and selections come from
-// tables: the portable x86-64 build has no popcount instruction, and the library
-// routine it would call instead is too slow for the inner loops.
+// tables: the portable x86-64 build has no popcount instruction, and with
+// std::popcount in Count and CountBelow the 20,000 random sums took 0.120 s as
+// a batch against 0.109 s with the table, the 5,000 products 0.038 s against
+// 0.036 s (cryptarithm-solve --batch, whole process, medians of 15 pairs).
 namespace digits {
 
 // The decimal radix: how many digits there are.

@@ -23,8 +23,10 @@ inline constexpr std::u32string_view kWordTooLong = U" Слово длиннее
 inline constexpr char32_t kRepeatMark = U'$';
 
 // The characters met so far, for the letter set: a puzzle has a handful of
-// letters, and looking through those seen costs less than hashing them; a long
-// paste of text goes on with a hash set. Not measured.
+// letters, and looking through those seen costs less than hashing them (with a
+// hash set alone the 20,000 random sums took 0.111 s as a batch against 0.105 s,
+// cryptarithm-solve --batch, whole process, medians of 21 pairs); a long paste
+// of text goes on with a hash set.
 class LetterSet {
 public:
     // Adds `c`; false when it was there already.

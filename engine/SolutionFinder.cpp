@@ -27,8 +27,8 @@ constexpr std::array<std::array<std::uint32_t, digits::kRadix>, digits::kRadix> 
 // and has the sum's residues and low decimal digits.
 constexpr std::uint64_t kSumBias = 100'000'000'000;
 
-constexpr bool IsLinear(SolutionFinder::Operation op) {
-    return op == SolutionFinder::Operation::Plus || op == SolutionFinder::Operation::Minus;
+constexpr bool IsLinear(Operator op) {
+    return op == Operator::Plus || op == Operator::Minus;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ const SolutionFinder::PowerOfTen& SolutionFinder::Power(int columns) {
 // b-digit number has a + b - 1 or a + b digits.
 bool SolutionFinder::LengthsFit(const Puzzle& puzzle) {
     // The sum and the terms (A - B = C is B + C = A), or the product and the factors.
-    const bool minus = puzzle.op == Operation::Minus || puzzle.op == Operation::Divide;
+    const bool minus = puzzle.op == Operator::Minus || puzzle.op == Operator::Divide;
     const int whole = minus ? 0 : 2;
     const int first = minus ? puzzle.length[1] : puzzle.length[0];
     const int second = minus ? puzzle.length[2] : puzzle.length[1];
@@ -109,7 +109,7 @@ bool SolutionFinder::Plan(const Puzzle& puzzle) {
         if (puzzle.length[r] > 0) allowed_[puzzle.word[r][0]] &= ~digits::Bit(0);
     }
     tenDigits_ = std::max({puzzle.length[0], puzzle.length[1], puzzle.length[2]}) >= 10;
-    const std::int64_t sign2 = puzzle.op == Operation::Plus ? 1 : -1;
+    const std::int64_t sign2 = puzzle.op == Operator::Plus ? 1 : -1;
     for (int k = 0; k < kMaxLetters; ++k) {
         linear_[k] = static_cast<std::int64_t>(place_[0][k]) + sign2 * static_cast<std::int64_t>(place_[1][k]) -
                      static_cast<std::int64_t>(place_[2][k]);
@@ -252,12 +252,12 @@ bool SolutionFinder::Find(const Puzzle& puzzle, std::int64_t stepLimit) {
 
     const std::uint64_t zero[3] = {0, 0, 0};
     switch (puzzle.op) {
-        case Operation::Plus:
-        case Operation::Minus:
+        case Operator::Plus:
+        case Operator::Minus:
             DescendLinear(0, digits::kAll, kSumBias, LinearOptions(0, digits::kAll, kSumBias));
             break;
-        case Operation::Times: Descend<Operation::Times>(0, digits::kAll, zero); break;
-        case Operation::Divide: Descend<Operation::Divide>(0, digits::kAll, zero); break;
+        case Operator::Times: Descend<Operator::Times>(0, digits::kAll, zero); break;
+        case Operator::Divide: Descend<Operator::Divide>(0, digits::kAll, zero); break;
     }
     if (gaveUp_) return false;
     list_.Sort();
@@ -326,7 +326,7 @@ void SolutionFinder::DescendLinear(int depth, std::uint32_t freeDigits, std::uin
 // Whether the product can still meet the factors: each word lies between its
 // digits so far with the smallest free digit in every place left and the same
 // with the largest.
-template <SolutionFinder::Operation Op>
+template <Operator Op>
 bool SolutionFinder::ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const {
     using Wide = unsigned __int128;
     const auto least = static_cast<std::uint64_t>(digits::kSelect[freeDigits][0]);
@@ -337,14 +337,14 @@ bool SolutionFinder::ProductInReach(int depth, std::uint32_t freeDigits, const s
         low[r] = sums[r] + open[r] * least;
         high[r] = sums[r] + open[r] * most;
     }
-    constexpr int product = Op == Operation::Times ? 2 : 0;
-    constexpr int first = Op == Operation::Times ? 0 : 1;
-    constexpr int second = Op == Operation::Times ? 1 : 2;
+    constexpr int product = Op == Operator::Times ? 2 : 0;
+    constexpr int first = Op == Operator::Times ? 0 : 1;
+    constexpr int second = Op == Operator::Times ? 1 : 2;
     return Wide{low[first]} * low[second] <= high[product] && Wide{high[first]} * high[second] >= low[product];
 }
 
 // sums: the three words' partial values.
-template <SolutionFinder::Operation Op>
+template <Operator Op>
 void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) {
     if (!ProductInReach<Op>(depth, freeDigits, sums)) return;
     const std::uint32_t options = freeDigits & allowed_[order_[depth]];
@@ -355,10 +355,13 @@ void SolutionFinder::Descend(int depth, std::uint32_t freeDigits, const std::uin
     Try<Op>(depth, freeDigits, sums, options);
 }
 
-// The last letter: the product is tested exactly, with no call a digit. Out
-// of line, so that the calls above it keep few registers.
-template <SolutionFinder::Operation Op>
-[[gnu::noinline]] void SolutionFinder::LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options) {
+// The last letter: the product is tested exactly, with no call a digit. The
+// compiler may inline it: kept out of line (noinline), to leave the calls above
+// it few registers, the 5,000 random products took 0.035 s as a batch against
+// 0.034 s inlined (cryptarithm-solve --batch products-5000.txt, whole process,
+// medians of 31 pairs).
+template <Operator Op>
+void SolutionFinder::LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options) {
     const int letter = order_[depth];
     // Every digit is tried, so the steps are counted at once.
     if (!Spend(digits::Count(options))) return;
@@ -368,7 +371,7 @@ template <SolutionFinder::Operation Op>
         const auto digit = static_cast<std::uint64_t>(d);
         const std::uint64_t a = sums[0] + place0 * digit, b = sums[1] + place1 * digit, c = sums[2] + place2 * digit;
         std::uint64_t product = 0;
-        const bool holds = Op == Operation::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
+        const bool holds = Op == Operator::Times ? !__builtin_mul_overflow(a, b, &product) && product == c
                                                   : !__builtin_mul_overflow(b, c, &product) && product == a;
         if (!holds) continue;
         digit_[letter] = d;
@@ -377,7 +380,7 @@ template <SolutionFinder::Operation Op>
 }
 
 // The tries of the digits in `options` at `depth` above the last letter.
-template <SolutionFinder::Operation Op>
+template <Operator Op>
 void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options) {
     const int letter = order_[depth];
     const std::uint64_t place0 = place_[0][letter], place1 = place_[1][letter], place2 = place_[2][letter];
@@ -396,8 +399,8 @@ void SolutionFinder::Try(int depth, std::uint32_t freeDigits, const std::uint64_
             // corpus/random take 36 ms as a batch where they took 50 with four
             // divisions a try and 49 with reciprocal residues (console_bench,
             // part 4, side by side).
-            const std::uint64_t lhs = Op == Operation::Times ? next[0] * next[1] : next[0];
-            const std::uint64_t rhs = Op == Operation::Times ? next[2] : next[1] * next[2];
+            const std::uint64_t lhs = Op == Operator::Times ? next[0] * next[1] : next[0];
+            const std::uint64_t rhs = Op == Operator::Times ? next[2] : next[1] * next[2];
             if (!check.Divides(lhs > rhs ? lhs - rhs : rhs - lhs)) continue;
         }
         digit_[letter] = d;

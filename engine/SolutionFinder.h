@@ -16,15 +16,13 @@
 // cuts off almost every partial assignment early.
 class SolutionFinder {
 public:
-    using Operation = Operator;
-
     // A puzzle as letter positions: word[r][k] is the letter of the k-th character
     // of word r, counted from its first character.
     struct Puzzle {
         int letters = 0;
         std::array<std::array<std::uint8_t, kMaxWordLength>, 3> word{};
         std::array<int, 3> length{};
-        Operation op = Operation::Plus;
+        Operator op = Operator::Plus;
     };
 
     // Lists the solutions of the puzzle. Gives up and returns false when the search
@@ -41,11 +39,11 @@ private:
     // Counts `steps` more; false, and the finder gives up, once past the limit.
     bool Spend(std::int64_t steps);
 
-    template <Operation Op>
+    template <Operator Op>
     void Descend(int depth, std::uint32_t freeDigits, const std::uint64_t* sums);
-    template <Operation Op>
+    template <Operator Op>
     void LastLetter(int depth, const std::uint64_t* sums, std::uint32_t options);
-    template <Operation Op>
+    template <Operator Op>
     void Try(int depth, std::uint32_t freeDigits, const std::uint64_t* sums, std::uint32_t options);
     // Marks the candidate of digit_ a solution when its numbers are in range.
     void Mark(bool inRange);
@@ -54,7 +52,7 @@ private:
     void DescendLinear(int depth, std::uint32_t freeDigits, std::uint64_t sum, std::uint32_t options);
     void LinearLeaf();
 
-    template <Operation Op>
+    template <Operator Op>
     bool ProductInReach(int depth, std::uint32_t freeDigits, const std::uint64_t* sums) const;
 
     bool Plan(const Puzzle& puzzle);  // false: no candidate can be a solution

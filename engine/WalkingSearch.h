@@ -46,10 +46,10 @@ private:
 
     int letterCount_ = 0;
     CandidateRank rank_;  // counts the candidates left to the end bound
-    // Place weight of each letter in each word: Word_r = sum of weight_[r][k] * digit_k.
+    // Place weight of each letter in each word: word r = sum of weight_[r][k] * digit_k.
     std::array<std::array<std::int64_t, kMaxLetters>, 3> weight_{};
-    std::array<std::int64_t, kMaxLetters> plusWeight_{};   // Word1 + Word2 - Word3
-    std::array<std::int64_t, kMaxLetters> minusWeight_{};  // Word1 - Word2 - Word3
+    std::array<std::int64_t, kMaxLetters> plusWeight_{};   // first + second - result
+    std::array<std::int64_t, kMaxLetters> minusWeight_{};  // first - second - result
     std::array<int, kMaxLetters> digit_{};
 
     // The last one or two digits of a candidate (the tail) run through every

@@ -34,8 +34,12 @@ using console_text::TrPlural;
 // A puzzle's text is handed on once it is this large, so one with very many
 // solutions streams instead of growing in memory.
 constexpr std::size_t kSpillBytes = 64 * 1024;
-// Jobs read ahead of the oldest unwritten one, for each thread.
-constexpr std::size_t kWindowPerThread = 4;
+// Jobs read ahead of the oldest unwritten one, for each thread, and the input
+// they may hold between them: the threads run on past a slow puzzle while its
+// answer waits to be written (102,080 puzzles of cryptator on 15 threads:
+// see the README's figures with four a thread).
+constexpr std::size_t kWindowPerThread = 64;
+constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
 // Lines a job takes at most: one line a job costs more in handing over than
 // most puzzles take to solve (the 20,594 Latin additions of cryptator on 15
 // threads: 0.122 s, 0.259 s with one line a job).
@@ -173,6 +177,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         GeneralOptions rules;
         rules.base = options_.base;
         rules.leadingZeros = options_.leadingZeros;
+        rules.digitsAsLetters = options_.digitsAsLetters;
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
             Refuse(sink, line, &text, parsed.refusal.column,
@@ -198,8 +203,9 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
                 }
                 return !sink.Failed();
             });
+        // Read first: a write to the shared line for every puzzle would bounce it between the threads.
         long shown = line;
-        slowLine_.compare_exchange_strong(shown, -1);
+        if (slowLine_.load(std::memory_order_relaxed) == line) slowLine_.compare_exchange_strong(shown, -1);
         const std::chrono::duration<double> seconds = Clock::now() - start;
         answer.End(sink.Text(), outcome.count, outcome.complete, seconds.count());
     } catch (const std::bad_alloc&) {
@@ -254,7 +260,8 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
                          if (!output_.Write(text, message)) return false;
                          // Typed or piped lines get their answers before the next read waits.
                          return !(idle && awaitingInput) || output_.Flush();
-                     });
+                     },
+                     kMostHeldBytes);
 
     struct stat file{};
     if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
@@ -273,12 +280,14 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
 
     std::vector<Line> chunk;
     bool accepted = true;  // false once the output has failed
+    std::size_t chunkBytes = 0;
     const auto submit = [&] {
         if (chunk.empty()) return;
         accepted = accepted && jobs.Submit([this, lines = std::move(chunk)](OrderedJobs::Output& out) mutable {
             SolveChunk(lines, out);
-        });
+        }, chunkBytes);
         chunk.clear();
+        chunkBytes = 0;
     };
     BatchLines lines(fd);
     lines.BeforeWaiting([&] {
@@ -293,6 +302,7 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
             chunk.push_back({{}, lines.Number(), true});
         } else {
             chunk.push_back({std::string(lines.Text()), lines.Number(), false});
+            chunkBytes += lines.Text().size();
         }
         if (chunk.size() >= kChunkLines) submit();
     }

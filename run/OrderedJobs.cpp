@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
-OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer)
+OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer, std::size_t mostBytes)
     : window_(std::max<std::size_t>(window, 1)),
+      mostBytes_(mostBytes),
       mostThreads_(threads > 1 ? static_cast<std::size_t>(threads) : 0),
       writer_(std::move(writer)) {}
 
@@ -18,15 +19,29 @@ OrderedJobs::~OrderedJobs() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-bool OrderedJobs::Submit(Job job) {
-    std::unique_lock lock(mutex_);
-    advanced_.wait(lock, [this] { return failed_ || slots_.size() < window_; });
-    if (failed_) return false;
-    auto slot = std::make_unique<Slot>();
+OrderedJobs::Slots::iterator OrderedJobs::AddSlot(Slots::iterator at, Job job) {
+    const auto slot = slots_.emplace(at);
     slot->job = std::move(job);
     slot->output.jobs_ = this;
-    slots_.push_back(std::move(slot));
-    ++waitingJobs_;
+    slot->output.slot_ = &*slot;
+    slot->self = slot;
+    return slot;
+}
+
+bool OrderedJobs::Submit(Job job, std::size_t bytes) {
+    std::unique_lock lock(mutex_);
+    // One job is taken whatever it holds, so a long line cannot stop the batch.
+    advanced_.wait(lock, [&] {
+        return failed_ ||
+               (submittedUnwritten_ < window_ && (heldBytes_ == 0 || bytes <= mostBytes_ - std::min(heldBytes_, mostBytes_)));
+    });
+    if (failed_) return false;
+    const auto slot = AddSlot(slots_.end(), std::move(job));
+    slot->bytes = bytes;
+    slot->submitted = true;
+    ++submittedUnwritten_;
+    heldBytes_ += bytes;
+    waiting_.push_back(&*slot);
     if (mostThreads_ == 0) {
         RunHere(lock);
         return !failed_;
@@ -38,8 +53,8 @@ bool OrderedJobs::Submit(Job job) {
 
 void OrderedJobs::RunHere(std::unique_lock<std::mutex>& lock) {
     // The jobs in order, those a job defers included.
-    while (waitingJobs_ > 0 && !failed_) {
-        Run(FirstWaiting(), lock);
+    while (!waiting_.empty() && !failed_) {
+        Run(NextWaiting(), lock);
         // Written at once, so the next job, when it spills, is the oldest.
         WriteFinished();
     }
@@ -47,7 +62,7 @@ void OrderedJobs::RunHere(std::unique_lock<std::mutex>& lock) {
 }
 
 void OrderedJobs::StartThreads() {
-    while (waitingJobs_ > idleThreads_ && threads_.size() < mostThreads_) {
+    while (waiting_.size() > idleThreads_ && threads_.size() < mostThreads_) {
         ++idleThreads_;  // counted from its start, so the next job does not start another
         threads_.emplace_back([this] { Work(); });
     }
@@ -68,27 +83,27 @@ bool OrderedJobs::Idle() const {
 void OrderedJobs::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [this] { return stopping_ || (!failed_ && waitingJobs_ > 0); });
+        queued_.wait(lock, [this] { return stopping_ || (!failed_ && !waiting_.empty()); });
         if (stopping_) return;
         --idleThreads_;
-        Run(FirstWaiting(), lock);
+        Run(NextWaiting(), lock);
         ++idleThreads_;
         WriteFinished();
         advanced_.notify_all();
     }
 }
 
-OrderedJobs::Slot& OrderedJobs::FirstWaiting() {
-    const auto next = std::find_if(slots_.begin(), slots_.end(),
-                                   [](const auto& slot) { return slot->state == Slot::State::Waiting; });
-    // waitingJobs_ counts the slots in that state, and it was not 0.
-    assert(next != slots_.end());
-    return **next;
+OrderedJobs::Slot& OrderedJobs::NextWaiting() {
+    // Only a slot not started is queued, and the callers waited for one.
+    assert(!waiting_.empty());
+    Slot& slot = *waiting_.front();
+    waiting_.pop_front();
+    assert(slot.state == Slot::State::Waiting);
+    return slot;
 }
 
 void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {
     slot.state = Slot::State::Running;
-    --waitingJobs_;
     ++runningJobs_;
     lock.unlock();
     slot.job(slot.output);
@@ -99,14 +114,20 @@ void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {
 }
 
 void OrderedJobs::WriteFinished() {
-    while (!slots_.empty() && slots_.front()->state == Slot::State::Done) {
-        std::unique_ptr<Slot> slot = std::move(slots_.front());
+    while (!slots_.empty() && slots_.front().state == Slot::State::Done) {
+        Slot& slot = slots_.front();
+        if (!failed_) Write(slot.output, std::next(slots_.begin()) == slots_.end());
+        if (slot.submitted) {
+            --submittedUnwritten_;
+            heldBytes_ -= slot.bytes;
+        }
         slots_.pop_front();
-        if (!failed_) Write(slot->output, slots_.empty());
     }
     if (failed_ && runningJobs_ == 0) {
         slots_.clear();
-        waitingJobs_ = 0;
+        waiting_.clear();
+        submittedUnwritten_ = 0;
+        heldBytes_ = 0;
     }
 }
 
@@ -128,7 +149,7 @@ void OrderedJobs::Output::Report(std::string message) {
 
 void OrderedJobs::Output::Spill() {
     std::unique_lock lock(jobs_->mutex_);
-    jobs_->advanced_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front()->output == this; });
+    jobs_->advanced_.wait(lock, [this] { return jobs_->failed_ || &jobs_->slots_.front().output == this; });
     const bool failed = jobs_->failed_;
     jobs_->Write(*this, false);
     if (jobs_->failed_ && !failed) jobs_->advanced_.notify_all();
@@ -136,15 +157,11 @@ void OrderedJobs::Output::Spill() {
 
 void OrderedJobs::Output::Defer(std::vector<Job> jobs) {
     std::lock_guard lock(jobs_->mutex_);
-    auto& slots = jobs_->slots_;
-    auto at = std::find_if(slots.begin(), slots.end(), [this](const auto& slot) { return &slot->output == this; });
-    for (Job& job : jobs) {
-        auto slot = std::make_unique<Slot>();
-        slot->job = std::move(job);
-        slot->output.jobs_ = jobs_;
-        at = slots.insert(at + 1, std::move(slot));
-        ++jobs_->waitingJobs_;
-    }
+    // In order after this job's slot, and first in the queue, ahead of later jobs.
+    const auto after = std::next(slot_->self);
+    std::vector<Slot*> deferred;
+    for (Job& job : jobs) deferred.push_back(&*jobs_->AddSlot(after, std::move(job)));
+    jobs_->waiting_.insert(jobs_->waiting_.begin(), deferred.begin(), deferred.end());
     // With no threads of its own, Submit runs them after this job.
     if (jobs_->mostThreads_ == 0) return;
     jobs_->StartThreads();

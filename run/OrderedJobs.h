@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,12 +17,16 @@
 
 // Runs jobs on up to a fixed number of threads and writes what they print in
 // the order they were submitted. At most `window` jobs are submitted and not
-// yet written, so memory stays bounded however many jobs come; a job that
+// yet written, holding at most `mostBytes` of input between them (as Submit
+// is told; one job alone may hold more), so memory stays bounded however many
+// jobs come, while the threads may run well ahead of a slow job; a job that
 // prints much spills it as soon as it is the oldest, waiting for that if it
 // must, and a job may hand work of its own back as jobs to run right after it.
 // Threads start only as jobs wait for them, and with one thread the jobs run
 // in Submit itself, so a short batch pays for no threads it does not use.
 class OrderedJobs {
+    struct Slot;
+
 public:
     class Output;
     using Job = std::function<void(Output&)>;
@@ -44,6 +50,7 @@ public:
     private:
         friend class OrderedJobs;
         OrderedJobs* jobs_ = nullptr;
+        Slot* slot_ = nullptr;  // the slot this output is part of
         std::vector<std::pair<std::string, std::string>> reported_;  // text, then a message
         std::string text_;
     };
@@ -52,15 +59,17 @@ public:
     // unwritten. False on a write error, after which nothing more is written.
     using Writer = std::function<bool(std::string_view text, std::string_view message, bool idle)>;
 
-    OrderedJobs(int threads, std::size_t window, Writer writer);
+    OrderedJobs(int threads, std::size_t window, Writer writer,
+                std::size_t mostBytes = std::numeric_limits<std::size_t>::max());
     // Waits for every job submitted.
     ~OrderedJobs();
     OrderedJobs(const OrderedJobs&) = delete;
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
-    // Queues a job, first waiting while `window` jobs are unwritten; false
-    // (and the job dropped) once a write has failed.
-    bool Submit(Job job);
+    // Queues a job that holds `bytes` of input, first waiting while `window`
+    // jobs are unwritten or the bytes would pass `mostBytes`; false (and the
+    // job dropped) once a write has failed.
+    bool Submit(Job job, std::size_t bytes = 0);
     // Waits until every job submitted has been written; false if a write failed.
     bool Finish();
 
@@ -68,15 +77,21 @@ public:
     bool Idle() const;
 
 private:
+    using Slots = std::list<Slot>;
     struct Slot {
         enum class State { Waiting, Running, Done };
         Job job;
         Output output;
         State state = State::Waiting;
+        std::size_t bytes = 0;   // input held, as Submit was told
+        bool submitted = false;  // counts in the window: not deferred
+        Slots::iterator self;    // its place in slots_
     };
 
-    // The oldest slot not started; there must be one (waitingJobs_ > 0).
-    Slot& FirstWaiting();
+    // Takes the next slot to start off the queue; there must be one.
+    Slot& NextWaiting();
+    // A new slot for `job` before `at`, queued to start after those queued.
+    Slots::iterator AddSlot(Slots::iterator at, Job job);
     void Work();
     void Run(Slot& slot, std::unique_lock<std::mutex>& lock);
     void RunHere(std::unique_lock<std::mutex>& lock);
@@ -85,13 +100,20 @@ private:
     void Write(Output& output, bool idle);
 
     const std::size_t window_;
+    const std::size_t mostBytes_;
     const std::size_t mostThreads_;  // 0: jobs run in Submit
     Writer writer_;
     mutable std::mutex mutex_;
     std::condition_variable queued_;    // a job to start, or stopping_: for the threads
     std::condition_variable advanced_;  // jobs written, or failed_: for Submit, Finish and Spill
-    std::deque<std::unique_ptr<Slot>> slots_;  // unwritten, oldest first
-    std::size_t waitingJobs_ = 0;              // slots_ not started
+    // Unwritten slots, oldest first: a list, so that a job's deferred work goes
+    // in after it at once and outputs keep their place.
+    Slots slots_;
+    // The slots not started, in the order they start: deferred work first.
+    // Kept apart so that starting a job never walks the window.
+    std::deque<Slot*> waiting_;
+    std::size_t submittedUnwritten_ = 0;  // slots_ that count in the window
+    std::size_t heldBytes_ = 0;           // their input
     std::size_t runningJobs_ = 0;
     std::size_t idleThreads_ = 0;              // threads waiting for a job, or starting
     std::atomic<bool> failed_ = false;         // read without the lock by running jobs

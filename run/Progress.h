@@ -10,9 +10,8 @@
 // number.
 namespace progress {
 
-// The letter counts with a divisor: 3 to the most a puzzle may have.
+// The letter counts with a divisor: kMinLetters to the most a puzzle may have.
 inline constexpr int kMinLetters = 3;
-inline constexpr int kMaxLetters = ::kMaxLetters;
 
 // The bar runs from 0 to kFull, which a finished run shows; in countdown the
 // bar shows kInverted less the value, so that it fills as the candidates fall.

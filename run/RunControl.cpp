@@ -12,12 +12,13 @@
 RunControl::RunControl(RunWindow& window) : window_(window) {}
 
 void RunControl::Draw(const status::Place& place, std::u32string_view text) {
-    window_.DrawText(place.baseX + status::kXOffset, place.y, text, place.font);
+    window_.DrawText(place.baseX + status::kShiftX, place.y, text, place.font);
 }
 
 // The drawn texts are built in one buffer that keeps its room: the candidate is
-// drawn thousands of times a run, and an allocation each time would cost more
-// than the search between two draws.
+// drawn thousands of times a run. With a new string a draw, the nine-letter run
+// took 62.6 to 67.7 us against 35.7 to 37.9 us (engine_bench RunControlRun,
+// medians of 5, three rounds side by side).
 void RunControl::DrawBlank(const status::Place& place, int width) {
     drawnText_.assign(static_cast<std::size_t>(width), U' ');
     Draw(place, drawnText_);
@@ -121,7 +122,8 @@ void RunControl::RunToEnd() {
 }
 
 // Tested moves only by what the engine's calls test, so the report points are
-// counted down from it rather than found by division after every call.
+// counted down from it rather than found by division after every call (not
+// measured).
 void RunControl::RunSlice(std::int32_t iterations, bool reports) {
     std::int32_t sliceCount = 0;
     // Nothing changes the letters during a run; the report cadence and the
@@ -226,7 +228,7 @@ void RunControl::AppendTranscript(std::initializer_list<std::u32string_view> par
 void RunControl::RefreshStatus(std::int32_t letterCount, std::u32string_view candidate, bool candidateDrawn) {
     Draw(status::kStartTime, window_.TimeText(state_.startTime));
     Draw(status::kClock, window_.TimeText(window_.TimeOfDay()));
-    if (letterCount >= progress::kMinLetters && letterCount <= progress::kMaxLetters) {
+    if (letterCount >= progress::kMinLetters && letterCount <= kMaxLetters) {
         state_.progress = progress::Of(text::ParseInt32Or(candidate, 0), letterCount);
     }
     if (search_.Puzzle().down) state_.progress = progress::kInverted - state_.progress;

@@ -6,11 +6,11 @@
 #include "RunWindow.h"
 
 // Where and how the status texts are painted on the window. The x of each is a
-// base value to which the state's XOffset is added.
+// base value to which kShiftX is added.
 namespace status {
 
-// The XOffset the run control sets at start-up.
-inline constexpr std::int8_t kXOffset = -63;
+// The shift added to the base x of every status text.
+inline constexpr std::int8_t kShiftX = -63;
 
 inline constexpr std::u32string_view kFace = U"MS Sans Serif";
 inline constexpr Rgb kBlack{0, 0, 0};

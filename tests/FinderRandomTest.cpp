@@ -12,8 +12,6 @@
 
 namespace {
 
-using Operation = Operator;
-
 // What testing every candidate in order of position finds: the solutions with
 // their packed digits, and the near misses (the equation holds exactly, no
 // number begins with 0, but one is above 2147483647), which the finder does
@@ -58,10 +56,10 @@ private:
         std::int64_t product = 0;
         bool holds = false;
         switch (puzzle_.op) {
-            case Operation::Plus: holds = a + b == c; break;
-            case Operation::Minus: holds = a - b == c; break;
-            case Operation::Times: holds = !__builtin_mul_overflow(a, b, &product) && product == c; break;
-            case Operation::Divide: holds = !__builtin_mul_overflow(b, c, &product) && product == a; break;
+            case Operator::Plus: holds = a + b == c; break;
+            case Operator::Minus: holds = a - b == c; break;
+            case Operator::Times: holds = !__builtin_mul_overflow(a, b, &product) && product == c; break;
+            case Operator::Divide: holds = !__builtin_mul_overflow(b, c, &product) && product == a; break;
         }
         if (!holds) return;
         constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -106,7 +104,7 @@ SolutionFinder::Puzzle LongFactorsPuzzle(std::mt19937& random, int letters) {
     for (;;) {
         SolutionFinder::Puzzle p;
         p.letters = letters;
-        p.op = random() % 2 ? Operation::Times : Operation::Divide;
+        p.op = random() % 2 ? Operator::Times : Operator::Divide;
         std::array<int, 10> digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         std::shuffle(digits.begin(), digits.end(), random);
         std::array<int, 10> letterOf{};
@@ -116,7 +114,7 @@ SolutionFinder::Puzzle LongFactorsPuzzle(std::mt19937& random, int letters) {
         const int first = 1 + static_cast<int>(random() % static_cast<unsigned>(product - 1));
         const int lengths[3] = {product, first, product + static_cast<int>(random() % 2) - first};
         // x * y = z: the product is word 2; x / y = z: word 0.
-        const bool times = p.op == Operation::Times;
+        const bool times = p.op == Operator::Times;
         const int row[3] = {times ? 2 : 0, times ? 0 : 1, times ? 1 : 2};
         std::int64_t value[3] = {1, 0, 0};
         for (int f = 1; f < 3; ++f) {
@@ -145,7 +143,7 @@ SolutionFinder::Puzzle RandomPuzzle(std::mt19937& random, const ShapeCase& c) {
     SolutionFinder::Puzzle p;
     p.letters = c.minLetters + static_cast<int>(random() % static_cast<unsigned>(c.maxLetters - c.minLetters + 1));
     if (c.shape == Shape::LongFactors) return LongFactorsPuzzle(random, p.letters);
-    p.op = static_cast<Operation>(random() % 4);
+    p.op = static_cast<Operator>(random() % 4);
     const auto letter = [&] { return static_cast<std::uint8_t>(random() % static_cast<unsigned>(p.letters)); };
     const int longest = c.shape == Shape::TenDigits ? 10 : 6;
     for (int r = 0; r < 3; ++r) {
@@ -220,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FinderRandomTest, testing::ValuesIn(kShapes),
 // bcdefgh" densely.
 struct Known {
     const char* name;
-    Operation op;
+    Operator op;
     const char* words[3];
 };
 
@@ -242,10 +240,10 @@ TEST_P(FinderKnownTest, MatchesEveryCandidate) {
 }
 
 const Known kKnown[] = {
-    {"SparseSum", Operation::Plus, {"h", "d", "g"}},
-    {"SparseDifference", Operation::Minus, {"h", "d", "g"}},
-    {"DenseProduct", Operation::Times, {"a", "bcdefgh", "bcdefgh"}},
-    {"DenseQuotient", Operation::Divide, {"bcdefgh", "bcdefgh", "a"}},
+    {"SparseSum", Operator::Plus, {"h", "d", "g"}},
+    {"SparseDifference", Operator::Minus, {"h", "d", "g"}},
+    {"DenseProduct", Operator::Times, {"a", "bcdefgh", "bcdefgh"}},
+    {"DenseQuotient", Operator::Divide, {"bcdefgh", "bcdefgh", "a"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, FinderKnownTest, testing::ValuesIn(kKnown),

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -73,6 +77,70 @@ TEST(OrderedJobsFailureTest, StopsAfterFailedWrite) {
     EXPECT_FALSE(accepted);
     EXPECT_FALSE(jobs.Finish());
     EXPECT_EQ(writes, 3);
+}
+
+// While the oldest job runs on, the other threads go on through the window's
+// later jobs, and those wait to be written after it.
+TEST(OrderedJobsWindowTest, RunsPastASlowOldestJob) {
+    constexpr int kJobs = 40;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::condition_variable ran;
+    int laterDone = 0;
+    std::string written;
+    OrderedJobs jobs(2, 64, [&](std::string_view text, std::string_view, bool) {
+        written.append(text);
+        return true;
+    });
+    ASSERT_TRUE(jobs.Submit([released](OrderedJobs::Output& out) {
+        released.wait();
+        out.Text() = "0,";
+    }));
+    for (int i = 1; i < kJobs; ++i) {
+        ASSERT_TRUE(jobs.Submit([&, i](OrderedJobs::Output& out) {
+            out.Text() = std::to_string(i) + ",";
+            std::lock_guard lock(mutex);
+            ++laterDone;
+            ran.notify_all();
+        }));
+    }
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(ran.wait_for(lock, std::chrono::seconds(20), [&] { return laterDone == kJobs - 1; }));
+    }
+    release.set_value();
+    EXPECT_TRUE(jobs.Finish());
+    std::string expected;
+    for (int i = 0; i < kJobs; ++i) expected += std::to_string(i) + ",";
+    EXPECT_EQ(written, expected);
+}
+
+// The input the unwritten jobs hold is bounded: a job that would pass the bound
+// waits for those before it to be written; one alone is taken whatever it holds.
+TEST(OrderedJobsWindowTest, BoundsTheInputHeld) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> firstWritten = false;
+    OrderedJobs jobs(2, 64, [&](std::string_view text, std::string_view, bool) {
+        if (text == "first") firstWritten = true;
+        return true;
+    }, 10);
+    ASSERT_TRUE(jobs.Submit([released](OrderedJobs::Output& out) {
+        released.wait();
+        out.Text() = "first";
+    }, 25));
+    std::atomic<bool> writtenBeforeSecond = false;
+    std::thread submitter([&] {
+        ASSERT_TRUE(jobs.Submit([](OrderedJobs::Output& out) { out.Text() = "second"; }, 6));
+        writtenBeforeSecond = firstWritten.load();
+    });
+    // Time for a Submit that does not wait to return before the first job ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release.set_value();
+    submitter.join();
+    EXPECT_TRUE(writtenBeforeSecond);
+    EXPECT_TRUE(jobs.Finish());
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void Wheel(QWidget* viewport, int notches) {
 
 // Runs one step of a script on a box: a key ("Ctrl+Right"), "type:text",
 // "click:P", "dclick:P", "tclick:P" (P a text position), "drag:P-Q",
-// "dclickdrag:P-Q", "dragout:P,DY" (a drag out of the view), "clickbelow" (under the last line), "wheel:N" (notches
+// "dclickdrag:P-Q" (Q> for the far right of Q's row), "dragout:P,DY" (a drag out of the view), "clickbelow" (under the last line), "wheel:N" (notches
 // down), "bar:N" (the scroll bar set to N), "append:text" (a line added as
 // the program adds it) or "menu:name" (a context menu action triggered).
 void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& step) {
@@ -129,7 +129,9 @@ void RunStep(QAbstractScrollArea* box, const TwinBoxes& twins, const QString& st
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     } else if (step.startsWith(QLatin1String("dclickdrag:"))) {
         const QPoint from = twins.pointOf(argument.section(QLatin1Char('-'), 0, 0).toInt());
-        const QPoint to = twins.pointOf(argument.section(QLatin1Char('-'), 1, 1).toInt());
+        const QString end = argument.section(QLatin1Char('-'), 1, 1);
+        QPoint to = twins.pointOf(end.toInt());
+        if (end.endsWith(u'>')) to.setX(view->width() - 10);  // far right on that row
         QTest::mouseClick(view, Qt::LeftButton, {}, from);
         QTest::mousePress(view, Qt::LeftButton, {}, from);
         QMouseEvent twice(QEvent::MouseButtonDblClick, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
@@ -499,6 +501,8 @@ void TranscriptTest::behavesLikeQtEdit_data() {
     QTest::newRow("drag selects") << kTranscript << 0 << "drag:4-18";
     QTest::newRow("drag after a double click selects by words") << kTranscript << 0 << "dclickdrag:11-24";
     QTest::newRow("by words backwards") << kTranscript << 0 << "dclickdrag:25-11";
+    QTest::newRow("by words past a row's last word") << kTranscript << 0 << "dclickdrag:11-18>";
+    QTest::newRow("by words past the last word of the first row") << kTranscript << 0 << "dclickdrag:11-4>";
     QTest::newRow("tall line: Down x40 and typing stay in view")
         << tall << 0 << "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
                         "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "

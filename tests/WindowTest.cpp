@@ -91,7 +91,7 @@ void WindowTest::openingState() {
     QCOMPARE(form.ProgressBar1->maximum(), 20);
     QCOMPARE(form.palette().color(QPalette::Window), QColor(166, 202, 240));
     QCOMPARE(form.run().ChosenOperator(), Operator::Plus);
-    QCOMPARE(status::kXOffset, -63);
+    QCOMPARE(status::kShiftX, -63);
     QVERIFY(form.Label9->text().endsWith(QStringLiteral("ver 1.1")));
     QVERIFY(form.Edit1->hasFocus());
     QCOMPARE(form.Edit1->selectedText(), QStringLiteral("удар"));

@@ -87,17 +87,18 @@ xdotool key ctrl+a
 wait_for '[ "$(xclip -o -selection primary 2>/dev/null)" = "$expected" ]'
 echo "keyboard selection is the primary selection"
 
-# A word dragged with the mouse moves, in one step of the undo history.
+# A word dragged with the mouse moves, in one step of the undo history, and
+# leaves the cursor after it with nothing selected: a key typed then goes in.
 xdotool mousemove --window "$wid" 340 98 click --repeat 2 --delay 80 1
 sleep 0.6
 xdotool mousedown 1 mousemove --window "$wid" 346 96 sleep 0.1 mousemove --window "$wid" 360 90 sleep 0.1 \
-    mousemove --window "$wid" 400 80 sleep 0.3 mouseup 1
-moved=$(printf '%s\n' "   ударудар" "+ " "= драка" "++++++" " 8126" " 8126" " 16252" "++++++" \
+    mousemove --window "$wid" 400 80 sleep 0.3 mouseup 1 type X
+moved=$(printf '%s\n' "   ударударX" "+ " "= драка" "++++++" " 8126" " 8126" " 16252" "++++++" \
     "всего решений:" "  1")
 wait_for '[ "$(copy_transcript)" = "$moved" ]'
-xdotool key ctrl+z
+xdotool key ctrl+z ctrl+z
 wait_for '[ "$(copy_transcript)" = "$expected" ]'
-echo "a dragged word moves and comes back with one undo"
+echo "a dragged word moves, leaves the cursor after it, and comes back with one undo"
 
 pixel=$(xwd -id "$wid" -silent | convert xwd:- -format '%[pixel:p{490,385}]' info:)
 case "$pixel" in

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "GeneralExamples.h"
@@ -44,6 +45,7 @@ namespace {
 // than ten times a second, and rare enough to cost the search nothing felt.
 constexpr int kPollMs = 40;
 constexpr int kProgressSteps = 1000;
+constexpr std::size_t kMostRowsPerPoll = 131072;
 // The designed size, which fits an 800 x 600 screen with its panels.
 constexpr QSize kDesignedSize(720, 500);
 // A palette's window colour darker than this is a dark theme.
@@ -302,6 +304,7 @@ void GeneralWindow::start() {
         clearRefusal();
         model_->Reset(text, parsed.puzzle->Letters(), rules.base);
         taken_.clear();
+        takenAt_ = 0;
         complete_ = false;
         secondsBefore_ = 0;
         running_.start();
@@ -336,11 +339,27 @@ double GeneralWindow::secondsSearched() const {
 void GeneralWindow::poll() {
     if (!search_) return;
     const SearchThread::Status status = search_->Take(taken_);
-    if (!taken_.empty()) {
-        model_->Append(taken_);
+    // The view takes at most kMostRowsPerPoll new rows at a time, the rest
+    // once the events that came meanwhile are handled: its header costs some
+    // 75 ns a row, and 400,000 rows at once held the keys for 30 ms.
+    const std::size_t width = std::max<std::size_t>(model_->LetterCount(), 1);
+    const std::size_t rows = std::min((taken_.size() - takenAt_) / width, kMostRowsPerPoll);
+    if (rows > 0) {
+        model_->Append(std::span<const std::uint8_t>(taken_).subspan(takenAt_, rows * width));
+        takenAt_ += rows * width;
+    }
+    const bool drained = takenAt_ >= taken_.size();
+    if (drained) {
         taken_.clear();
+        takenAt_ = 0;
     }
     progress_->setValue(static_cast<int>(status.fraction * kProgressSteps));
+    if (!drained) {
+        // The rest as soon as the keys and clicks that came meanwhile are answered.
+        QTimer::singleShot(0, this, &GeneralWindow::poll);
+        showCount();
+        return;
+    }
     if (status.finished) {
         if (state_ == State::Running) secondsBefore_ += static_cast<double>(running_.nsecsElapsed()) * 1e-9;
         poll_->stop();

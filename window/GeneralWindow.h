@@ -103,7 +103,8 @@ private:
     QTimer* poll_ = nullptr;
 
     std::unique_ptr<SearchThread> search_;
-    std::vector<std::uint8_t> taken_;  // digits moved from the search to the table
+    std::vector<std::uint8_t> taken_;  // digits taken from the search, from takenAt_ not yet in the table
+    std::size_t takenAt_ = 0;
     State state_ = State::Idle;
     bool complete_ = false;             // the last search ended by itself
     QElapsedTimer running_;             // since the search last started or resumed

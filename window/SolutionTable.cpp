@@ -27,8 +27,7 @@ void SolutionTable::Reset(std::u32string_view puzzle, std::u32string_view letter
     std::iota(columnLetter_.begin(), columnLetter_.end(), 0);
     std::sort(columnLetter_.begin(), columnLetter_.end(),
               [this](int a, int b) { return letters_[static_cast<std::size_t>(a)] < letters_[static_cast<std::size_t>(b)]; });
-    digits_.clear();
-    digits_.shrink_to_fit();
+    blocks_.clear();
     rows_ = 0;
     textOptions_ = GeneralConsoleOptions{};
     textOptions_.base = base;
@@ -48,13 +47,26 @@ void SolutionTable::Append(std::span<const std::uint8_t> digits) {
     const auto shownBefore = static_cast<int>(std::min<std::uint64_t>(rows_, std::numeric_limits<int>::max()));
     const auto shownAfter = static_cast<int>(std::min<std::uint64_t>(rows_ + added, std::numeric_limits<int>::max()));
     if (shownAfter > shownBefore) beginInsertRows(QModelIndex(), shownBefore, shownAfter - 1);
-    digits_.insert(digits_.end(), digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(added * width));
-    rows_ += added;
+    for (std::uint64_t row = 0; row < added;) {
+        if (rows_ % kBlockRows == 0) blocks_.emplace_back().reserve(kBlockRows * width);
+        const std::uint64_t rows = std::min(added - row, kBlockRows - rows_ % kBlockRows);
+        const auto* from = digits.data() + row * width;
+        blocks_.back().insert(blocks_.back().end(), from, from + rows * width);
+        rows_ += rows;
+        row += rows;
+    }
     if (shownAfter > shownBefore) endInsertRows();
 }
 
 std::span<const std::uint8_t> SolutionTable::Digits(std::uint64_t row) const {
-    return {digits_.data() + row * letters_.size(), letters_.size()};
+    const std::vector<std::uint8_t>& block = blocks_[static_cast<std::size_t>(row / kBlockRows)];
+    return {block.data() + (row % kBlockRows) * letters_.size(), letters_.size()};
+}
+
+std::size_t SolutionTable::StoredBytes() const {
+    std::size_t bytes = blocks_.capacity() * sizeof blocks_[0];
+    for (const std::vector<std::uint8_t>& block : blocks_) bytes += block.capacity();
+    return bytes;
 }
 
 std::string SolutionTable::TextLine(std::uint64_t row) const {

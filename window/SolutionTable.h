@@ -43,7 +43,7 @@ public:
     const std::u32string& Letters() const { return letters_; }
     int Base() const { return base_; }
     // Bytes the rows' digits take, for the memory benchmark.
-    std::size_t StoredBytes() const { return digits_.capacity(); }
+    std::size_t StoredBytes() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -57,7 +57,10 @@ private:
     std::u32string letters_;
     int base_ = 10;
     std::vector<int> columnLetter_;  // by column: the letter's index in letters_
-    std::vector<std::uint8_t> digits_;
+    // The digits in blocks of kBlockRows rows: a block once full never moves,
+    // so appending copies no earlier row and needs no room twice.
+    static constexpr std::uint64_t kBlockRows = 65536;
+    std::vector<std::vector<std::uint8_t>> blocks_;
     std::uint64_t rows_ = 0;
     GeneralConsoleOptions textOptions_;
     std::unique_ptr<GeneralOutput> text_;  // writes a row as the console does

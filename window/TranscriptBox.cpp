@@ -61,6 +61,15 @@ QString ShortcutSuffix(QKeySequence::StandardKey key) {
     return shortcut.isEmpty() ? QString() : QLatin1Char('\t') + shortcut;
 }
 
+// The row a cursor at `column` shows on: the one that holds the column, or,
+// after End (`atRowEnd`), the end of the wrapped row before, where the
+// column is also the next row's start.
+QTextLine ShownRow(const QTextLayout& layout, int column, bool atRowEnd) {
+    const QTextLine row = layout.lineForTextPosition(column);
+    if (atRowEnd && row.lineNumber() > 0 && row.textStart() == column) return layout.lineAt(row.lineNumber() - 1);
+    return row;
+}
+
 }  // namespace
 
 TranscriptBox::TranscriptBox(QWidget* parent) : QAbstractScrollArea(parent), lineStarts_{0} {
@@ -109,7 +118,6 @@ void TranscriptBox::appendLine(std::u32string_view line) {
 // A box the user has emptied still gets a line break first, so that taking
 // back the user's deletion cannot run their last line into the program's.
 qsizetype TranscriptBox::startAppend() {
-    if (untoldFrom_ < 0 && QAccessible::isActive()) untoldFrom_ = text_.size();
     if (!text_.isEmpty() || !undo_.empty()) {
         text_.append(QLatin1Char('\n'));
         lineStarts_.push_back(text_.size());
@@ -139,8 +147,12 @@ void TranscriptBox::finishAppend(qsizetype end, qsizetype start) {
         }
     }
     followEnd_ = true;
+    assertInvariants();
     scheduleSync();
-    if (untoldFrom_ >= 0 && !tellTimer_.isActive()) {
+    // The first line since screen readers were last told starts the timer
+    // that tells them; whether any listens is asked only then.
+    if (untoldFrom_ < 0) {
+        untoldFrom_ = end;
         const qint64 since = lastTold_.isValid() ? lastTold_.elapsed() : kTellIntervalMs;
         tellTimer_.start(static_cast<int>(std::max<qint64>(0, kTellIntervalMs - since)), this);
     }
@@ -177,6 +189,20 @@ void TranscriptBox::clear() {
     updateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    assertInvariants();
+}
+
+// What the header says of the store, checked where it changes, in debug
+// builds: the parts that cost no walk over the whole text.
+void TranscriptBox::assertInvariants() const {
+    Q_ASSERT(!lineStarts_.empty() && lineStarts_.front() == 0);
+    Q_ASSERT(lineStarts_.back() <= text_.size());
+    Q_ASSERT(lineStarts_.size() == 1 || text_.at(lineStarts_.back() - 1) == u'\n');
+    Q_ASSERT(text_.indexOf(u'\n', lineStarts_.back()) < 0);
+    Q_ASSERT(0 <= position_ && position_ <= text_.size() && 0 <= anchor_ && anchor_ <= text_.size());
+    Q_ASSERT(tallLines_.empty() ? extraRows_ == 0
+                                : tallLines_.back().line < lineCount() &&
+                                      extraRows_ == tallLines_.back().extraBefore + tallLines_.back().rows - 1);
 }
 
 void TranscriptBox::syncView() {
@@ -234,6 +260,7 @@ void TranscriptBox::placeCursor(qsizetype position, qsizetype anchor, Placement 
     const bool moved = position != position_;
     const bool reselected = std::minmax(anchor, position) != std::minmax(anchor_, position_) &&
                             (anchor != position || anchor_ != position_);
+    Q_ASSERT(0 <= position && position <= text_.size() && 0 <= anchor && anchor <= text_.size());
     position_ = position;
     anchor_ = anchor;
     atRowEnd_ = how.atRowEnd;
@@ -275,6 +302,7 @@ void TranscriptBox::replace(qsizetype position, qsizetype count, const QString& 
     for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) added.push_back(position + i + 1);
     lineStarts_.insert(from, added.begin(), added.end());
     remeasure(first, oldLast, first + static_cast<qsizetype>(added.size()));
+    for (const qsizetype start : added) Q_ASSERT(text_.at(start - 1) == u'\n');
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, text);
         QAccessible::updateAccessibility(&changed);
@@ -423,11 +451,9 @@ qsizetype TranscriptBox::measureRows(qsizetype index) const {
 // Lines first..oldLast became first..newLast: their rows are measured anew and
 // the wrapped lines after them move along.
 void TranscriptBox::remeasure(qsizetype first, qsizetype oldLast, qsizetype newLast) {
-    const auto byLine = [](const TallLine& tall, qsizetype line) { return tall.line < line; };
-    auto from = std::lower_bound(tallLines_.begin(), tallLines_.end(), first, byLine);
-    auto to = std::lower_bound(from, tallLines_.end(), oldLast + 1, byLine);
-    const size_t at = static_cast<size_t>(from - tallLines_.begin());
-    from = tallLines_.erase(from, to);
+    const size_t at = tallFrom(first);
+    auto from = tallLines_.erase(tallLines_.begin() + static_cast<std::ptrdiff_t>(at),
+                                 tallLines_.begin() + static_cast<std::ptrdiff_t>(tallFrom(oldLast + 1)));
     for (auto it = from; it != tallLines_.end(); ++it) it->line += newLast - oldLast;
     std::vector<TallLine> measured;
     for (qsizetype index = first; index <= newLast; ++index) {
@@ -453,22 +479,29 @@ void TranscriptBox::remeasureAll() {
 void TranscriptBox::sumExtraRows(size_t from) {
     qsizetype extra = from == 0 ? 0 : tallLines_[from - 1].extraBefore + tallLines_[from - 1].rows - 1;
     for (size_t i = from; i < tallLines_.size(); ++i) {
+        // In order, and each of more than one row.
+        Q_ASSERT(i == 0 || tallLines_[i - 1].line < tallLines_[i].line);
+        Q_ASSERT(tallLines_[i].rows > 1);
         tallLines_[i].extraBefore = extra;
         extra += tallLines_[i].rows - 1;
     }
     extraRows_ = extra;
 }
 
-qsizetype TranscriptBox::rowsOf(qsizetype index) const {
+size_t TranscriptBox::tallFrom(qsizetype index) const {
     const auto it = std::lower_bound(tallLines_.begin(), tallLines_.end(), index,
                                      [](const TallLine& tall, qsizetype line) { return tall.line < line; });
-    return it != tallLines_.end() && it->line == index ? it->rows : 1;
+    return static_cast<size_t>(it - tallLines_.begin());
+}
+
+qsizetype TranscriptBox::rowsOf(qsizetype index) const {
+    const size_t at = tallFrom(index);
+    return at < tallLines_.size() && tallLines_[at].line == index ? tallLines_[at].rows : 1;
 }
 
 qsizetype TranscriptBox::firstRowOf(qsizetype index) const {
-    const auto it = std::lower_bound(tallLines_.begin(), tallLines_.end(), index,
-                                     [](const TallLine& tall, qsizetype line) { return tall.line < line; });
-    return index + (it == tallLines_.end() ? extraRows_ : it->extraBefore);
+    const size_t at = tallFrom(index);
+    return index + (at == tallLines_.size() ? extraRows_ : tallLines_[at].extraBefore);
 }
 
 // The line that shows `row`, and which of its rows that is.
@@ -509,9 +542,7 @@ qsizetype TranscriptBox::rowOfCursor() const {
     QTextLayout layout;
     layOut(layout, index);
     const int column = static_cast<int>(position_ - lineStart(index));
-    int row = layout.lineForTextPosition(column).lineNumber();
-    if (atRowEnd_ && row > 0 && layout.lineAt(row).textStart() == column) --row;
-    return firstRowOf(index) + row;
+    return firstRowOf(index) + ShownRow(layout, column, atRowEnd_).lineNumber();
 }
 
 void TranscriptBox::updateScrollRange() {
@@ -596,10 +627,7 @@ QRect TranscriptBox::cursorRect(qsizetype position) const {
         if (i < index) return false;
         if (i == index) {
             const int column = static_cast<int>(at - lineStart(index));
-            QTextLine row = layout.lineForTextPosition(column);
-            if (at == position_ && atRowEnd_ && row.lineNumber() > 0 && row.textStart() == column) {
-                row = layout.lineAt(row.lineNumber() - 1);
-            }
+            const QTextLine row = ShownRow(layout, column, at == position_ && atRowEnd_);
             rect = QRectF(origin.x() + row.cursorToX(column), origin.y() + row.y(), 1, row.height()).toAlignedRect();
         }
         return true;
@@ -638,8 +666,7 @@ qsizetype TranscriptBox::verticalMove(qsizetype position, qsizetype rows) {
         QTextLayout layout;
         layOut(layout, index);
         const int column = static_cast<int>(position - lineStart(index));
-        QTextLine row = layout.lineForTextPosition(column);
-        if (rowEnd && row.lineNumber() > 0 && row.textStart() == column) row = layout.lineAt(row.lineNumber() - 1);
+        const QTextLine row = ShownRow(layout, column, rowEnd);
         rowEnd = false;
         if (desiredX_ < 0) desiredX_ = row.cursorToX(column);
         const bool up = rows < 0;
@@ -779,6 +806,8 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
         const QRect start = cursorRect(from);
         const QRect end = cursorRect(to);
         if (start.isValid() && end.isValid() && start.top() == end.top()) {
+            // Off every word, past a row's last one too, the selection stays as it is.
+            if (from == to || x < start.left() || x > end.left()) return;
             if (x - start.left() < end.left() - x) to = from;
             else from = to;
         }
@@ -1222,12 +1251,9 @@ void TranscriptBox::paintEvent(QPaintEvent*) {
         layout.draw(&painter, origin, selection);
         if (cursorShown_ && position_ >= start && position_ <= end) {
             const int column = static_cast<int>(position_ - start);
-            const QTextLine row = layout.lineForTextPosition(column);
-            if (atRowEnd_ && row.lineNumber() > 0 && row.textStart() == column) {
-                // After End the cursor shows at the end of the wrapped row, not at the next one's start.
-                const QTextLine previous = layout.lineAt(row.lineNumber() - 1);
-                painter.fillRect(QRectF(origin.x() + previous.cursorToX(column), origin.y() + previous.y(), 1,
-                                        previous.height()),
+            const QTextLine row = ShownRow(layout, column, atRowEnd_);
+            if (row.lineNumber() != layout.lineForTextPosition(column).lineNumber()) {
+                painter.fillRect(QRectF(origin.x() + row.cursorToX(column), origin.y() + row.y(), 1, row.height()),
                                  palette().color(QPalette::Text));
             } else {
                 layout.drawCursor(&painter, origin, column);

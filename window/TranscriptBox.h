@@ -8,6 +8,11 @@
 // without a layout. Keys, mouse and scrolling behave as in Qt's plain-text edit.
 // The program's lines go in outside the undo history, so Ctrl+Z takes back the
 // user's own typing only, and the history does not grow with the transcript.
+//
+// Why not Qt's QPlainTextEdit: the heavy transcript's 645,126 lines, appended
+// one by one as a run appends them, take it 47.8 s and 541 MB, and its clear
+// 0.95 s; this box takes 79 ms and 14 MB, and 1 ms (bench/transcript_box_bench,
+// offscreen, same font and size).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -155,6 +160,7 @@ private:
     void remeasure(qsizetype first, qsizetype oldLast, qsizetype newLast);
     void remeasureAll();
     void sumExtraRows(size_t from);
+    size_t tallFrom(qsizetype index) const;  // the first wrapped line at or after a line
     qsizetype rowsOf(qsizetype index) const;
     qsizetype firstRowOf(qsizetype index) const;
     std::pair<qsizetype, qsizetype> lineAtRow(qsizetype row) const;
@@ -187,6 +193,7 @@ private:
     void setPrimarySelection() const;
     void dragSelection();
     void tellAppended();
+    void assertInvariants() const;
 
     QString text_;                        // the whole text, lines joined by '\n'
     std::vector<qsizetype> lineStarts_;   // where each line begins in text_; never empty
