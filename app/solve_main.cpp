@@ -103,6 +103,7 @@ std::string Help() {
               "  -g, --general        read --batch lines as general puzzles\n"
               "      --base B         the puzzles' base, 2 to 36 (default 10)\n"
               "      --leading-zeros  let a word begin with 0\n"
+              "      --digits-as-letters  read a digit outside quotes as a symbol like a letter\n"
               "      --max N          stop a puzzle's search after N solutions\n"
               "      --count          print only the verdict\n"
               "      --format F       text (the default) or json: one object a puzzle a line,\n"
@@ -179,6 +180,8 @@ int main(int argc, char** argv) {
                                       {"general", no_argument, nullptr, 'g'},
                                       {"base", required_argument, nullptr, GeneralConsoleOptions::kBase},
                                       {"leading-zeros", no_argument, nullptr, GeneralConsoleOptions::kLeadingZeros},
+                                      {"digits-as-letters", no_argument, nullptr,
+                                       GeneralConsoleOptions::kDigitsAsLetters},
                                       {"max", required_argument, nullptr, GeneralConsoleOptions::kMax},
                                       {"count", no_argument, nullptr, GeneralConsoleOptions::kCount},
                                       {"format", required_argument, nullptr, GeneralConsoleOptions::kFormat},

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Engine.h"
+#include "NullRunWindow.h"
 #include "RunControl.h"
-#include "RunWindow.h"
 
 namespace {
 
@@ -84,27 +84,17 @@ void PlainRun(benchmark::State& state, bool down) {
 
 // A window that draws, writes and shows nothing, so a run costs only the run
 // control's own work and the engine's.
-class NullWindow : public RunWindow {
+class NullWindow : public NullRunWindow {
 public:
     NullWindow(std::u32string w1, std::u32string w2, std::u32string w3) : words_{w1, w2, w3} {}
     bool CountdownTicked() const override { return countdown_; }
-    void ShowMessage(std::u32string_view, std::u32string_view) override {}
     std::u32string FieldText(Control edit) const override {
         return words_[edit == Control::FirstWord ? 0 : edit == Control::SecondWord ? 1 : 2];
     }
-    void ClearTranscript() override {}
-    void AppendTranscript(std::u32string_view) override {}
-    void DrawText(int, int, std::u32string_view, const TextFont&) override {}
-    void SetCaption(Label, std::u32string_view) override {}
-    void SetProgress(int) override {}
     void SetTimerEnabled(bool enabled) override { timer_ = enabled; }
     bool TimerEnabled() const override { return timer_; }
-    void SetEnabled(Control, bool) override {}
     void SetCountdownTicked(bool ticked) override { countdown_ = ticked; }
-    void SetFocus(Control) override {}
-    void Quit() override {}
     double TimeOfDay() const override { return 0.5; }
-    std::u32string TimeText(double) const override { return {}; }
 
 private:
     std::u32string words_[3];

@@ -2,7 +2,8 @@
 # Whole-process figures of puzzle generation on the shared word lists: the
 # counts for each n (the published ones are Greek 4 38 128 207 184 30 2 0 and
 # colours 66 315 357 163 46), the wall time as the median of RUNS runs
-# (default 5) on one thread and on every processor, and the peak memory.
+# (default 5) on one thread and on every processor, and the peak memory, which
+# stays flat as a run goes on.
 #   bench/generate_bench.sh [BUILD_DIR] [WORDS_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -41,6 +42,14 @@ row() {
 
 row greek --max 9 "$words/alpha.txt"
 row colours --max 6 "$words/colors.txt"
-# Memory stays flat as the list grows: the first n = 2 puzzles of 323,000 French words.
-printf '%-8s peak memory with --limit 1000: %s kB (list of %s words)\n' french \
-    "$(peak --generate --max 2 --limit 1000 "$words/french-words.txt")" "$(wc -l <"$words/french-words.txt")"
+# Doubly-true sums, n = 2..4, of the names of 1..100.
+for language in en fr es de it ru; do
+    row "$language" --doubly-true "$language" --range 1 100 --max 4
+done
+# Memory stays flat while a long run goes on: 323,000 French words, stopped by
+# SIGINT after 5 and after 15 seconds (what was found is written either way).
+for seconds in 5 15; do
+    printf '%-8s peak memory after %2s s: %s kB (list of %s words)\n' french "$seconds" \
+        "$(/usr/bin/time -f '%M' timeout -s INT "$seconds" "$solve" --generate --max 2 "$words/french-words.txt" 2>&1 >/dev/null | tail -1 || true)" \
+        "$(wc -l <"$words/french-words.txt")"
+done

@@ -9,6 +9,7 @@
 
 #include "ConsoleWindow.h"
 #include "Engine.h"
+#include "NullRunWindow.h"
 
 namespace {
 
@@ -33,26 +34,13 @@ struct SlicedRun {
 };
 
 // A window that shows nothing and lets the bench drive the timer's ticks.
-class SilentWindow : public RunWindow {
+class SilentWindow : public NullRunWindow {
 public:
     std::u32string FieldText(Control edit) const override {
         return edit == Control::FirstWord ? U"abcde" : edit == Control::SecondWord ? U"fghi" : U"abcdefghi";
     }
-    bool CountdownTicked() const override { return false; }
-    void ShowMessage(std::u32string_view, std::u32string_view) override {}
-    void ClearTranscript() override {}
-    void AppendTranscript(std::u32string_view) override {}
-    void DrawText(int, int, std::u32string_view, const TextFont&) override {}
-    void SetCaption(Label, std::u32string_view) override {}
-    void SetProgress(int) override {}
     void SetTimerEnabled(bool enabled) override { timer = enabled; }
     bool TimerEnabled() const override { return timer; }
-    void SetEnabled(Control, bool) override {}
-    void SetCountdownTicked(bool) override {}
-    void SetFocus(Control) override {}
-    void Quit() override {}
-    double TimeOfDay() const override { return 0.0; }
-    std::u32string TimeText(double) const override { return {}; }
     bool timer = false;
 };
 

@@ -177,6 +177,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         GeneralOptions rules;
         rules.base = options_.base;
         rules.leadingZeros = options_.leadingZeros;
+        rules.digitsAsLetters = options_.digitsAsLetters;
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
             Refuse(sink, line, &text, parsed.refusal.column,

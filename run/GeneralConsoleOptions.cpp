@@ -26,6 +26,7 @@ bool GeneralConsoleOptions::Set(int option, const char* argument) {
     switch (option) {
         case kBase: return ReadNumber(argument, GeneralOptions::kMinBase, GeneralOptions::kMaxBase, base);
         case kLeadingZeros: leadingZeros = true; return true;
+        case kDigitsAsLetters: digitsAsLetters = true; return true;
         case kMax:
             return ReadNumber<std::uint64_t>(argument, 1, std::numeric_limits<std::uint64_t>::max(), maxSolutions);
         case kCount: countOnly = true; return true;

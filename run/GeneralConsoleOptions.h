@@ -17,6 +17,7 @@ struct GeneralConsoleOptions {
         kCount,
         kFormat,
         kJobs,
+        kDigitsAsLetters,
     };
 
     static constexpr int kMostJobs = 1024;
@@ -26,6 +27,7 @@ struct GeneralConsoleOptions {
 
     int base = 10;
     bool leadingZeros = false;
+    bool digitsAsLetters = false;
     std::uint64_t maxSolutions = 0;  // 0: all of them
     bool countOnly = false;
     Format format = Format::Text;

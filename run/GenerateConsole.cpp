@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "GeneralPuzzle.h"
 #include "JsonText.h"
 #include "LineReader.h"
+#include "NumberSpeller.h"
 #include "OrderedJobs.h"
 #include "PuzzleGenerator.h"
 #include "Utf8Decoder.h"
@@ -69,8 +71,16 @@ enum Option : int {
     kCount,
     kLimit,
     kDifficulty,
+    kDoublyTrue,
+    kRange,
+    kFoldAccents,
+    kListLanguages,
     kHelp,
 };
+
+// The numbers --range names at most, so that the words fit in memory.
+constexpr std::int64_t kMostNumbers = 1'000'000;
+constexpr std::int64_t kDefaultLowest = 1, kDefaultHighest = 100;
 
 struct Settings {
     GeneratorOptions generator;
@@ -81,6 +91,10 @@ struct Settings {
     bool countOnly = false;
     std::uint64_t limit = 0;  // 0: none
     int lowestLevel = kLowestLevel, highestLevel = kHighestLevel;
+    std::string language;  // doubly-true: the number names' locale
+    std::int64_t lowest = kDefaultLowest, highest = kDefaultHighest;
+    bool foldAccents = false;
+    bool listLanguages = false;
 };
 
 std::atomic<bool> interrupted = false;
@@ -104,12 +118,18 @@ std::string ErrorText(int error) {
 void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
 
 std::string Usage() {
-    return Format(Tr("usage: %s --generate[=add|mul] [OPTIONS] LIST..."), kProgram);
+    return Format(Tr("usage: %s --generate[=add|mul] [OPTIONS] LIST..."), kProgram) + "\n" +
+           Format(Tr("   or: %s --generate[=add|mul] [OPTIONS] --doubly-true LANG [--range LO HI]"), kProgram);
 }
 
 int UsageError(const std::string& what) {
     Complain(what);
-    std::fprintf(stderr, "%s: %s\n", kProgram, Usage().c_str());
+    const std::string usage = Usage();
+    for (std::size_t at = 0; at < usage.size();) {
+        const std::size_t end = std::min(usage.find('\n', at), usage.size());
+        std::fprintf(stderr, "%s: %s\n", kProgram, usage.substr(at, end - at).c_str());
+        at = end + 1;
+    }
     return kExitUsage;
 }
 
@@ -134,7 +154,12 @@ std::string Help() {
               "  --format F          text (the default) or json: one object a puzzle a line\n"
               "                      with \"puzzle\", \"n\", \"solution\", \"difficulty\", \"level\"\n"
               "  --jobs N            work on N threads (default: one a processor); the\n"
-              "                      output is the same for every N\n");
+              "                      output is the same for every N\n"
+              "  --doubly-true LANG  the words are the names of numbers in LANG (no LIST),\n"
+              "                      and the puzzle holds as numbers too\n"
+              "  --range LO HI       the numbers named (default 1 100)\n"
+              "  --fold-accents      take accents off the number names\n"
+              "  --list-languages    print the languages whose numbers can be named\n");
 }
 
 int Processors() {
@@ -220,6 +245,9 @@ std::string Take(int option, const char* argument, Settings& settings) {
             if (!ParseNumber<std::uint64_t>(argument, 1, UINT64_MAX, settings.limit))
                 return Format(Tr("--limit takes a whole number of at least 1, not '%s'"), argument);
             return {};
+        case kDoublyTrue: settings.language = argument; return {};
+        case kFoldAccents: settings.foldAccents = true; return {};
+        case kListLanguages: settings.listLanguages = true; return {};
         case kDifficulty:
             if (!ParseLevels(argument, settings))
                 return Format(Tr("--difficulty takes levels LO-HI from %d to %d, not '%s'"), kLowestLevel,
@@ -394,7 +422,9 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
                             ++found;
                             if (!settings.countOnly) {
                                 AppendPuzzle(out.Text(), puzzle, settings.json);
-                                if (out.Text().size() >= kSpillBytes) out.Spill();
+                                // With a limit, each puzzle goes out as soon as its turn comes,
+                                // so a long job does not keep the limit from ending the run.
+                                if (settings.limit != 0 || out.Text().size() >= kSpillBytes) out.Spill();
                             }
                             return !out.Failed() && !cancel;
                         });
@@ -431,13 +461,49 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
     return kExitDone;
 }
 
+int ListLanguages() {
+    std::string error;
+    const std::vector<std::string> languages = NumberSpeller::Languages(error);
+    if (languages.empty()) {
+        Complain(Format(Tr("cannot load the number names: %s"), error.c_str()));
+        return kExitFailed;
+    }
+    std::string out;
+    for (const std::string& language : languages) out += language + "\n";
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+}
+
+// The words of a doubly-true run: the names of the numbers of the range, each
+// with its number. A name that repeats an earlier one's letters, or has more
+// letters than the base, is left out: it makes no puzzle of its own.
+bool NumberNames(Settings& settings, WordList& list) {
+    std::string error;
+    const std::unique_ptr<NumberSpeller> speller = NumberSpeller::Open(settings.language, error);
+    if (!speller) {
+        Complain(Format(Tr("cannot spell numbers in '%s': %s"), settings.language.c_str(), error.c_str()));
+        return false;
+    }
+    std::vector<std::int64_t>& values = settings.generator.values;
+    for (std::int64_t number = settings.lowest; number <= settings.highest; ++number) {
+        const std::optional<std::u32string> name = speller->Spell(number, settings.foldAccents);
+        if (!name) continue;
+        const std::size_t before = list.Size();
+        WordList::Refusal refusal;
+        list.AddLine(*name, refusal);
+        if (list.Size() > before) values.push_back(number);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") return false;
-        if (argument == "--generate" || argument.starts_with("--generate=")) return true;
+        if (argument == "--generate" || argument.starts_with("--generate=") || argument == "--list-languages")
+            return true;
     }
     return false;
 }
@@ -456,6 +522,10 @@ int Main(int argc, char** argv) {
                                       {"count", no_argument, nullptr, kCount},
                                       {"limit", required_argument, nullptr, kLimit},
                                       {"difficulty", required_argument, nullptr, kDifficulty},
+                                      {"doubly-true", required_argument, nullptr, kDoublyTrue},
+                                      {"range", required_argument, nullptr, kRange},
+                                      {"fold-accents", no_argument, nullptr, kFoldAccents},
+                                      {"list-languages", no_argument, nullptr, kListLanguages},
                                       {"help", no_argument, nullptr, kHelp},
                                       {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -471,18 +541,38 @@ int Main(int argc, char** argv) {
             const std::string name(argv[optind - 1], std::strcspn(argv[optind - 1], "="));
             return UsageError(Format(Tr("unrecognized option '%s'"), name.c_str()));
         }
+        if (option == kRange) {
+            // Two arguments: LO and the word after it.
+            const char* high = optind < argc ? argv[optind] : nullptr;
+            if (!high || !ParseNumber<std::int64_t>(optarg, 0, INT64_MAX / 2, settings.lowest) ||
+                !ParseNumber<std::int64_t>(high, settings.lowest, INT64_MAX / 2, settings.highest) ||
+                settings.highest - settings.lowest >= kMostNumbers)
+                return UsageError(Format(Tr("--range takes LO HI, whole numbers with LO <= HI, at most %lld apart"),
+                                         static_cast<long long>(kMostNumbers - 1)));
+            ++optind;
+            continue;
+        }
         const std::string error = Take(option, optarg, settings);
         if (!error.empty()) return UsageError(error);
     }
+    if (settings.listLanguages) return ListLanguages();
     if (settings.maxTerms > 0 && settings.maxTerms < settings.minTerms)
         return UsageError(Format(Tr("--max %d is below --min %d"), settings.maxTerms, settings.minTerms));
-    if (optind >= argc) return UsageError(Tr("expected a LIST of words"));
+    const bool doubly = !settings.language.empty();
+    if (doubly && optind < argc) return UsageError(Tr("--doubly-true makes its own words: give no LIST"));
+    if (!doubly && optind >= argc) return UsageError(Tr("expected a LIST of words"));
     if (settings.generator.kind == GeneratorOptions::Kind::Multiply && settings.generator.rightFree)
         return UsageError(Tr("--right free is for sums only"));
+    if (doubly && settings.generator.rightFree) return UsageError(Tr("--right free is not for --doubly-true"));
 
     WordList list(settings.generator.base);
     Reading reading;
-    for (int i = optind; i < argc && !reading.failed; ++i) ReadList(argv[i], list, settings.generator.base, reading);
+    if (doubly) {
+        if (!NumberNames(settings, list)) return kExitFailed;
+    } else {
+        for (int i = optind; i < argc && !reading.failed; ++i)
+            ReadList(argv[i], list, settings.generator.base, reading);
+    }
     if (reading.failed) return kExitFailed;
     list.Seal();
     if (list.Size() < 2) {

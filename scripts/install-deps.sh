@@ -7,7 +7,7 @@ set -euo pipefail
 
 start=(
     cmake make g++ pkg-config gettext
-    qt6-base-dev libutf8proc-dev libgmp-dev
+    qt6-base-dev libutf8proc-dev libgmp-dev libicu-dev
     fonts-liberation2 qt6-translations-l10n qt6-l10n-tools
 )
 test=(

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <array>
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,14 +51,21 @@ std::string Render(const GeneralPuzzle& puzzle, int node) {
         break;
     }
     const char* op = n.kind == Kind::Add ? " + " : n.kind == Kind::Subtract ? " - " : n.kind == Kind::Multiply ? " * "
-                     : n.kind == Kind::Divide ? " / " : " ^ ";
+                     : n.kind == Kind::Divide ? " / " : n.kind == Kind::FloorDivide ? " // "
+                     : n.kind == Kind::Remainder ? " % " : " ^ ";
     return "(" + Render(puzzle, n.left) + op + Render(puzzle, n.right) + ")";
+}
+
+const char* RelationText(GeneralPuzzle::Relation relation) {
+    static const char* const kTexts[] = {" = ", " != ", " < ", " <= ", " > ", " >= "};
+    return kTexts[static_cast<int>(relation)];
 }
 
 std::string Render(const GeneralPuzzle& puzzle) {
     std::string out;
     for (const GeneralPuzzle::Equation& equation : puzzle.Equations())
-        out += (out.empty() ? "" : " && ") + Render(puzzle, equation.left) + " = " + Render(puzzle, equation.right);
+        out += (out.empty() ? "" : " && ") + Render(puzzle, equation.left) + RelationText(equation.relation) +
+               Render(puzzle, equation.right);
     return out;
 }
 
@@ -84,6 +94,15 @@ std::optional<__int128> Value(const GeneralPuzzle& puzzle, int node, const Digit
         if (*b == 0 || *a % *b != 0) return std::nullopt;
         out = *a / *b;
         break;
+    case Kind::FloorDivide:
+    case Kind::Remainder: {
+        if (*b == 0) return std::nullopt;
+        // Rounded down: the remainder takes the divisor's sign.
+        __int128 quotient = *a / *b, remainder = *a % *b;
+        if (remainder != 0 && (remainder < 0) != (*b < 0)) --quotient, remainder += *b;
+        out = n.kind == Kind::FloorDivide ? quotient : remainder;
+        break;
+    }
     default:
         for (__int128 i = 0; i < *b && !overflow; ++i) overflow = __builtin_mul_overflow(out, *a, &out);
         break;
@@ -96,10 +115,18 @@ bool Holds(const GeneralPuzzle& puzzle, const Digits& digit) {
     if (!puzzle.Options().leadingZeros)
         for (const GeneralNode& node : puzzle.Nodes())
             if (node.kind == Kind::Word && digit[node.digits.front()] == 0) return false;
+    using Relation = GeneralPuzzle::Relation;
     for (const GeneralPuzzle::Equation& equation : puzzle.Equations()) {
         const std::optional<__int128> left = Value(puzzle, equation.left, digit);
         const std::optional<__int128> right = Value(puzzle, equation.right, digit);
-        if (!left || !right || *left != *right) return false;
+        if (!left || !right) return false;
+        const bool holds = equation.relation == Relation::Equal      ? *left == *right
+                           : equation.relation == Relation::NotEqual ? *left != *right
+                           : equation.relation == Relation::Less     ? *left < *right
+                           : equation.relation == Relation::LessEqual ? *left <= *right
+                           : equation.relation == Relation::Greater  ? *left > *right
+                                                                     : *left >= *right;
+        if (!holds) return false;
     }
     return true;
 }
@@ -194,7 +221,14 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralParseTest, testing::Values(
     ParseCase{"beta × eta × xi = x", 10, "((beta * eta) * xi) = x"},
     ParseCase{"A + '1F' = B", 16, "(A + '1f') = B"},
     ParseCase{"A = B && C = D ; E = F , G = H", 10, "A = B && C = D && E = F && G = H"},
-    ParseCase{"A ^ ('1' + '1') = B", 10, "(A ^ '2') = B"}));
+    ParseCase{"A ^ ('1' + '1') = B", 10, "(A ^ '2') = B"},
+    ParseCase{"A // B % C * D = E", 10, "(((A // B) % C) * D) = E"},
+    ParseCase{"-A ^ '2' - -B = C", 10, "(('0' - (A ^ '2')) - ('0' - B)) = C"},
+    ParseCase{"A * -B = -C", 10, "(A * ('0' - B)) = ('0' - C)"},
+    ParseCase{"A ^ ('7' // '2' % '2') = B", 10, "(A ^ '1') = B"},
+    ParseCase{"A != B && A < B ; A <= B , A > B && A >= B && A == B", 10,
+              "A != B && A < B && A <= B && A > B && A >= B && A = B"},
+    ParseCase{"A ≠ B && A ≤ B && A ≥ B", 10, "A != B && A <= B && A >= B"}));
 
 // Each refusal says where and what.
 struct RefusalCase {
@@ -228,10 +262,18 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralRefusalTest, testing::Values(
     RefusalCase{"A =", 10, 3, "nothing after '='"},
     RefusalCase{"A = B = C", 10, 7, "a second '=' in one equation"},
     RefusalCase{"* A = B", 10, 1, "operator '*' has no left operand"},
-    RefusalCase{"-A = B", 10, 1, "'-' has no left operand: a term cannot be negated on its own"},
+    RefusalCase{"A = - ", 10, 5, "operator '-' at the end"},
+    RefusalCase{"< B", 10, 1, "nothing before '<'"},
+    RefusalCase{"A >=", 10, 3, "nothing after '>='"},
+    RefusalCase{"A < B < C", 10, 7, "a second '<' in one equation"},
+    RefusalCase{"A ! B", 10, 3, "'!' is neither a letter nor an operator"},
+    RefusalCase{"A ^ ('1' / '0') = B", 10, 5, "division by zero in the exponent of '^'"},
+    RefusalCase{"A ^ ('1' % '0') = B", 10, 5, "division by zero in the exponent of '^'"},
     RefusalCase{"A B = C", 10, 3, "no operator before 'B'"},
     RefusalCase{"ABC + DEF = GHIJK", 8, 15, "more than 8 distinct letters in base 8"},
-    RefusalCase{"A + 1 = B", 10, 5, "digit '1' outside quotes: a constant is written in quotes, as '1'"},
+    RefusalCase{"A + 1 = B", 10, 5,
+                "digit '1' outside quotes: a constant is written in quotes, as '1', or --digits-as-letters reads "
+                "digits as letters"},
     RefusalCase{"A ? B = C", 10, 3, "'?' is neither a letter nor an operator"},
     RefusalCase{"A & B = C", 10, 3, "'&' must be doubled to join equations: '&&'"},
     RefusalCase{"(A + B = C", 10, 1, "'(' without a matching ')'"},
@@ -540,6 +582,138 @@ TEST(GeneralExactTest, RefusesWhatTheStackCannotHold) {
     EXPECT_EQ(big.refusal.message, "more than 20000 operators in one equation");
 }
 
+// The comparisons, remainder, floor division and unary minus, alone, mixed
+// with each other and with equations, against every assignment: in two bases,
+// with and without leading zeros. Negative operands of // and % round down.
+struct OperatorCase {
+    const char* text;
+    int base;
+};
+
+class GeneralOperatorTest : public testing::TestWithParam<OperatorCase> {};
+
+TEST_P(GeneralOperatorTest, AgreesWithBruteForce) {
+    for (const bool zeros : {false, true}) {
+        const GeneralPuzzle puzzle = Parse(GetParam().text, {GetParam().base, zeros});
+        ExpectAgreesWithBruteForce(puzzle, GetParam().text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GeneralOperatorTest, testing::Values(
+    OperatorCase{"A + B < C", 10}, OperatorCase{"AB != BA && A > B", 7}, OperatorCase{"A * B >= CD && A <= B", 10},
+    OperatorCase{"ABC > CBA && A + B = C", 10}, OperatorCase{"AB % C = D", 10}, OperatorCase{"AB // C = D && AB % C = E", 7},
+    OperatorCase{"(A - B) // C = D - E", 10}, OperatorCase{"(A - B) % C = D", 10}, OperatorCase{"AB % (C - D) = E", 7},
+    OperatorCase{"A // (B - B) = C", 10}, OperatorCase{"-A + B = C - D", 10}, OperatorCase{"A - B * -C = DE", 10},
+    OperatorCase{"-AB // C = -D", 10}, OperatorCase{"A / B > C && A % B = '0'", 10},
+    OperatorCase{"A * A < B && B < C * C && C % A = '1'", 10}, OperatorCase{"'5' > A && AB <= BA", 10},
+    OperatorCase{"'3' < '2' && A + B = C", 10}, OperatorCase{"'2' != '3' && A + B = C", 10},
+    OperatorCase{"ABCD // '100' = CD % '10' && A != D", 10}, OperatorCase{"-A ^ '2' + BC = D", 10}));
+
+// With --digits-as-letters, the collection's products whose words hold digits
+// (fallout2 = dota2 * ico) are read with each digit a symbol, against every
+// assignment.
+TEST(GeneralDigitsAsLettersTest, CollectionLinesAgreeWithBruteForce) {
+    GeneralOptions options;
+    options.digitsAsLetters = true;
+    const std::vector<std::string> lines = DataLines("cryptator-digits-as-letters.txt");
+    ASSERT_EQ(lines.size(), 7u);
+    for (const std::string& line : lines) {
+        const GeneralPuzzle puzzle = Parse(line, options);
+        EXPECT_TRUE(puzzle.Letters().find_first_of(U"23") != std::u32string::npos) << line;
+        EXPECT_GT(ExpectAgreesWithBruteForce(puzzle, line), 0u) << line;
+    }
+}
+
+// A character that shows nothing, or looks like an operator, is named by its
+// code point wherever the parser would have shown it: between words, in a
+// constant, after a letter.
+struct InvisibleCase {
+    std::string text;
+    int column;
+    const char* message;
+};
+
+class GeneralInvisibleTest : public testing::TestWithParam<InvisibleCase> {};
+
+TEST_P(GeneralInvisibleTest, NamesTheCodePoint) {
+    const GeneralParser::Outcome outcome = GeneralParser::Parse(Decode(GetParam().text), {});
+    ASSERT_FALSE(outcome.puzzle) << GetParam().message;
+    EXPECT_EQ(outcome.refusal.column, GetParam().column);
+    EXPECT_EQ(outcome.refusal.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GeneralInvisibleTest, testing::Values(
+    InvisibleCase{std::string("A\0B = C", 7), 2, "U+0000 NULL is neither a letter nor an operator"},
+    InvisibleCase{"A\fB = C", 2, "U+000C FORM FEED is neither a letter nor an operator"},
+    InvisibleCase{"A\vB = C", 2, "U+000B LINE TABULATION is neither a letter nor an operator"},
+    InvisibleCase{"A + B\u2028= C", 6, "U+2028 LINE SEPARATOR is neither a letter nor an operator"},
+    InvisibleCase{"\uFEFFA = B", 1,
+                  "U+FEFF ZERO WIDTH NO-BREAK SPACE (BYTE ORDER MARK) is neither a letter nor an operator"},
+    InvisibleCase{"A\u202EB = C", 2, "U+202E RIGHT-TO-LEFT OVERRIDE is neither a letter nor an operator"},
+    InvisibleCase{"SEND\u00AD + MORE = MONEY", 5, "U+00AD SOFT HYPHEN is neither a letter nor an operator"},
+    InvisibleCase{"A\u200BB = C", 2, "U+200B ZERO WIDTH SPACE is neither a letter nor an operator"},
+    InvisibleCase{"A + \u0301B = C", 5, "U+0301 COMBINING ACUTE ACCENT is neither a letter nor an operator"},
+    InvisibleCase{"A = \u0915\u093F + \u093F\u0915", 10, "U+093F is neither a letter nor an operator"},
+    InvisibleCase{"A \u2013 B = C", 3, "U+2013 EN DASH looks like '-' but is neither a letter nor an operator"},
+    InvisibleCase{"A \uFF0B B = C", 3, "U+FF0B FULLWIDTH PLUS SIGN looks like '+' but is neither a letter nor an operator"},
+    InvisibleCase{"A = \u2019B\u2019", 5,
+                  "U+2019 RIGHT SINGLE QUOTATION MARK looks like ''' but is neither a letter nor an operator"},
+    InvisibleCase{"A = '1\u200B2'", 7, "U+200B ZERO WIDTH SPACE is not a digit, in the constant at column 5"},
+    InvisibleCase{"A ? B = C", 3, "'?' is neither a letter nor an operator"}));
+
+// Long chains of operators are walked without recursion: parsed and solved on
+// a thread with a small stack, every shape is read and searched to its end
+// (or to the first progress report) without overflowing it.
+TEST(GeneralDeepTest, LongChainsFitASmallStack) {
+    const auto chain = [](const std::string& first, const std::string& join, const std::string& term, int count) {
+        std::string text = first;
+        for (int i = 0; i < count; ++i) text += join + term;
+        return text;
+    };
+    const std::string product = chain("A", "*", "A", 20000);
+    const std::vector<std::string> shapes = {
+        product + " = B",
+        chain("A*A", "+", "A*A", 9999) + " = BC",
+        chain("A", "/", "A", 20000) + " = B",
+        chain("A", "//", "A", 20000) + " = B",
+        chain("(A+B)^'2'", "-", "(A+B)^'2'", 6000) + " = C",
+        product + " = B && " + product + " > C",
+        chain("'2'", "*", "'1'", 19999) + " * A = B",
+        chain("A", "*", "'1'", 20000) + " = BC",
+        chain("A/B", "+", "A", 19998) + " = CD",
+        std::string(200, '(') + "A" + std::string(200, ')') + " = " + std::string(100, '-') + "B",
+        "A ^ (" + chain("'0'", "+", "'0'", 19998) + ") = B",
+    };
+    for (const std::string& text : shapes) {
+        bool parsed = false;
+        GeneralSolver::Outcome outcome;
+        const auto run = [&] {
+            const GeneralParser::Outcome read = GeneralParser::Parse(Decode(text), {});
+            parsed = read.puzzle.has_value();
+            if (!parsed) return;
+            GeneralSolver solver(*read.puzzle);
+            outcome = solver.Solve({1}, {}, [](double) { return false; });
+        };
+        // 1 MiB: a recursion a operator would need several.
+        constexpr std::size_t kStack = std::size_t{1} << 20;
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kStack);
+        pthread_t thread;
+        auto* task = new std::function<void()>(run);
+        ASSERT_EQ(pthread_create(&thread, &attributes, [](void* data) -> void* {
+            auto* work = static_cast<std::function<void()>*>(data);
+            (*work)();
+            delete work;
+            return nullptr;
+        }, task), 0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
+        EXPECT_TRUE(parsed) << text.substr(0, 40);
+        EXPECT_LE(outcome.count, 1u) << text.substr(0, 40);
+    }
+}
+
 // Division by zero is never a solution and never a crash.
 TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
     GeneralOptions zeros;
@@ -561,6 +735,21 @@ TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
     EXPECT_FALSE(some.outcome.complete);
     EXPECT_EQ(some.outcome.count, 5u);
     EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
+}
+
+// --max N with exactly N solutions is complete; with one more it is not: for a
+// sum alone (its own search) and for a product (the general one).
+TEST(GeneralLimitTest, ExactlyMaxSolutionsIsComplete) {
+    for (const char* text : {"A + B = C", "A * B = CD"}) {
+        const GeneralPuzzle puzzle = Parse(text);
+        const std::uint64_t all = Solve(puzzle).outcome.count;
+        ASSERT_GT(all, 1u) << text;
+        const Solved exactly = Solve(puzzle, all), fewer = Solve(puzzle, all - 1);
+        EXPECT_TRUE(exactly.outcome.complete) << text;
+        EXPECT_EQ(exactly.outcome.count, all) << text;
+        EXPECT_FALSE(fewer.outcome.complete) << text;
+        EXPECT_EQ(fewer.outcome.count, all - 1) << text;
+    }
 }
 
 // Progress comes as fractions that grow, and returning false cancels: for a

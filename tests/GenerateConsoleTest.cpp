@@ -1,6 +1,7 @@
 // cryptarithm-solve --generate as a user runs it: output, options and refusals.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,12 +33,18 @@ std::string Quoted(const std::string& s) {
     return quoted + "'";
 }
 
+// A file of this test's own: ctest runs the tests side by side, and other
+// checkouts' tests may run on the same machine.
+std::string TempPath(const std::string& name) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string own = "generate_" + std::to_string(getpid()) + "_" + test->test_suite_name() + "_" + test->name();
+    std::replace(own.begin(), own.end(), '/', '_');
+    return testing::TempDir() + own + "_" + name;
+}
+
 // Runs the solver with `args`, standard input from `input`.
 Outcome RunSolver(const std::vector<std::string>& args, const std::string& input = "") {
-    // ctest runs the tests side by side: each has files of its own.
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string base = testing::TempDir() + "generate_" + test->test_suite_name() + "_" + test->name() + "_";
-    std::replace(base.begin() + static_cast<long>(testing::TempDir().size()), base.end(), '/', '_');
+    const std::string base = TempPath("");
     {
         std::ofstream in(base + "in", std::ios::binary);
         in << input;
@@ -50,13 +57,12 @@ Outcome RunSolver(const std::vector<std::string>& args, const std::string& input
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     outcome.out = Slurp(base + "out");
     outcome.err = Slurp(base + "err");
+    for (const char* file : {"in", "out", "err"}) std::remove((base + file).c_str());
     return outcome;
 }
 
 std::string WriteList(const std::string& name, const std::string& text) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string path = testing::TempDir() + test->test_suite_name() + "_" + test->name() + "_" + name;
-    std::replace(path.begin() + static_cast<long>(testing::TempDir().size()), path.end(), '/', '_');
+    const std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -151,6 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--difficulty", "0-3", "LIST"}, "", 64, "--difficulty takes levels LO-HI from 1 to 5, not '0-3'"},
         RefusalCase{{"--solutions", "0", "LIST"}, "", 64, "--solutions takes a whole number of at least 1, not '0'"},
         RefusalCase{{"--generate=mul", "--right", "free", "LIST"}, "", 64, "--right free is for sums only"},
-        RefusalCase{{"--bogus", "LIST"}, "", 64, "unrecognized option '--bogus'"}));
+        RefusalCase{{"--bogus", "LIST"}, "", 64, "unrecognized option '--bogus'"},
+        RefusalCase{{"--doubly-true", "xx"}, "", 1, "cannot spell numbers in 'xx': no spell-out rules"},
+        RefusalCase{{"--doubly-true", "en", "LIST"}, "", 64, "--doubly-true makes its own words: give no LIST"},
+        RefusalCase{{"--doubly-true", "en", "--range", "5", "2"}, "", 64,
+                    "--range takes LO HI, whole numbers with LO <= HI, at most 999999 apart"},
+        RefusalCase{{"--doubly-true", "en", "--right", "free"}, "", 64, "--right free is not for --doubly-true"}));
 
 }  // namespace

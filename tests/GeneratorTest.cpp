@@ -34,12 +34,12 @@ std::vector<std::u32string> Texts(const std::vector<GeneratedPuzzle>& puzzles) {
     return texts;
 }
 
-// Digits of a word under an assignment, or -1 when it starts with a forbidden 0.
+// The value of a word under an assignment, or -1 when it starts with a forbidden 0 (one-letter words too).
 __int128 Value(const std::u32string& word, const std::u32string& letters, const std::vector<int>& digit, int base,
                bool leadingZeros) {
     __int128 value = 0;
     for (const char32_t c : word) value = value * base + digit[letters.find(c)];
-    if (!leadingZeros && word.size() > 1 && digit[letters.find(word.front())] == 0) return -1;
+    if (!leadingZeros && digit[letters.find(word.front())] == 0) return -1;
     return value;
 }
 
@@ -192,8 +192,13 @@ class GeneratorSolvedBackTest : public testing::TestWithParam<RandomCase> {};
 // number of solutions, and its reported solution is the solver's first.
 TEST_P(GeneratorSolvedBackTest, GeneralSolverAgrees) {
     const RandomCase& c = GetParam();
-    const std::vector<GeneratedPuzzle> kept = GenerateAll(kGreek, c.options, c.most);
+    // One-letter words are words too: the general mode never lets them be 0.
+    const std::vector<std::u32string> shortWords = {U"a", U"i", U"o", U"be", U"it", U"at", U"to", U"tea",
+                                                    U"eat", U"bit", U"bat", U"oat", U"bite"};
+    std::vector<GeneratedPuzzle> kept = GenerateAll(kGreek, c.options, c.most);
     ASSERT_FALSE(kept.empty());
+    const std::vector<GeneratedPuzzle> more = GenerateAll(shortWords, c.options, c.most);
+    kept.insert(kept.end(), more.begin(), more.end());
     for (const GeneratedPuzzle& puzzle : kept) {
         GeneralOptions rules;
         rules.base = c.options.base;

@@ -37,7 +37,7 @@ echo "the help names ${options[*]}; --generate's kinds: ${kinds[*]:-none yet}"
 # bash's COMP_WORDBREAKS splits "--format=j" into; the one-word form is
 # completed as well.
 bash_cases=(
-    "--fo|--format"
+    "--for|--format"
     "--format |json text"
     "--format = j|json"
     "--format=j|--format=json"
@@ -52,7 +52,7 @@ bash_cases=(
     "--generate=add --max 3 w|words.txt"
 )
 fish_cases=(
-    "--fo|--format"
+    "--for|--format"
     "--format |json text"
     "--format=j|--format=json"
     "--generate=|--generate=add --generate=cross --generate=lmul --generate=mul"

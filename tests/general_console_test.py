@@ -240,7 +240,8 @@ class JsonErrorTest(unittest.TestCase):
         status, out, err = run(["--format", "json", "A + 1 = B"])
         self.assertEqual(status, 2)
         self.assertEqual(json.loads(out), {"puzzle": "A + 1 = B", "column": 5, "error":
-                                           "digit '1' outside quotes: a constant is written in quotes, as '1'"})
+                                           "digit '1' outside quotes: a constant is written in quotes, as '1', "
+                                           "or --digits-as-letters reads digits as letters"})
         self.assertTrue(err.startswith("cryptarithm-solve: column 5: digit '1'"), err)
 
 
@@ -252,7 +253,8 @@ class TranslationTest(unittest.TestCase):
         refused = ["A &B = C", "A + 1 = B", "A + B = C!", "A = 'B'", "A = '1", "A = ''", "A = '12' && ",
                    "A = B ; ; C = D", "= B", "A + B", "A =", "A = B = C", "(A = B", "A) = B", "A = B ^ C",
                    "A ^ '2000' = B", "A ^ ('1' - '2') = B", "A ^ ('3' / '2') = B", "A = ()", "A B = C",
-                   "A + = B", "A + + B = C", "A = B +", "-A = B", "* A = B", "ABCDEFGHIJK = A",
+                   "A + = B", "A + + B = C", "A = B +", "A \u2013 B = C", "A\u00ad = B", "A = '1\u200b'",
+                   "A ^ ('1' % '0') = B", "A < B < C", "< B", "* A = B", "ABCDEFGHIJK = A",
                    "(" * 1001 + "A" + ")" * 1001 + " = B", "A" + " + A" * 20001 + " = B",
                    "A ^ '1000' ^ '1000' ^ '1000' = B"]
         batch = "\n".join([*refused, "A = \udcff", long_line, "A = B"]) + "\n"

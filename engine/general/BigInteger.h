@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 // An integer owned by GMP, freed with its owner.
 class BigInteger {
@@ -32,3 +34,26 @@ public:
 private:
     mpz_t value_;
 };
+
+// Sets out to the number whose digits (most significant first, each below
+// base) are given, in time near linear in their count: digit by digit,
+// a long number costs time quadratic in its length. `text` is scratch space.
+template <class DigitOf>
+void SetFromDigits(mpz_ptr out, std::size_t count, DigitOf digitOf, int base, std::string& text) {
+    // Below this many digits, one multiply-add a digit is faster than the
+    // conversion to text and back. Not measured.
+    constexpr std::size_t kDigitByDigit = 64;
+    if (count <= kDigitByDigit) {
+        mpz_set_ui(out, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            mpz_mul_ui(out, out, static_cast<unsigned long>(base));
+            mpz_add_ui(out, out, digitOf(i));
+        }
+        return;
+    }
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    text.resize(count);
+    for (std::size_t i = 0; i < count; ++i) text[i] = kDigits[digitOf(i)];
+    [[maybe_unused]] const int read = mpz_set_str(out, text.c_str(), base);
+    assert(read == 0);
+}

@@ -46,7 +46,10 @@ public:
     // Adds factor times a node to weights by letter and to a constant, when
     // the node is a linear combination of words with constant factors.
     bool FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights, BigInteger& constant) const;
+    // Whether a quotient (/, // or %) is below the node.
     bool HasQuotient(int node) const;
+    // Whether a rounded quotient (// or %) is below the node.
+    bool HasRounding(int node) const;
     // Every letter of every word below the node, repeats included.
     void CollectLetters(int node, std::vector<int>& letters) const;
     // The words below the node, left to right.
@@ -56,7 +59,11 @@ public:
     // than kMostFactors factors.
     bool CollectFactors(int node, std::vector<int>& factors) const;
     // Work of one evaluation of a node, shared subexpressions counted each time.
-    double Cost(int node, std::vector<double>& memo) const;
+    double Cost(int node) const;
+    // The nodes below and at root, operands first (left, then right, then the
+    // node), a shared node once for each time it is used; a power's exponent
+    // is left out, being read from the power itself.
+    std::vector<int> PostOrder(int root) const;
 
     // Appends a node (its operands must already be there) and returns its index.
     int Append(GeneralNode node);
@@ -71,11 +78,18 @@ public:
 private:
     std::vector<GeneralNode> nodes_;
     int base_;
+    void AddWordWeights(const std::vector<std::uint8_t>& word, const BigInteger& factor,
+                        std::vector<BigInteger>& weights) const;
+
     // The factors a node counts as a product, above kMostFactors when too
     // many or when it is no product of words and constants.
     std::uint8_t FactorCount(const GeneralNode& node) const;
+    // Records what is known of a node from its operands, as it joins.
+    void Describe(const GeneralNode& node);
 
     std::vector<int> constantIndex_;  // by node: into constants_, or -1
     std::vector<std::uint8_t> factorCount_;  // by node
+    std::vector<double> cost_;               // by node
+    std::vector<bool> constant_;             // by node: made of constants alone, quotients aside
     std::vector<Constant> constants_;
 };

@@ -36,11 +36,13 @@ private:
         std::int64_t modulus = 0;        // gcd of the weights after this depth; 0 or 1: no check
         int lowest = 0;
         int letter = 0;
+        std::size_t restBegin = 0, restEnd = 0;  // the weights after this depth in rest_
     };
 
     std::vector<Step> steps_;
     std::vector<std::uint8_t> digits_;  // by depth
-    std::vector<std::int64_t> sortedPositive_, sortedNegative_;
+    // For each depth, the weights after it, heaviest first.
+    std::vector<std::int64_t> rest_;
     std::span<std::uint8_t> first_;
     int base_ = 10;
     std::uint64_t limit_ = 0;

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include "CharacterNames.h"
+
 #include <algorithm>
 #include <concepts>
 #include <optional>
@@ -22,7 +24,9 @@ constexpr int kMaxOperators = 20000;
 // and each candidate's check would take as long as writing them out.
 constexpr double kMaxDigits = 10'000'000;
 
-enum class Token { End, Word, Constant, Plus, Minus, Times, Divide, Power, Open, Close, Equals, Join };
+enum class Token {
+    End, Word, Constant, Plus, Minus, Times, Divide, FloorDivide, Remainder, Power, Open, Close, Equals, Join
+};  // Equals: any of the comparisons
 
 bool IsLetter(char32_t c) {
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
@@ -40,6 +44,11 @@ bool IsLetter(char32_t c) {
     }
 }
 
+bool IsMark(char32_t c) {
+    const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
+}
+
 bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
 int DigitValue(char32_t c) {
@@ -55,6 +64,8 @@ std::string Utf8(char32_t c) {
     out.resize(static_cast<std::size_t>(n));
     return out;
 }
+
+using Relation = GeneralPuzzle::Relation;
 
 struct Refused {
     GeneralParser::Refusal refusal;
@@ -114,15 +125,36 @@ private:
         case U'+': token_ = Token::Plus; return;
         case U'-': case U'\u2212': token_ = Token::Minus; return;
         case U'*': case U'\u00D7': token_ = Token::Times; return;
-        case U'/': case U'\u00F7': token_ = Token::Divide; return;
+        case U'/':
+            token_ = next(U'/') ? Token::FloorDivide : Token::Divide;
+            end_ += token_ == Token::FloorDivide;
+            return;
+        case U'\u00F7': token_ = Token::Divide; return;
+        case U'%': token_ = Token::Remainder; return;
         case U'^': token_ = Token::Power; return;
         case U'(': token_ = Token::Open; return;
         case U')': token_ = Token::Close; return;
         case U';': case U',': token_ = Token::Join; return;
         case U'=':
             if (next(U'=')) ++end_;
-            token_ = Token::Equals;
+            Compare(Relation::Equal);
             return;
+        case U'\u2260': Compare(Relation::NotEqual); return;
+        case U'\u2264': Compare(Relation::LessEqual); return;
+        case U'\u2265': Compare(Relation::GreaterEqual); return;
+        case U'!':
+            if (!next(U'=')) break;
+            ++end_;
+            Compare(Relation::NotEqual);
+            return;
+        case U'<':
+        case U'>': {
+            const bool orEqual = next(U'=');
+            end_ += orEqual;
+            Compare(c == U'<' ? (orEqual ? Relation::LessEqual : Relation::Less)
+                              : (orEqual ? Relation::GreaterEqual : Relation::Greater));
+            return;
+        }
         case U'&':
             if (!next(U'&')) Refuse(at, "'&' must be doubled to join equations: '&&'");
             ++end_;
@@ -134,14 +166,32 @@ private:
         default:
             break;
         }
-        if (IsLetter(c)) {
-            while (end_ < text_.size() && IsLetter(text_[end_])) ++end_;
+        // A mark belongs to the letter before it: it cannot begin a word.
+        if (IsSymbol(c) && !IsMark(c)) {
+            while (end_ < text_.size() && IsSymbol(text_[end_])) ++end_;
             token_ = Token::Word;
             return;
         }
         if (c >= U'0' && c <= U'9')
-            Refuse(at, "digit '%s' outside quotes: a constant is written in quotes, as '%s'", Utf8(c), Utf8(c));
+            Refuse(at, "digit '%s' outside quotes: a constant is written in quotes, as '%s', or "
+                       "--digits-as-letters reads digits as letters",
+                   Utf8(c), Utf8(c));
+        if (const char32_t like = CharacterNames::LooksLike(c))
+            Refuse(at, "%s looks like '%s' but is neither a letter nor an operator", CharacterNames::Describe(c),
+                   Utf8(like));
+        if (CharacterNames::NeedsCodePoint(c))
+            Refuse(at, "%s is neither a letter nor an operator", CharacterNames::Describe(c));
         Refuse(at, "'%s' is neither a letter nor an operator", Utf8(c));
+    }
+
+    // What a word is made of: letters, and digits when they count as letters.
+    bool IsSymbol(char32_t c) const {
+        return IsLetter(c) || (options_.digitsAsLetters && c >= U'0' && c <= U'9');
+    }
+
+    void Compare(Relation relation) {
+        token_ = Token::Equals;
+        relation_ = relation;
     }
 
     void ReadConstant(std::size_t quote) {
@@ -149,6 +199,9 @@ private:
         std::size_t at = quote + 1;
         while (at < text_.size() && text_[at] != U'\'') {
             const int digit = DigitValue(text_[at]);
+            if (digit < 0 && CharacterNames::NeedsCodePoint(text_[at]))
+                Refuse(at, "%s is not a digit, in the constant at column %s", CharacterNames::Describe(text_[at]),
+                       quote + 1);
             if (digit < 0) Refuse(at, "'%s' is not a digit, in the constant at column %s", Utf8(text_[at]), quote + 1);
             if (digit >= options_.base)
                 Refuse(at, "digit '%s' is outside base %s", Utf8(text_[at]), options_.base);
@@ -160,7 +213,8 @@ private:
     }
 
     static bool IsBinary(Token t) {
-        return t == Token::Plus || t == Token::Minus || t == Token::Times || t == Token::Divide || t == Token::Power;
+        return t == Token::Plus || t == Token::Minus || t == Token::Times || t == Token::Divide ||
+               t == Token::FloorDivide || t == Token::Remainder || t == Token::Power;
     }
 
     GeneralPuzzle::Equation ReadEquation() {
@@ -170,16 +224,18 @@ private:
             if (previous_ == Token::Join) Refuse(begin, "empty equation after %s", Quoted(previousStart_, previousEnd_));
             Refuse(begin, "empty equation");
         }
-        if (token_ == Token::Equals) Refuse(start_, "nothing before '='");
+        if (token_ == Token::Equals) Refuse(start_, "nothing before %s", Quoted(start_, end_));
         GeneralPuzzle::Equation equation;
         equation.left = ReadSum();
         if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
         if (token_ != Token::Equals) Refuse(begin, "no '=' in the equation");
+        equation.relation = relation_;
         Advance();
-        if (token_ == Token::End || token_ == Token::Join) Refuse(previousStart_, "nothing after '='");
+        if (token_ == Token::End || token_ == Token::Join)
+            Refuse(previousStart_, "nothing after %s", Quoted(previousStart_, previousEnd_));
         equation.right = ReadSum();
         if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
-        if (token_ == Token::Equals) Refuse(start_, "a second '=' in one equation");
+        if (token_ == Token::Equals) Refuse(start_, "a second %s in one equation", Quoted(start_, end_));
         return equation;
     }
 
@@ -194,13 +250,35 @@ private:
     }
 
     int ReadProduct() {
-        int left = ReadPower();
-        while (token_ == Token::Times || token_ == Token::Divide) {
-            const auto kind = token_ == Token::Times ? GeneralNode::Kind::Multiply : GeneralNode::Kind::Divide;
+        int left = ReadUnary();
+        for (;;) {
+            GeneralNode::Kind kind;
+            switch (token_) {
+            case Token::Times: kind = GeneralNode::Kind::Multiply; break;
+            case Token::Divide: kind = GeneralNode::Kind::Divide; break;
+            case Token::FloorDivide: kind = GeneralNode::Kind::FloorDivide; break;
+            case Token::Remainder: kind = GeneralNode::Kind::Remainder; break;
+            default: return left;
+            }
             Advance();
-            left = Join(kind, left, ReadPower());
+            left = Join(kind, left, ReadUnary());
         }
-        return left;
+    }
+
+    // -x, read as 0 - x: below ^ and above * in precedence, so -A^'2' is -(A^'2').
+    int ReadUnary() {
+        if (token_ != Token::Minus) return ReadPower();
+        const std::size_t minus = start_;
+        Advance();
+        Nest(minus);
+        GeneralNode zero;
+        zero.kind = GeneralNode::Kind::Constant;
+        zero.column = static_cast<int>(minus) + 1;
+        zero.digits.push_back(0);
+        const int left = Add(std::move(zero));
+        const int negated = Join(GeneralNode::Kind::Subtract, left, ReadUnary());
+        --nesting_;
+        return negated;
     }
 
     int ReadPower() {
@@ -210,9 +288,10 @@ private:
         Advance();
         const std::size_t exponentAt = start_;
         Nest(caret);
-        const int exponent = ReadPower();
+        const int first = static_cast<int>(nodes_.size());
+        const int exponent = ReadUnary();
         --nesting_;
-        const std::optional<unsigned> value = ExponentValue(exponent, exponentAt);
+        const std::optional<unsigned> value = ExponentValue(first, exponent, exponentAt);
         if (!value)
             Refuse(exponentAt, "the exponent of '^' at column %s is not a constant: write it in quotes, as '2'",
                    caret + 1);
@@ -226,42 +305,55 @@ private:
         return Join(GeneralNode::Kind::Power, base, Add(std::move(folded)), *value);
     }
 
-    // The value of an exponent made of constants alone; empty when a letter
-    // is in it. Refuses one that is negative, inexact or too large.
-    std::optional<unsigned> ExponentValue(int node, std::size_t at) const {
-        const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
-        if (n.kind == GeneralNode::Kind::Word) return std::nullopt;
+    // The value of an exponent made of constants alone, the nodes `first` to
+    // `last` (those its reading made, operands first); empty when a letter is
+    // in it. Refuses one that is negative, inexact, divides by zero or is too
+    // large. A loop over the nodes, not a walk: the exponent may be a long sum.
+    std::optional<unsigned> ExponentValue(int first, int last, std::size_t at) const {
+        std::vector<unsigned> values(static_cast<std::size_t>(last - first + 1));
+        const auto valueOf = [&](int node) { return values[static_cast<std::size_t>(node - first)]; };
         const auto tooLarge = [&] { Refuse(at, "the exponent of '^' is above %s", kMaxExponent); };
-        if (n.kind == GeneralNode::Kind::Constant) {
-            unsigned value = 0;
-            for (const std::uint8_t digit : n.digits) {
-                value = value * static_cast<unsigned>(options_.base) + digit;
-                if (value > kMaxExponent) tooLarge();
+        for (int node = first; node <= last; ++node) {
+            const GeneralNode& n = nodes_[static_cast<std::size_t>(node)];
+            unsigned long long value = 0;
+            switch (n.kind) {
+            case GeneralNode::Kind::Word: return std::nullopt;
+            case GeneralNode::Kind::Constant:
+                for (const std::uint8_t digit : n.digits) {
+                    value = value * static_cast<unsigned>(options_.base) + digit;
+                    if (value > kMaxExponent) tooLarge();
+                }
+                break;
+            case GeneralNode::Kind::Add: value = valueOf(n.left) + valueOf(n.right); break;
+            case GeneralNode::Kind::Subtract:
+                if (valueOf(n.left) < valueOf(n.right)) Refuse(at, "the exponent of '^' is negative");
+                value = valueOf(n.left) - valueOf(n.right);
+                break;
+            case GeneralNode::Kind::Multiply:
+                value = static_cast<unsigned long long>(valueOf(n.left)) * valueOf(n.right);
+                break;
+            case GeneralNode::Kind::Divide:
+            case GeneralNode::Kind::FloorDivide:
+            case GeneralNode::Kind::Remainder: {
+                const unsigned a = valueOf(n.left), b = valueOf(n.right);
+                if (b == 0) Refuse(at, "division by zero in the exponent of '^'");
+                if (n.kind == GeneralNode::Kind::Divide && a % b != 0)
+                    Refuse(at, "the exponent of '^' is not a whole number");
+                value = n.kind == GeneralNode::Kind::Remainder ? a % b : a / b;
+                break;
             }
-            return value;
+            case GeneralNode::Kind::Power: {
+                const unsigned a = valueOf(n.left), b = n.exponent;
+                value = 1;
+                for (unsigned i = 0; i < b && value <= kMaxExponent; ++i) value *= a;
+                if (a <= 1) value = b == 0 ? 1 : a;
+                break;
+            }
+            }
+            if (value > kMaxExponent) tooLarge();
+            values[static_cast<std::size_t>(node - first)] = static_cast<unsigned>(value);
         }
-        const std::optional<unsigned> a = ExponentValue(n.left, at), b = ExponentValue(n.right, at);
-        if (!a || !b) return std::nullopt;
-        unsigned long long value = 0;
-        switch (n.kind) {
-        case GeneralNode::Kind::Add: value = *a + *b; break;
-        case GeneralNode::Kind::Subtract:
-            if (*a < *b) Refuse(at, "the exponent of '^' is negative");
-            value = *a - *b;
-            break;
-        case GeneralNode::Kind::Multiply: value = static_cast<unsigned long long>(*a) * *b; break;
-        case GeneralNode::Kind::Divide:
-            if (*b == 0 || *a % *b != 0) Refuse(at, "the exponent of '^' is not a whole number");
-            value = *a / *b;
-            break;
-        default:
-            value = 1;
-            for (unsigned i = 0; i < *b && value <= kMaxExponent; ++i) value *= *a;
-            if (*a <= 1) value = *b == 0 ? 1 : *a;
-            break;
-        }
-        if (value > kMaxExponent) tooLarge();
-        return static_cast<unsigned>(value);
+        return valueOf(last);
     }
 
     int ReadOperand() {
@@ -333,7 +425,6 @@ private:
             Refuse(previousStart_, "operator %s has no right operand before %s", op, here);
         }
         if (token_ == Token::Close) Refuse(start_, "')' without a matching '('");
-        if (token_ == Token::Minus) Refuse(start_, "'-' has no left operand: a term cannot be negated on its own");
         if (IsBinary(token_)) Refuse(start_, "operator %s has no left operand", here);
         if (token_ == Token::End) Refuse(previousStart_, "'(' without a matching ')'");
         Refuse(start_, "an operand is missing before %s", here);
@@ -361,7 +452,9 @@ private:
         case GeneralNode::Kind::Add:
         case GeneralNode::Kind::Subtract: return std::max(a, b) + 1;
         case GeneralNode::Kind::Multiply: return a + b;
-        case GeneralNode::Kind::Divide: return a;
+        case GeneralNode::Kind::Divide:
+        case GeneralNode::Kind::FloorDivide: return a;
+        case GeneralNode::Kind::Remainder: return b;
         default: return a * std::max(static_cast<double>(node.exponent), 1.0);
         }
     }
@@ -384,6 +477,7 @@ private:
     int nesting_ = 0;
     int operators_ = 0;
     Token token_ = Token::End;
+    Relation relation_ = Relation::Equal;  // of the last comparison read
     Token previous_ = Token::End;
     std::size_t start_ = 0, end_ = 0, previousStart_ = 0, previousEnd_ = 0;
 };

@@ -9,10 +9,13 @@
 #include "GeneralPuzzle.h"
 
 // Reads a puzzle: words of letters (any code point Unicode counts as
-// alphabetic, case-sensitive), quoted constants in the puzzle's base ('10'),
-// + - * × / ^ and parentheses with the usual precedence (^ tightest and
-// right-associative; unary minus is refused), one = or == per equation, and
-// equations joined by &&, ; or ,. Spaces are optional.
+// alphabetic, case-sensitive; with digitsAsLetters, digits too), quoted
+// constants in the puzzle's base ('10'), + - * × / // % ^, unary minus and
+// parentheses with the usual precedence (^ tightest and right-associative,
+// then unary minus, then * / // %, then + -), one = (==), != (≠), <, <= (≤),
+// > or >= (≥) per equation, and equations joined by &&, ; or ,. Spaces are
+// optional. A character that shows nothing, or looks like an operator, is
+// named by its code point in a refusal.
 class GeneralParser {
 public:
     // Why a text is not a puzzle: where (1-based, in code points) and what.

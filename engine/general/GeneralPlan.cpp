@@ -92,6 +92,7 @@ private:
         const int base = plan_.base;
         for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
             Folded& fold = folded_.emplace_back();
+            if (equation.relation != GeneralPuzzle::Relation::Equal) continue;
             std::vector<BigInteger> weights(Count());
             BigInteger constant, one, minusOne;
             mpz_set_si(one.get(), 1);
@@ -221,8 +222,11 @@ private:
                 AddLinear(byDepth, folded_[e].constant);
             } else {
                 const GeneralPuzzle::Equation& equation = puzzle_.Equations()[e];
-                const int index = AddExact(equation.left, equation.right);
-                if (!plan_.exact[static_cast<std::size_t>(index)].modular)
+                const int index = AddExact(equation.left, equation.right, equation.relation);
+                const bool cleared = equation.relation == GeneralPuzzle::Relation::Equal &&
+                                     !plan_.expression.HasRounding(equation.left) &&
+                                     !plan_.expression.HasRounding(equation.right);
+                if (cleared && !plan_.exact[static_cast<std::size_t>(index)].modular)
                     AddCleared(plan_.exact[static_cast<std::size_t>(index)].left,
                                plan_.exact[static_cast<std::size_t>(index)].right);
             }
@@ -281,12 +285,11 @@ private:
         const auto [rn, rd] = expression.Clear(right);
         const int clearedLeft = expression.Make(Kind::Multiply, ln, rd);
         const int clearedRight = expression.Make(Kind::Multiply, rn, ld);
-        std::vector<double> memo(expression.Size(), 0);
-        if (expression.Cost(clearedLeft, memo) + expression.Cost(clearedRight, memo) > tunables::kMostCost) {
+        if (expression.Cost(clearedLeft) + expression.Cost(clearedRight) > tunables::kMostCost) {
             expression.Truncate(before);
             return;
         }
-        AddExact(clearedLeft, clearedRight);
+        AddExact(clearedLeft, clearedRight, GeneralPuzzle::Relation::Equal);
     }
 
     // n / d = r holds exactly when n = r * d and d is not 0: the product can
@@ -306,21 +309,30 @@ private:
     }
 
     // The exact equation's index.
-    int AddExact(int left, int right) {
+    // A comparison other than = is checked exactly and by ranges only.
+    int AddExact(int left, int right, GeneralPuzzle::Relation relation) {
+        using Relation = GeneralPuzzle::Relation;
         const Expression& expression = plan_.expression;
         Plan::Exact equation;
-        MoveQuotients(equation, left, right);
-        if (!expression.HasQuotient(left)) MoveQuotients(equation, right, left);
+        equation.relation = relation;
+        const bool equal = relation == Relation::Equal;
+        if (equal) {
+            MoveQuotients(equation, left, right);
+            if (!expression.HasQuotient(left)) MoveQuotients(equation, right, left);
+        }
         equation.left = left;
         equation.right = right;
-        equation.modular = !expression.HasQuotient(left) && !expression.HasQuotient(right);
-        equation.monomial =
-            expression.CollectFactors(left, equation.leftFactors) && expression.CollectFactors(right, equation.rightFactors);
+        equation.modular = equal && !expression.HasQuotient(left) && !expression.HasQuotient(right);
+        equation.monomial = equal && expression.CollectFactors(left, equation.leftFactors) &&
+                            expression.CollectFactors(right, equation.rightFactors);
         std::vector<int> letters;
         expression.CollectLetters(left, letters);
         expression.CollectLetters(right, letters);
         for (const int letter : letters)
             equation.complete = std::max(equation.complete, depthOf_[static_cast<std::size_t>(letter)]);
+        equation.leftProgram = MakeProgram(left);
+        equation.rightProgram = MakeProgram(right);
+        for (const int divisor : equation.nonZero) equation.nonZeroPrograms.push_back(MakeProgram(divisor));
         const int index = static_cast<int>(plan_.exact.size());
         plan_.exact.push_back(std::move(equation));
         const Plan::Exact& added = plan_.exact.back();
@@ -330,11 +342,20 @@ private:
         }
         plan_.depths[static_cast<std::size_t>(added.complete)].complete.push_back(index);
         if (added.monomial) PlanQuotients(index);
-        for (int k = 0; k < added.complete; ++k)
+        for (int k = 0; k < added.complete && relation != Relation::NotEqual; ++k)
             if (fromLeft_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] < boundingLetters_)
                 plan_.depths[static_cast<std::size_t>(k)].bounded.push_back(index);
         if (added.modular) PlanColumns(index);
         return index;
+    }
+
+    Plan::Program MakeProgram(int root) {
+        Plan::Program program;
+        program.begin = static_cast<std::uint32_t>(plan_.programs.size());
+        const std::vector<int> order = plan_.expression.PostOrder(root);
+        plan_.programs.insert(plan_.programs.end(), order.begin(), order.end());
+        program.end = static_cast<std::uint32_t>(plan_.programs.size());
+        return program;
     }
 
     // Where one side of a product equation is known before the other, and
@@ -423,11 +444,15 @@ private:
             std::vector<double> openAfter(count + 1, 0);
             for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
             range.open = openAfter[0] + placesAt[0];
-            place = 1;
+            // One entry a letter of the word, its places summed: a long word
+            // of few letters costs a few entries a digit tried, not its length.
+            std::vector<bool> seen(count, false);
             for (std::size_t i = word.digits.size(); i-- > 0;) {
                 const auto depth = static_cast<std::size_t>(depthOf_[word.digits[i]]);
-                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), place, i == 0, openAfter[depth]});
-                place *= base;
+                if (seen[depth]) continue;
+                seen[depth] = true;
+                const bool leading = depthOf_[word.digits.front()] == static_cast<int>(depth);
+                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), placesAt[depth], leading, openAfter[depth]});
             }
             range.leadingOpen = plan_.letterLowest[word.digits.front()] != 0;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Expression.h"
@@ -45,10 +46,20 @@ struct GeneralPlan {
         std::vector<typename LinearSearch<Integer>::Step> steps;  // by depth
     };
 
+    // The nodes of one side or divisor in the order they are evaluated,
+    // operands first (Expression::PostOrder): the search walks a loop, never
+    // a recursion, however deep the expression. A range of `programs`.
+    struct Program {
+        std::uint32_t begin = 0, end = 0;
+    };
+
     // Any other equation: evaluated exactly once all of its letters have
     // digits, and before that checked modulo base^j as the lowest j columns fill.
     struct Exact {
         int left = -1, right = -1;
+        Program leftProgram, rightProgram;
+        std::vector<Program> nonZeroPrograms;  // one a divisor
+        GeneralPuzzle::Relation relation = GeneralPuzzle::Relation::Equal;
         std::vector<int> nonZero;  // divisors moved across the '='
         bool modular = true;       // false when a quotient is left inside
         int complete = -1;         // depth at which its last letter gets its digit
@@ -91,8 +102,8 @@ struct GeneralPlan {
     };
     struct Occurrence {
         int node;
-        double place;
-        bool leading;
+        double place;  // the sum of the word's places that hold the letter
+        bool leading;  // the letter begins the word
         // The sum of the word's places still open after this depth, summed on
         // its own: taking places off a long word's total one by one leaves a
         // rounding error as large as the highest place.
@@ -142,6 +153,11 @@ struct GeneralPlan {
     std::vector<std::int8_t> firstDigit;
     std::vector<std::int8_t> stride;
     std::vector<WordRange> wordRanges;  // by node, before any digit
+    std::vector<int> programs;          // every Program's nodes
+
+    std::span<const int> Of(Program program) const {
+        return std::span<const int>(programs).subspan(program.begin, program.end - program.begin);
+    }
 };
 
 // Plans a puzzle's search in named steps: fold the equations, choose the

@@ -12,13 +12,18 @@ struct GeneralOptions {
 
     int base = 10;
     bool leadingZeros = false;
+    bool digitsAsLetters = false;  // a digit outside quotes is a symbol like a letter
 };
 
 // One node of an equation's expression. Words hold letter indices (into
 // GeneralPuzzle::Letters()), constants hold digit values; both most
 // significant first. Operators refer to their operands by node index.
 struct GeneralNode {
-    enum class Kind { Word, Constant, Add, Subtract, Multiply, Divide, Power };
+    // Divide is exact division (a remainder makes the assignment fail);
+    // FloorDivide and Remainder round the quotient down, so that
+    // a = (a // b) * b + a % b with a % b of b's sign. All three fail on a
+    // divisor of 0. Unary minus is read as 0 - x.
+    enum class Kind { Word, Constant, Add, Subtract, Multiply, Divide, Power, FloorDivide, Remainder };
 
     Kind kind = Kind::Word;
     std::vector<std::uint8_t> digits;  // Word: letter indices; Constant: digit values
@@ -28,12 +33,17 @@ struct GeneralNode {
     unsigned exponent = 0;  // Power: the value of its right operand, read once
 };
 
-// A parsed puzzle: one or more equations that must all hold at once.
+// A parsed puzzle: one or more equations (or comparisons) that must all hold
+// at once.
 class GeneralPuzzle {
 public:
+    // How an equation's two sides compare: = (or ==), !=, <, <=, >, >=.
+    enum class Relation { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
     struct Equation {
         int left = -1;   // root node of each side
         int right = -1;
+        Relation relation = Relation::Equal;
     };
 
     GeneralPuzzle(std::u32string text, GeneralOptions options, std::u32string letters,

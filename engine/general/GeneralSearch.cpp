@@ -66,6 +66,33 @@ GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSi
 
 // One sum alone runs on the search made for it, which keeps its state in its
 // arguments.
+// A comparison other than =: both sides exact, then compared.
+bool GeneralSearch::Compares(const Exact& equation) {
+    int order = 0;  // the sign of left - right
+    __int128 left128 = 0, right128 = 0;
+    const Exactly l = Evaluate128(plan_.Of(equation.leftProgram), left128);
+    const Exactly r = l == Exactly::Fails ? l : Evaluate128(plan_.Of(equation.rightProgram), right128);
+    if (l == Exactly::Fails || r == Exactly::Fails) return false;
+    if (l == Exactly::Holds && r == Exactly::Holds) {
+        order = (left128 > right128) - (left128 < right128);
+    } else {
+        mpz_ptr left = values_[static_cast<std::size_t>(equation.left)].get();
+        mpz_ptr right = values_[static_cast<std::size_t>(equation.right)].get();
+        if (!Evaluate(plan_.Of(equation.leftProgram)) || !Evaluate(plan_.Of(equation.rightProgram))) return false;
+        const int compared = mpz_cmp(left, right);
+        order = (compared > 0) - (compared < 0);
+    }
+    using Relation = GeneralPuzzle::Relation;
+    switch (equation.relation) {
+    case Relation::NotEqual: return order != 0;
+    case Relation::Less: return order < 0;
+    case Relation::LessEqual: return order <= 0;
+    case Relation::Greater: return order > 0;
+    case Relation::GreaterEqual: return order >= 0;
+    default: return order == 0;
+    }
+}
+
 template <class Integer>
 void GeneralSearch::RunLinear(const GeneralPlan::Linear<Integer>& linear) {
     class Relay : public LinearSearch<Integer>::Sink {
@@ -88,10 +115,15 @@ void GeneralSearch::RunLinear(const GeneralPlan::Linear<Integer>& linear) {
     if (!search.Run(relay)) stopped_ = true;
 }
 
+// After the most solutions asked for, the search goes on to the next one:
+// only a solution beyond them makes the list incomplete.
 void GeneralSearch::Report() {
+    if (limits_.maxSolutions != 0 && found_ >= limits_.maxSolutions) {
+        stopped_ = true;
+        return;
+    }
     ++found_;
     if (*onSolution_ && !(*onSolution_)(std::span<const std::uint8_t>(digit_))) stopped_ = true;
-    if (limits_.maxSolutions != 0 && found_ >= limits_.maxSolutions) stopped_ = true;
 }
 
 void GeneralSearch::Descend(int depth) {
@@ -214,7 +246,7 @@ bool GeneralSearch::Divides(const Plan::Quotient& quotient, int depth) const {
     __int128 known = 1, factors = 1;
     for (const int factor : quotient.leftKnown ? equation.leftFactors : equation.rightFactors) {
         __int128 value = 0;
-        if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(known, value, &known)) return true;
+        if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(known, value, &known)) return true;
     }
     int open = -1, opened = 0;
     for (const int factor : quotient.leftKnown ? equation.rightFactors : equation.leftFactors) {
@@ -224,7 +256,7 @@ bool GeneralSearch::Divides(const Plan::Quotient& quotient, int depth) const {
             continue;
         }
         __int128 value = 0;
-        if (Evaluate128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
+        if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
     }
     if (factors == 0) return known == 0;
     if (known % factors != 0) return false;
@@ -265,12 +297,12 @@ void GeneralSearch::PickByQuotient(int depth) {
     bool fits = true;
     for (const int factor : pick.leftKnown ? equation.leftFactors : equation.rightFactors) {
         __int128 value = 0;
-        fits = fits && Evaluate128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(known, value, &known);
+        fits = fits && Leaf128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(known, value, &known);
     }
     for (const int factor : pick.leftKnown ? equation.rightFactors : equation.leftFactors) {
         if (factor == pick.word) continue;
         __int128 value = 0;
-        fits = fits && Evaluate128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(factors, value, &factors);
+        fits = fits && Leaf128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(factors, value, &factors);
     }
     if (!fits || factors == 0) {  // every digit then: the exact check decides
         TryEvery(depth);
@@ -311,19 +343,33 @@ void GeneralSearch::PickByResidue(int depth) {
         if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
 }
 
-GeneralSearch::Range GeneralSearch::Bound(int node, const FreeDigits& free) const {
-    const GeneralNode& n = expression_.Node(node);
-    switch (n.kind) {
-    case Kind::Word:
-        return WordBound(node, free);
-    case Kind::Constant: {
-        const double value = expression_.ConstantOf(node).approximate;
-        return {value, value, value};
+GeneralSearch::Range GeneralSearch::LeafBound(int node, const FreeDigits& free) const {
+    if (expression_.Node(node).kind == Kind::Word) return WordBound(node, free);
+    const double value = expression_.ConstantOf(node).approximate;
+    return {value, value, value};
+}
+
+GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const FreeDigits& free) {
+    std::vector<Range>& stack = rangeStack_;
+    stack.clear();
+    for (const int node : program) {
+        const GeneralNode& n = expression_.Node(node);
+        if (n.kind == Kind::Word || n.kind == Kind::Constant) {
+            stack.push_back(LeafBound(node, free));
+            continue;
+        }
+        const Range x = n.kind == Kind::Power ? stack.back() : stack.end()[-2];
+        const Range y = stack.back();
+        stack.pop_back();
+        if (n.kind != Kind::Power) stack.pop_back();
+        stack.push_back(Combine(n, x, y));
     }
-    default:
-        break;
-    }
-    const Range x = Bound(n.left, free);
+    assert(stack.size() == 1);
+    return stack.back();
+}
+
+// The range of an operator's value from its operands' (y unused for a power).
+GeneralSearch::Range GeneralSearch::Combine(const GeneralNode& n, const Range& x, const Range& y) {
     if (n.kind == Kind::Power) {
         const unsigned exponent = n.exponent;
         const double a = std::pow(x.low, exponent), c = std::pow(x.high, exponent);
@@ -332,7 +378,6 @@ GeneralSearch::Range GeneralSearch::Bound(int node, const FreeDigits& free) cons
         if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c), magnitude};
         return {std::min(a, c), std::max(a, c), magnitude};
     }
-    const Range y = Bound(n.right, free);
     switch (n.kind) {
     case Kind::Add: return {x.low + y.low, x.high + y.high, x.magnitude + y.magnitude};
     case Kind::Subtract: return {x.low - y.high, x.high - y.low, x.magnitude + y.magnitude};
@@ -342,6 +387,14 @@ GeneralSearch::Range GeneralSearch::Bound(int node, const FreeDigits& free) cons
         const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
         return {*std::min_element(p, p + 4), *std::max_element(p, p + 4), magnitude};
     }
+    case Kind::Remainder: {
+        // Below the divisor in magnitude, of its sign.
+        const double most = std::max(std::abs(y.low), std::abs(y.high));
+        const double slack = RoundingError(y.magnitude);
+        if (y.low > slack) return {0, most, y.magnitude};
+        if (y.high < -slack) return {-most, 0, y.magnitude};
+        return {-most, most, y.magnitude};
+    }
     default: {
         // The divisor's range widened by its rounding: within it, no 0.
         constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -349,8 +402,10 @@ GeneralSearch::Range GeneralSearch::Bound(int node, const FreeDigits& free) cons
         if (y.low <= slack && y.high >= -slack) return {-kInfinity, kInfinity, kInfinity};
         const double nearest = std::min(std::abs(y.low), std::abs(y.high)) - slack;
         const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
-        return {*std::min_element(p, p + 4), *std::max_element(p, p + 4),
-                x.magnitude / nearest * (1 + y.magnitude / nearest)};
+        const double magnitude = x.magnitude / nearest * (1 + y.magnitude / nearest);
+        // A quotient rounded down is at most 1 below the exact one.
+        const double below = n.kind == Kind::FloorDivide ? 1 : 0;
+        return {*std::min_element(p, p + 4) - below, *std::max_element(p, p + 4), magnitude + below};
     }
     }
 }
@@ -363,15 +418,14 @@ GeneralSearch::Range GeneralSearch::WordBound(int node, const FreeDigits& free) 
     return {low, high, high};
 }
 
-GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left, const FreeDigits& free) const {
-    if (!equation.monomial) return Bound(left ? equation.left : equation.right, free);
+GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left, const FreeDigits& free) {
+    if (!equation.monomial) return Bound(plan_.Of(left ? equation.leftProgram : equation.rightProgram), free);
     // Factors are not negative: the product's high bound is its magnitude.
     // A word's bound is taken without the recursive walk of Bound: on the
     // multiplications of the cryptator collections, 5.27 s became 4.57 s.
     double low = 1, high = 1;
     for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
-        const Range range =
-            expression_.Node(factor).kind == Kind::Word ? WordBound(factor, free) : Bound(factor, free);
+        const Range range = LeafBound(factor, free);
         low *= range.low;
         high *= range.high;
     }
@@ -380,7 +434,7 @@ GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left, 
 
 // False only when the two sides' ranges are apart by more than any rounding
 // of the floating-point bounds could explain.
-bool GeneralSearch::MayMeet(const Exact& equation) const {
+bool GeneralSearch::MayMeet(const Exact& equation) {
     // A letter still to come takes one of the digits still free.
     const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
                           static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
@@ -388,138 +442,207 @@ bool GeneralSearch::MayMeet(const Exact& equation) const {
     const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
     // Integers apart by less than 1 are equal.
     const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + 1;
-    return !(left.high + slack < right.low || right.high + slack < left.low);
+    using Relation = GeneralPuzzle::Relation;
+    switch (equation.relation) {
+    case Relation::Less:
+    case Relation::LessEqual: return !(right.high + slack < left.low);
+    case Relation::Greater:
+    case Relation::GreaterEqual: return !(left.high + slack < right.low);
+    default: return !(left.high + slack < right.low || right.high + slack < left.low);
+    }
 }
 
-std::uint64_t GeneralSearch::SideResidue(const Exact& equation, bool left, const Modulus& modulus) const {
-    if (!equation.monomial) return Residue(left ? equation.left : equation.right, modulus);
+std::uint64_t GeneralSearch::SideResidue(const Exact& equation, bool left, const Modulus& modulus) {
+    if (!equation.monomial) return Residue(plan_.Of(left ? equation.leftProgram : equation.rightProgram), modulus);
     std::uint64_t product = modulus.Reduce(1);
     for (const int factor : left ? equation.leftFactors : equation.rightFactors)
-        product = modulus.Reduce(product * Residue(factor, modulus));
+        product = modulus.Reduce(product * LeafResidue(factor, modulus));
     return product;
 }
 
-// A node's value modulo base^j, where its words' lowest j columns all have
-// digits (the plan checks no more columns than that).
-std::uint64_t GeneralSearch::Residue(int node, const Modulus& modulus) const {
-    const GeneralNode& n = expression_.Node(node);
-    switch (n.kind) {
-    case Kind::Word:
-        return modulus.Reduce(lowValue_[static_cast<std::size_t>(node)]);
-    case Kind::Constant:
-        return modulus.Reduce(expression_.ConstantOf(node).low);
-    case Kind::Power: {
-        std::uint64_t square = Residue(n.left, modulus), result = modulus.Reduce(1);
-        for (unsigned exponent = n.exponent; exponent != 0; exponent >>= 1) {
-            if (exponent & 1) result = modulus.Reduce(result * square);
-            square = modulus.Reduce(square * square);
-        }
-        return result;
-    }
-    default:
-        break;
-    }
-    const std::uint64_t a = Residue(n.left, modulus), c = Residue(n.right, modulus);
-    switch (n.kind) {
-    case Kind::Add: return modulus.Reduce(a + c);
-    case Kind::Subtract: return modulus.Reduce(a + modulus.Value() - c);
-    default: return modulus.Reduce(a * c);
-    }
+std::uint64_t GeneralSearch::LeafResidue(int node, const Modulus& modulus) const {
+    if (expression_.Node(node).kind == Kind::Word) return modulus.Reduce(lowValue_[static_cast<std::size_t>(node)]);
+    return modulus.Reduce(expression_.ConstantOf(node).low);
 }
 
-bool GeneralSearch::Evaluate(int node, mpz_ptr out) {
-    const GeneralNode& n = expression_.Node(node);
-    switch (n.kind) {
-    case Kind::Word:
-        mpz_set_ui(out, 0);
-        steps_ += n.digits.size();
-        for (const std::uint8_t letter : n.digits) {
-            mpz_mul_ui(out, out, static_cast<unsigned long>(base_));
-            mpz_add_ui(out, out, digit_[letter]);
+// A value modulo base^j, where its words' lowest j columns all have digits
+// (the plan checks no more columns than that).
+std::uint64_t GeneralSearch::Residue(std::span<const int> program, const Modulus& modulus) {
+    std::vector<std::uint64_t>& stack = residueStack_;
+    stack.clear();
+    for (const int node : program) {
+        const GeneralNode& n = expression_.Node(node);
+        switch (n.kind) {
+        case Kind::Word:
+        case Kind::Constant:
+            stack.push_back(LeafResidue(node, modulus));
+            continue;
+        case Kind::Power: {
+            std::uint64_t square = stack.back(), result = modulus.Reduce(1);
+            for (unsigned exponent = n.exponent; exponent != 0; exponent >>= 1) {
+                if (exponent & 1) result = modulus.Reduce(result * square);
+                square = modulus.Reduce(square * square);
+            }
+            stack.back() = result;
+            continue;
         }
-        return true;
-    case Kind::Constant:
-        steps_ += n.digits.size();
-        mpz_set(out, expression_.ConstantOf(node).exact.get());
-        return true;
-    case Kind::Power: {
-        mpz_ptr a = values_[static_cast<std::size_t>(n.left)].get();
-        if (!Evaluate(n.left, a)) return false;
-        mpz_pow_ui(out, a, n.exponent);
-        steps_ += mpz_size(out);  // a power of a word can have millions of digits
-        return true;
+        default:
+            break;
+        }
+        assert(n.kind == Kind::Add || n.kind == Kind::Subtract || n.kind == Kind::Multiply);
+        const std::uint64_t c = stack.back();
+        stack.pop_back();
+        std::uint64_t& a = stack.back();
+        switch (n.kind) {
+        case Kind::Add: a = modulus.Reduce(a + c); break;
+        case Kind::Subtract: a = modulus.Reduce(a + modulus.Value() - c); break;
+        default: a = modulus.Reduce(a * c); break;
+        }
     }
-    default:
-        break;
-    }
-    mpz_ptr a = values_[static_cast<std::size_t>(n.left)].get();
-    mpz_ptr c = values_[static_cast<std::size_t>(n.right)].get();
-    if (!Evaluate(n.left, a) || !Evaluate(n.right, c)) return false;
-    switch (n.kind) {
-    case Kind::Add: mpz_add(out, a, c); return true;
-    case Kind::Subtract: mpz_sub(out, a, c); return true;
-    case Kind::Multiply: mpz_mul(out, a, c); return true;
-    default:  // Divide
-        if (mpz_sgn(c) == 0 || !mpz_divisible_p(a, c)) return false;
-        mpz_divexact(out, a, c);
-        return true;
-    }
+    assert(stack.size() == 1);
+    return stack.back();
 }
 
-// The exact value in 128 bits, or Overflows when it may not fit.
-GeneralSearch::Exactly GeneralSearch::Evaluate128(int node, __int128& out) const {
+// Each node of the program into its own value, operands first; false when a
+// quotient is not whole or divides by zero.
+bool GeneralSearch::Evaluate(std::span<const int> program) {
+    for (const int node : program) {
+        const GeneralNode& n = expression_.Node(node);
+        mpz_ptr out = values_[static_cast<std::size_t>(node)].get();
+        switch (n.kind) {
+        case Kind::Word:
+            steps_ += n.digits.size();
+            SetFromDigits(out, n.digits.size(), [&](std::size_t i) { return digit_[n.digits[i]]; }, base_, text_);
+            continue;
+        case Kind::Constant:
+            steps_ += n.digits.size();
+            mpz_set(out, expression_.ConstantOf(node).exact.get());
+            continue;
+        case Kind::Power:
+            mpz_pow_ui(out, values_[static_cast<std::size_t>(n.left)].get(), n.exponent);
+            steps_ += mpz_size(out);  // a power of a word can have millions of digits
+            continue;
+        default:
+            break;
+        }
+        mpz_srcptr a = values_[static_cast<std::size_t>(n.left)].get();
+        mpz_srcptr c = values_[static_cast<std::size_t>(n.right)].get();
+        switch (n.kind) {
+        case Kind::Add: mpz_add(out, a, c); break;
+        case Kind::Subtract: mpz_sub(out, a, c); break;
+        case Kind::Multiply: mpz_mul(out, a, c); break;
+        case Kind::FloorDivide:
+            if (mpz_sgn(c) == 0) return false;
+            mpz_fdiv_q(out, a, c);
+            break;
+        case Kind::Remainder:
+            if (mpz_sgn(c) == 0) return false;
+            mpz_fdiv_r(out, a, c);
+            break;
+        default:  // Divide
+            if (mpz_sgn(c) == 0 || !mpz_divisible_p(a, c)) return false;
+            mpz_divexact(out, a, c);
+            break;
+        }
+    }
+    return true;
+}
+
+// A word's or constant's exact value in 128 bits, or Overflows.
+GeneralSearch::Exactly GeneralSearch::Leaf128(int node, __int128& out) const {
     const GeneralNode& n = expression_.Node(node);
-    switch (n.kind) {
-    case Kind::Word:
-        out = 0;
-        for (const std::uint8_t letter : n.digits)
-            if (__builtin_mul_overflow(out, static_cast<__int128>(base_), &out) ||
-                __builtin_add_overflow(out, static_cast<__int128>(digit_[letter]), &out))
-                return Exactly::Overflows;
-        return Exactly::Holds;
-    case Kind::Constant: {
+    if (n.kind == Kind::Constant) {
         const Expression::Constant& constant = expression_.ConstantOf(node);
         out = constant.small;
         return constant.fits ? Exactly::Holds : Exactly::Overflows;
     }
-    case Kind::Power: {
-        __int128 a = 0;
-        const Exactly e = Evaluate128(n.left, a);
-        if (e != Exactly::Holds) return e;
-        out = 1;
-        for (unsigned k = n.exponent; k > 0; --k)
-            if (__builtin_mul_overflow(out, a, &out)) return Exactly::Overflows;
-        return Exactly::Holds;
+    out = 0;
+    for (const std::uint8_t letter : n.digits)
+        if (__builtin_mul_overflow(out, static_cast<__int128>(base_), &out) ||
+            __builtin_add_overflow(out, static_cast<__int128>(digit_[letter]), &out))
+            return Exactly::Overflows;
+    return Exactly::Holds;
+}
+
+// The exact value in 128 bits, or Overflows when it may not fit, operands
+// first: the first operator that fails or overflows decides, as it would
+// walking the expression left to right.
+GeneralSearch::Exactly GeneralSearch::Evaluate128(std::span<const int> program, __int128& out) {
+    std::vector<__int128>& stack = wideStack_;
+    stack.clear();
+    for (const int node : program) {
+        const GeneralNode& n = expression_.Node(node);
+        if (n.kind == Kind::Word || n.kind == Kind::Constant) {
+            __int128 value = 0;
+            if (Leaf128(node, value) != Exactly::Holds) return Exactly::Overflows;
+            stack.push_back(value);
+            continue;
+        }
+        if (n.kind == Kind::Power) {
+            const __int128 a = stack.back();
+            __int128& result = stack.back();
+            result = 1;
+            for (unsigned k = n.exponent; k > 0; --k)
+                if (__builtin_mul_overflow(result, a, &result)) return Exactly::Overflows;
+            continue;
+        }
+        const __int128 c = stack.back();
+        stack.pop_back();
+        const __int128 a = stack.back();
+        __int128& result = stack.back();
+        switch (n.kind) {
+        case Kind::Add:
+            if (__builtin_add_overflow(a, c, &result)) return Exactly::Overflows;
+            break;
+        case Kind::Subtract:
+            if (__builtin_sub_overflow(a, c, &result)) return Exactly::Overflows;
+            break;
+        case Kind::Multiply:
+            if (__builtin_mul_overflow(a, c, &result)) return Exactly::Overflows;
+            break;
+        case Kind::FloorDivide:
+        case Kind::Remainder: {
+            if (c == 0) return Exactly::Fails;
+            if (c == -1) {  // a / -1 may overflow; a % -1 is 0
+                if (n.kind == Kind::Remainder) result = 0;
+                else if (__builtin_sub_overflow(static_cast<__int128>(0), a, &result)) return Exactly::Overflows;
+                break;
+            }
+            __int128 quotient = a / c, remainder = a % c;
+            if (remainder != 0 && (remainder < 0) != (c < 0)) {
+                --quotient;
+                remainder += c;
+            }
+            result = n.kind == Kind::FloorDivide ? quotient : remainder;
+            break;
+        }
+        default:  // Divide
+            if (c == 0 || a % c != 0) return Exactly::Fails;
+            if (c == -1) {
+                if (__builtin_sub_overflow(static_cast<__int128>(0), a, &result)) return Exactly::Overflows;
+                break;
+            }
+            result = a / c;
+            break;
+        }
     }
-    default:
-        break;
-    }
-    __int128 a = 0, c = 0;
-    for (const Exactly e : {Evaluate128(n.left, a), Evaluate128(n.right, c)})
-        if (e != Exactly::Holds) return e;
-    switch (n.kind) {
-    case Kind::Add: return __builtin_add_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
-    case Kind::Subtract: return __builtin_sub_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
-    case Kind::Multiply: return __builtin_mul_overflow(a, c, &out) ? Exactly::Overflows : Exactly::Holds;
-    default:  // Divide
-        if (c == 0 || a % c != 0) return Exactly::Fails;
-        if (c == -1) return __builtin_sub_overflow(static_cast<__int128>(0), a, &out) ? Exactly::Overflows : Exactly::Holds;
-        out = a / c;
-        return Exactly::Holds;
-    }
+    assert(stack.size() == 1);
+    out = stack.back();
+    return Exactly::Holds;
 }
 
 bool GeneralSearch::HoldsExactly(const Exact& equation) {
+    if (equation.relation != GeneralPuzzle::Relation::Equal) return Compares(equation);
     __int128 left128 = 0, right128 = 0;
-    const Exactly l = Evaluate128(equation.left, left128);
-    const Exactly r = l == Exactly::Holds ? Evaluate128(equation.right, right128) : l;
+    const Exactly l = Evaluate128(plan_.Of(equation.leftProgram), left128);
+    const Exactly r = l == Exactly::Holds ? Evaluate128(plan_.Of(equation.rightProgram), right128) : l;
     if (l == Exactly::Fails || r == Exactly::Fails) return false;
     if (l == Exactly::Holds && r == Exactly::Holds) {
         if (left128 != right128) return false;
         bool fits = true;
-        for (const int divisor : equation.nonZero) {
+        for (const Plan::Program divisor : equation.nonZeroPrograms) {
             __int128 value = 0;
-            const Exactly d = Evaluate128(divisor, value);
+            const Exactly d = Evaluate128(plan_.Of(divisor), value);
             if (d == Exactly::Fails || (d == Exactly::Holds && value == 0)) return false;
             fits = fits && d == Exactly::Holds;
         }
@@ -527,10 +650,12 @@ bool GeneralSearch::HoldsExactly(const Exact& equation) {
     }
     mpz_ptr left = values_[static_cast<std::size_t>(equation.left)].get();
     mpz_ptr right = values_[static_cast<std::size_t>(equation.right)].get();
-    if (!Evaluate(equation.left, left) || !Evaluate(equation.right, right) || mpz_cmp(left, right) != 0) return false;
-    for (const int divisor : equation.nonZero) {
-        mpz_ptr value = values_[static_cast<std::size_t>(divisor)].get();
-        if (!Evaluate(divisor, value) || mpz_sgn(value) == 0) return false;
+    if (!Evaluate(plan_.Of(equation.leftProgram)) || !Evaluate(plan_.Of(equation.rightProgram)) ||
+        mpz_cmp(left, right) != 0)
+        return false;
+    for (std::size_t i = 0; i < equation.nonZero.size(); ++i) {
+        mpz_srcptr value = values_[static_cast<std::size_t>(equation.nonZero[i])].get();
+        if (!Evaluate(plan_.Of(equation.nonZeroPrograms[i])) || mpz_sgn(value) == 0) return false;
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "BigInteger.h"
@@ -48,15 +50,20 @@ private:
     void TryEvery(int depth);
     bool Divides(const Plan::Quotient& quotient, int depth) const;
     bool Spells(int word, __int128 value) const;
-    Range Bound(int node, const FreeDigits& free) const;
+    Range LeafBound(int node, const FreeDigits& free) const;
+    Range Bound(std::span<const int> program, const FreeDigits& free);
+    static Range Combine(const GeneralNode& n, const Range& x, const Range& y);
     Range WordBound(int node, const FreeDigits& free) const;
-    Range SideBound(const Exact& equation, bool left, const FreeDigits& free) const;
-    bool MayMeet(const Exact& equation) const;
-    std::uint64_t Residue(int node, const Modulus& modulus) const;
-    std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus) const;
-    bool Evaluate(int node, mpz_ptr out);
-    Exactly Evaluate128(int node, __int128& out) const;
+    Range SideBound(const Exact& equation, bool left, const FreeDigits& free);
+    bool MayMeet(const Exact& equation);
+    std::uint64_t LeafResidue(int node, const Modulus& modulus) const;
+    std::uint64_t Residue(std::span<const int> program, const Modulus& modulus);
+    std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus);
+    bool Evaluate(std::span<const int> program);
+    Exactly Leaf128(int node, __int128& out) const;
+    Exactly Evaluate128(std::span<const int> program, __int128& out);
     bool HoldsExactly(const Exact& equation);
+    bool Compares(const Exact& equation);
     void AddLowDigits(const Depth& depth);
     void RemoveLowDigits(const Depth& depth);
     void Report();
@@ -77,6 +84,11 @@ private:
     std::vector<Plan::WordRange> wordRange_;      // by node
     std::vector<Plan::WordRange> savedRanges_;    // to restore on the way back
     std::vector<BigInteger> values_;              // by node, for exact evaluation
+    std::string text_;                            // a long word's digits, to read in one go
+    // The stacks of the evaluations, kept to spare their allocations.
+    std::vector<Range> rangeStack_;
+    std::vector<std::uint64_t> residueStack_;
+    std::vector<__int128> wideStack_;
 
     // The run.
     std::uint64_t steps_ = 0;

@@ -16,9 +16,11 @@ public:
         std::uint64_t maxSolutions = 0;  // 0: all of them
     };
 
+    // With exactly maxSolutions solutions, the search is complete: it looks
+    // on for one more before it says it stopped.
     struct Outcome {
         std::uint64_t count = 0;  // solutions reported
-        bool complete = true;     // false: stopped by maxSolutions, a sink or the progress
+        bool complete = true;     // false: more than maxSolutions, or stopped by a sink or the progress
     };
 
     // One digit per letter, in GeneralPuzzle::Letters() order. Returning

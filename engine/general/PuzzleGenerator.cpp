@@ -44,30 +44,34 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
     const __int128 base = options.base;
     for (const std::u32string& text : words) {
         Word word;
-        std::vector<std::pair<int, __int128>>& letters = word.letters;
+        std::vector<std::pair<int, std::int64_t>>& letters = word.letters;
         std::vector<__int128> powers(text.size());
         __int128 power = 1;
         for (std::size_t at = text.size(); at-- > 0;) {
             powers[at] = power;
             power = Times(power, base);
         }
+        word.wide = power >= kMostNarrow;
         // Letters in order of their first place in the word, for the order of a puzzle's letters.
         for (std::size_t at = 0; at < text.size(); ++at) {
             const auto [entry, added] = number.emplace(text[at], static_cast<int>(alphabet_.size()));
             if (added) alphabet_ += text[at];
             const auto known = std::find_if(letters.begin(), letters.end(),
                                             [&](const auto& letter) { return letter.first == entry->second; });
+            const std::int64_t weight = word.wide ? 0 : static_cast<std::int64_t>(powers[at]);
             if (known == letters.end()) {
-                letters.emplace_back(entry->second, powers[at]);
+                letters.emplace_back(entry->second, weight);
             } else {
-                known->second = Saturated(known->second + powers[at]);
+                known->second += weight;
             }
         }
-        const bool mayBeZero = options.leadingZeros || text.size() < 2;
+        letters.shrink_to_fit();
+        // As in the general mode, a one-letter word is a word too: never 0
+        // unless leading zeros are allowed.
+        const bool mayBeZero = options.leadingZeros;
         if (!mayBeZero) word.leading = number.at(text.front());
         word.high = power >= kCap ? kCap : power - 1;
         word.low = mayBeZero ? 0 : Saturated(power / base);
-        word.wide = power >= kMostNarrow;
         words_.push_back(std::move(word));
     }
     lowestFrom_.assign(words_.size() + 1, kCap);
@@ -77,6 +81,7 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
         highestFrom_[i] = std::max(highestFrom_[i + 1], words_[i].high);
     }
     highest_ = highestFrom_[0];
+    for (std::size_t i = 0; i < options.values.size() && i < words.size(); ++i) named_.emplace(options.values[i], i);
 }
 
 int PuzzleGenerator::MostTerms() const {
@@ -114,7 +119,7 @@ bool PuzzleGenerator::Worker::Add(std::size_t index, int sign) {
     }
     if (word.leading >= 0) ++leading_[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(word.leading)])];
     marks_.push_back(static_cast<int>(letterOf_.size()) - fresh);
-    inCombination_[index] = 1;
+    ++inCombination_[index];
     return true;
 }
 
@@ -130,7 +135,7 @@ void PuzzleGenerator::Worker::Remove(std::size_t index, int sign) {
     letterOf_.resize(keep);
     weight_.resize(keep);
     leading_.resize(keep);
-    inCombination_[index] = 0;
+    --inCombination_[index];
 }
 
 bool PuzzleGenerator::Worker::AnyFits(int terms, std::size_t first) {
@@ -163,6 +168,7 @@ PuzzleGenerator::Counts PuzzleGenerator::Worker::Run(int terms, std::size_t firs
         chosen_.assign(1, first);
         low_ = word.low;
         high_ = word.high;
+        value_ = options.values.empty() ? 0 : options.values[first];
         Choose(1);
         chosen_.clear();
         Remove(first, 1);
@@ -185,7 +191,9 @@ void PuzzleGenerator::Worker::Choose(int chosen) {
     const bool bounded = !probing_ && !options.rightFree;
     const std::size_t count = generator_.words_.size();
     const auto remaining = static_cast<std::size_t>(wanted_ - chosen);
-    for (std::size_t i = chosen_.back() + 1; i + remaining <= count; ++i) {
+    // Doubly-true sums may repeat a word (TEN + TEN + FORTY = SIXTY).
+    const bool repeat = !options.values.empty();
+    for (std::size_t i = chosen_.back() + (repeat ? 0 : 1); i + (repeat ? 1 : remaining) <= count; ++i) {
         if (counts_.stopped || found_) return;
         if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
             counts_.stopped = true;
@@ -203,14 +211,16 @@ void PuzzleGenerator::Worker::Choose(int chosen) {
             if (least > generator_.highest_) continue;
         }
         if (!Add(i, 1)) continue;
-        const __int128 savedLow = low_, savedHigh = high_;
+        const __int128 savedLow = low_, savedHigh = high_, savedValue = value_;
         low_ = low;
         high_ = high;
+        if (repeat) value_ = sum ? value_ + options.values[i] : Times(value_, options.values[i]);
         chosen_.push_back(i);
         Choose(chosen + 1);
         chosen_.pop_back();
         low_ = savedLow;
         high_ = savedHigh;
+        value_ = savedValue;
         Remove(i, 1);
     }
 }
@@ -227,8 +237,15 @@ void PuzzleGenerator::Worker::Close() {
 }
 
 void PuzzleGenerator::Worker::CloseAdd() {
-    const std::size_t count = generator_.words_.size();
-    for (std::size_t right = 0; right < count && !counts_.stopped; ++right) {
+    std::size_t right = 0, end = generator_.words_.size();
+    if (!generator_.options_.values.empty()) {
+        // Doubly-true: the one word that names the left side's number, if any.
+        const auto named = generator_.named_.find(static_cast<std::int64_t>(value_));
+        if (value_ >= kCap || named == generator_.named_.end()) return;
+        right = named->second;
+        end = right + 1;
+    }
+    for (; right < end && !counts_.stopped; ++right) {
         if (inCombination_[right]) continue;
         const Word& word = generator_.words_[right];
         if (word.low > high_ || word.high < low_) continue;
@@ -243,8 +260,15 @@ void PuzzleGenerator::Worker::CloseAdd() {
 }
 
 void PuzzleGenerator::Worker::CloseMultiply() {
-    const std::size_t count = generator_.words_.size();
-    for (std::size_t right = 0; right < count && !counts_.stopped; ++right) {
+    std::size_t right = 0, end = generator_.words_.size();
+    if (!generator_.options_.values.empty()) {
+        // Doubly-true: the one word that names the left side's number, if any.
+        const auto named = generator_.named_.find(static_cast<std::int64_t>(value_));
+        if (value_ >= kCap || named == generator_.named_.end()) return;
+        right = named->second;
+        end = right + 1;
+    }
+    for (; right < end && !counts_.stopped; ++right) {
         if (inCombination_[right]) continue;
         const Word& word = generator_.words_[right];
         if (word.low > high_ || word.high < low_) continue;

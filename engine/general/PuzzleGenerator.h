@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "FoldedSumCounter.h"
@@ -19,6 +20,10 @@ struct GeneratorOptions {
     bool leadingZeros = false;
     std::uint64_t solutions = 1;  // keep the puzzles with exactly this many
     bool everyDigit = false;      // keep only puzzles with exactly `base` letters
+    // Doubly-true puzzles: the number each word names, in the order of the
+    // words. The left side may then repeat a word, and the right side is the
+    // word naming the left side's sum or product. Empty: any words.
+    std::vector<std::int64_t> values;
 };
 
 // A kept puzzle.
@@ -46,6 +51,7 @@ struct GeneratedPuzzle {
 // one thread's state; the generator itself is only read.
 class PuzzleGenerator {
 public:
+    // `words` must outlive the generator: it is read, not copied.
     PuzzleGenerator(const std::vector<std::u32string>& words, const GeneratorOptions& options);
 
     std::size_t Words() const { return words_.size(); }
@@ -110,8 +116,9 @@ public:
         std::vector<int> leading_;         // by slot: how many added words it starts
         std::vector<int> marks_;           // the slot count before each word added
         std::vector<std::size_t> chosen_;  // the combination so far
-        std::vector<char> inCombination_;  // by word
+        std::vector<int> inCombination_;   // by word: how many times it is in the combination
         __int128 low_ = 0, high_ = 0;      // the chosen words' sum (or product) range
+        __int128 value_ = 0;               // doubly-true: the sum or product of their numbers
         std::vector<std::int64_t> narrow_;
         std::vector<std::uint8_t> lowest_;
         std::vector<std::uint8_t> digits_;
@@ -121,17 +128,19 @@ public:
 
 private:
     struct Word {
-        std::vector<std::pair<int, __int128>> letters;  // each distinct letter with its folded weight
+        // Each distinct letter with its folded weight (0 in a wide word).
+        std::vector<std::pair<int, std::int64_t>> letters;
         int leading = -1;                               // the first letter, if it may not be 0
         __int128 low = 0, high = 0;                     // the values it can take
         bool wide = false;                              // too long for the fast counter
     };
 
-    std::vector<std::u32string> text_;
+    const std::vector<std::u32string>& text_;
     std::vector<Word> words_;
     std::u32string alphabet_;  // the letters of the list, by number
     GeneratorOptions options_;
     // Over the words from each index on: the smallest low and largest high.
     std::vector<__int128> lowestFrom_, highestFrom_;
     __int128 highest_ = 0;  // the largest high of all
+    std::unordered_map<std::int64_t, std::size_t> named_;  // doubly-true: the word naming each number
 };

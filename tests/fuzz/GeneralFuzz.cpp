@@ -97,7 +97,9 @@ double LargestBits(const GeneralPuzzle& puzzle) {
             case Kind::Add:
             case Kind::Subtract: bits[i] = std::max(a, b) + 1; break;
             case Kind::Multiply: bits[i] = a + b; break;
-            case Kind::Divide: bits[i] = a; break;
+            case Kind::Divide:
+            case Kind::FloorDivide: bits[i] = a; break;
+            case Kind::Remainder: bits[i] = b; break;
             default:
                 bits[i] = a * std::max(1.0, Number(nodes[static_cast<std::size_t>(n.right)].digits, puzzle.Base()).get_d());
                 break;
@@ -139,6 +141,14 @@ public:
                 known_[i] = b != 0 && mpz_divisible_p(a.get_mpz_t(), b.get_mpz_t());
                 if (known_[i]) mpz_divexact(out.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
                 break;
+            case Kind::FloorDivide:
+                known_[i] = b != 0;
+                if (known_[i]) mpz_fdiv_q(out.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+                break;
+            case Kind::Remainder:
+                known_[i] = b != 0;
+                if (known_[i]) mpz_fdiv_r(out.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+                break;
             default:
                 Check(b.fits_ulong_p(), "an exponent beyond any size");
                 mpz_pow_ui(out.get_mpz_t(), a.get_mpz_t(), b.get_ui());
@@ -147,9 +157,20 @@ public:
         }
     }
 
-    bool Equal(int left, int right) const {
-        const auto l = static_cast<std::size_t>(left), r = static_cast<std::size_t>(right);
-        return known_[l] && known_[r] && values_[l] == values_[r];
+    bool Compare(const GeneralPuzzle::Equation& equation) const {
+        using Relation = GeneralPuzzle::Relation;
+        const auto l = static_cast<std::size_t>(equation.left), r = static_cast<std::size_t>(equation.right);
+        if (!known_[l] || !known_[r]) return false;
+        const int order = cmp(values_[l], values_[r]);
+        switch (equation.relation) {
+        case Relation::Equal: return order == 0;
+        case Relation::NotEqual: return order != 0;
+        case Relation::Less: return order < 0;
+        case Relation::LessEqual: return order <= 0;
+        case Relation::Greater: return order > 0;
+        case Relation::GreaterEqual: return order >= 0;
+        }
+        return false;
     }
 
 private:
@@ -186,7 +207,7 @@ bool Holds(const GeneralPuzzle& puzzle, const std::vector<std::uint8_t>& leading
             if (digit[letter] == 0) return false;
     evaluator.Evaluate(digit);
     for (const GeneralPuzzle::Equation& equation : puzzle.Equations())
-        if (!evaluator.Equal(equation.left, equation.right)) return false;
+        if (!evaluator.Compare(equation)) return false;
     return true;
 }
 
