@@ -45,8 +45,9 @@ struct Folded {
 
 class Planner {
 public:
-    explicit Planner(const GeneralPuzzle& puzzle)
+    Planner(const GeneralPuzzle& puzzle, Plan::Order order)
         : puzzle_(puzzle),
+          orderAsked_(order),
           powers_(ColumnPowers(puzzle.Base())),
           plan_(Expression(puzzle.Nodes(), puzzle.Base(), powers_.back())) {
         plan_.base = puzzle.Base();
@@ -147,8 +148,11 @@ private:
             };
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
         } else if (folded_.size() == 1 &&
-                   std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= tunables::kWideTensColumn) {
+                   (orderAsked_ == Plan::Order::Chosen
+                        ? std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= tunables::kWideTensColumn
+                        : orderAsked_ == Plan::Order::FromWordStarts)) {
             boundingLetters_ = kNoColumn;
+            plan_.fromWordStarts = true;
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
                 const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
                 if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
@@ -163,6 +167,7 @@ private:
                 return occurrences[ua] > occurrences[ub];
             });
         }
+        plan_.ordersComparable = folded_.size() == 1 && !folded_.front().linear && !folded_.front().wide;
         depthOf_.resize(count);
         plan_.depths.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
@@ -545,6 +550,7 @@ private:
     }
 
     const GeneralPuzzle& puzzle_;
+    const Plan::Order orderAsked_;
     std::vector<std::uint64_t> powers_;  // base^j, as the moduli
     Plan plan_;
     std::vector<int> lowestColumn_;  // by letter
@@ -560,4 +566,4 @@ private:
 
 }  // namespace
 
-GeneralPlan MakePlan(const GeneralPuzzle& puzzle) { return Planner(puzzle).Make(); }
+GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order) { return Planner(puzzle, order).Make(); }

@@ -140,9 +140,16 @@ struct GeneralPlan {
 
     explicit GeneralPlan(Expression tree) : expression(std::move(tree)) {}
 
+    // The orders a lone equation that is not a sum can take its letters in:
+    // the one chosen by its tens column, from the units column up, or from the
+    // start of the words with the ranges compared at every letter.
+    enum class Order { Chosen, FromUnits, FromWordStarts };
+
     int base = 10;
     int letters = 0;
     Strategy strategy = Strategy::General;
+    bool fromWordStarts = false;  // the order taken
+    bool ordersComparable = false;  // a lone equation that is not a sum: either order finds the same
     Expression expression;  // the puzzle's nodes and those made from quotients
     std::vector<std::uint8_t> letterLowest;  // by letter: 1 for a letter that begins a word
     std::vector<Depth> depths;
@@ -166,4 +173,4 @@ struct GeneralPlan {
 
 // Plans a puzzle's search in named steps: fold the equations, choose the
 // order, choose the arithmetic, plan the depths.
-GeneralPlan MakePlan(const GeneralPuzzle& puzzle);
+GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order = GeneralPlan::Order::Chosen);

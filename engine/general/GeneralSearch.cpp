@@ -14,6 +14,21 @@ namespace {
 using Kind = GeneralNode::Kind;
 namespace tunables = general_tunables;
 
+// Whether the divisor (not 0) divides the value, and the quotient: in 64 bits
+// when both fit, as products of short words do, sparing the 128-bit division's
+// library call.
+bool DividesExactly(__int128 value, __int128 divisor, __int128& quotient) {
+    constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
+    if (value >= 0 && value <= kMost && divisor > 0 && divisor <= kMost) {
+        const auto a = static_cast<std::uint64_t>(value), b = static_cast<std::uint64_t>(divisor);
+        quotient = static_cast<__int128>(a / b);
+        return a % b == 0;
+    }
+    if (value % divisor != 0) return false;
+    quotient = value / divisor;
+    return true;
+}
+
 // How far a range's bounds may be off, for values met of at most this magnitude.
 double RoundingError(double magnitude) { return magnitude * tunables::kRelativeError; }
 
@@ -62,6 +77,44 @@ GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSi
         break;
     }
     return {found_, !stopped_};
+}
+
+double GeneralSearch::Estimate(int probes) {
+    assert(plan_.strategy == Plan::Strategy::General && probes > 0);
+    random_ = 0x9E3779B97F4A7C15u;
+    estimate_ = 0;
+    stopped_ = false;
+    const ProgressSink none;
+    onProgress_ = &none;
+    for (int probe = 0; probe < probes; ++probe) {
+        for (std::size_t i = 0; i < plan_.linear.size(); ++i) sums_[i] = plan_.linear[i].constant;
+        freeDigits_ = (std::uint64_t{1} << base_) - 1;
+        assigned_ = 0;
+        weight_ = 1;
+        Probe(0);
+        assert(savedRanges_.empty() && assigned_ == 0);
+    }
+    walk_ = Walk::Search;
+    return estimate_ / probes;
+}
+
+// One step of an estimate's walk: the digits tried at this depth count with
+// the weight of the nodes like this one, and a random one that passed is followed.
+void GeneralSearch::Probe(int depth) {
+    if (depth == letters_) return;
+    walk_ = Walk::Count;
+    passed_.clear();
+    tried_ = 0;
+    Branch(depth);
+    estimate_ += weight_ * tried_;
+    if (passed_.empty()) return;
+    weight_ *= static_cast<double>(passed_.size());
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 7;
+    random_ ^= random_ << 17;
+    const int digit = passed_[random_ % passed_.size()];
+    walk_ = Walk::Follow;
+    Try(depth, digit);
 }
 
 // One sum alone runs on the search made for it, which keeps its state in its
@@ -144,6 +197,11 @@ void GeneralSearch::Descend(int depth) {
             return;
         }
     }
+    Branch(depth);
+}
+
+// The digits the plan tries at a depth, each by Try.
+void GeneralSearch::Branch(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     if (at.chooser >= 0) {
         const NarrowSearch::Step& step =
@@ -199,7 +257,13 @@ void GeneralSearch::Try(int depth, int digit) {
     }
     for (const int index : at.activeLinear)
         sums_[static_cast<std::size_t>(index)] += plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
-    if (Check(depth)) Descend(depth + 1);
+    if (walk_ == Walk::Count) {
+        tried_ += 1;
+        if (Check(depth)) passed_.push_back(digit);
+    } else if (Check(depth)) {
+        if (walk_ == Walk::Follow) Probe(depth + 1);
+        else Descend(depth + 1);
+    }
     for (const int index : at.activeLinear)
         sums_[static_cast<std::size_t>(index)] -= plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
     freeDigits_ |= std::uint64_t{1} << digit;
@@ -259,8 +323,9 @@ bool GeneralSearch::Divides(const Plan::Quotient& quotient, int depth) const {
         if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
     }
     if (factors == 0) return known == 0;
-    if (known % factors != 0) return false;
-    return opened != 1 || Spells(open, known / factors);
+    __int128 share = 0;
+    if (!DividesExactly(known, factors, share)) return false;
+    return opened != 1 || Spells(open, share);
 }
 
 // Whether a word with some letters still open can have the value: its known
@@ -308,8 +373,8 @@ void GeneralSearch::PickByQuotient(int depth) {
         TryEvery(depth);
         return;
     }
-    if (known % factors != 0) return;
-    __int128 quotient = known / factors;
+    __int128 quotient = 0;
+    if (!DividesExactly(known, factors, quotient)) return;
     for (int i = 0; i < pick.place; ++i) quotient /= base_;
     const auto digit = static_cast<int>(quotient % base_);
     if (digit >= at.lowest && (freeDigits_ >> digit & 1)) Try(depth, digit);

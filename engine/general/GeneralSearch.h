@@ -23,6 +23,12 @@ public:
 
     Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress);
 
+    // An estimate of the digits a run of the general search would try, from
+    // `probes` random walks from the root to a leaf or a dead end (Knuth's
+    // estimator: at each depth the passing digits are counted and one of them
+    // followed). The same for the same plan.
+    double Estimate(int probes);
+
 private:
     using Plan = GeneralPlan;
     using Depth = GeneralPlan::Depth;
@@ -48,6 +54,8 @@ private:
     enum class Exactly { Holds, Fails, Overflows };
 
     void Descend(int depth);
+    void Branch(int depth);
+    void Probe(int depth);
     void Try(int depth, int digit);
     bool Check(int depth);
     void PickByQuotient(int depth);
@@ -101,6 +109,16 @@ private:
     std::vector<Range> rangeStack_;
     std::vector<std::uint64_t> residueStack_;
     std::vector<__int128> wideStack_;
+
+    // An estimate's walk: the digits that passed at the depth being counted,
+    // the digits tried there, and the walk's weight so far.
+    enum class Walk { Search, Count, Follow };
+    Walk walk_ = Walk::Search;
+    std::vector<int> passed_;
+    double tried_ = 0;
+    double weight_ = 0;
+    double estimate_ = 0;
+    std::uint64_t random_ = 0;
 
     // The run.
     std::uint64_t steps_ = 0;
