@@ -763,6 +763,37 @@ TEST(GeneralDeepTest, LongChainsFitASmallStack) {
     }
 }
 
+// A sum past 64 bits whose lowest columns admit no digits is refused at once,
+// though its heaviest-first search would give those columns their digits last.
+TEST(GeneralExactTest, LowColumnsRefuteAWideSum) {
+    for (const char* text : {"eWDQsLVrVrrr - qeTGfMVrVrrr = xQnMGeVrVrrr", "AYZYZYVrVrrr - BYZYZYVrVrrr = CYZYZYVrVrrr"}) {
+        const Solved solved = Solve(Parse(text, {36, false}));
+        EXPECT_EQ(solved.outcome.count, 0u) << text;
+        EXPECT_TRUE(solved.outcome.complete) << text;
+    }
+}
+
+// Words of 500 digits, whose ranges pass what a double holds, still prune and
+// lose nothing: X - Y = D with X and Y apart in their units only, and a long
+// word beside a short one, counted by hand.
+TEST(GeneralExactTest, LogScaledRangesOfLongWords) {
+    const std::string a(500, 'A');
+    std::size_t differences = 0, products = 0;
+    for (int d1 = 1; d1 < 10; ++d1)            // A
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c)
+                for (int d = 1; d < 10; ++d) {  // D
+                    if (d1 == b || d1 == c || d1 == d || b == c || b == d || c == d) continue;
+                    differences += b - c == d;
+                    for (int e = 1; e < 10; ++e)
+                        if (e != d1 && e != b && e != c && e != d && (b - c) * e == d && d != e) ++products;
+                }
+    EXPECT_EQ(Solve(Parse(a + "B - " + a + "C = D")).outcome.count, differences);
+    EXPECT_EQ(Solve(Parse("(" + a + "B - " + a + "C) * E = D")).outcome.count, products);
+    EXPECT_EQ(Solve(Parse(a + "B + C = DE")).outcome.count, 0u);
+    EXPECT_EQ(Solve(Parse(a + " * B = " + a + "C")).outcome.count, 0u);
+}
+
 // Division by zero is never a solution and never a crash.
 TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
     GeneralOptions zeros;

@@ -64,6 +64,8 @@ struct GeneralPlan {
         GeneralPuzzle::Relation relation = GeneralPuzzle::Relation::Equal;
         std::vector<int> nonZero;  // divisors moved across the '='
         bool modular = true;       // false when a quotient is left inside
+        // Some value may pass 2^400: its ranges are log-scaled (slower).
+        bool scaledRanges = false;
         int complete = -1;         // depth at which its last letter gets its digit
         // Both sides products of words and constants: their factors, read
         // without walking the expression.
@@ -96,11 +98,13 @@ struct GeneralPlan {
     // A word's range so far: the value of its letters with digits, the sum of
     // the places still open, and whether its first letter, which cannot be
     // 0, is among them.
+    // For a word past kScaledBits the three are scaled by 2^-scale.
     struct WordRange {
         double known = 0;
         double open = 0;
         double leadingPlace = 0;
         bool leadingOpen = false;
+        std::int64_t scale = 0;
     };
     struct Occurrence {
         int node;

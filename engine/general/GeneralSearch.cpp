@@ -503,6 +503,7 @@ inline GeneralSearch::Range GeneralSearch::WordBound(int node, const FreeDigits&
 // False only when the two sides' ranges are apart by more than any rounding
 // of the floating-point bounds could explain.
 bool GeneralSearch::MayMeet(const Exact& equation) {
+    if (equation.scaledRanges) return ScaledMayMeet(equation);
     // A letter still to come takes one of the digits still free.
     const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
                           static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
@@ -510,6 +511,157 @@ bool GeneralSearch::MayMeet(const Exact& equation) {
     const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
     // Integers apart by less than 1 are equal.
     const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + 1;
+    using Relation = GeneralPuzzle::Relation;
+    switch (equation.relation) {
+    case Relation::Less:
+    case Relation::LessEqual: return !(right.high + slack < left.low);
+    case Relation::Greater:
+    case Relation::GreaterEqual: return !(left.high + slack < right.low);
+    default: return !(left.high + slack < right.low || right.high + slack < left.low);
+    }
+}
+
+// The same bounds for values past 2^400, log-scaled so that they stay finite.
+
+GeneralSearch::Range GeneralSearch::ScaledLeafBound(int node, const FreeDigits& free) const {
+    if (expression_.Node(node).kind == Kind::Word) return ScaledWordBound(node, free);
+    const Expression::Constant& constant = expression_.ConstantOf(node);
+    return {constant.approximate, constant.approximate, constant.approximate, constant.scale};
+}
+
+// The range in multiples of 2^scale, at least its own: what falls below a
+// double's reach there is far below the slack of the larger values it meets.
+GeneralSearch::Range GeneralSearch::Rescaled(const Range& range, std::int64_t scale) {
+    if (range.scale == scale) return range;
+    const auto shift = static_cast<int>(std::max<std::int64_t>(range.scale - scale, -4000));
+    return {std::ldexp(range.low, shift), std::ldexp(range.high, shift), std::ldexp(range.magnitude, shift), scale};
+}
+
+// A range whose magnitude passes 2^400 rescaled near 2^kScaleHeadroom, so that
+// a product of two stays finite; smaller ones as they are, bit for bit.
+GeneralSearch::Range GeneralSearch::Normalized(const Range& range) {
+    if (!(range.magnitude > 0x1p400) || std::isinf(range.magnitude)) return range;
+    int exponent = 0;
+    std::frexp(range.magnitude, &exponent);
+    return Rescaled(range, range.scale + exponent - kScaleHeadroom);
+}
+
+GeneralSearch::Range GeneralSearch::ScaledBound(std::span<const int> program, const FreeDigits& free) {
+    std::vector<Range>& stack = rangeStack_;
+    stack.clear();
+    for (const int node : program) {
+        const GeneralNode& n = expression_.Node(node);
+        if (n.kind == Kind::Word || n.kind == Kind::Constant) {
+            stack.push_back(ScaledLeafBound(node, free));
+            continue;
+        }
+        const Range x = n.kind == Kind::Power ? stack.back() : stack.end()[-2];
+        const Range y = stack.back();
+        stack.pop_back();
+        if (n.kind != Kind::Power) stack.pop_back();
+        stack.push_back(ScaledCombine(n, x, y));
+    }
+    assert(stack.size() == 1);
+    return stack.back();
+}
+
+// The range of an operator's value from its operands' (y unused for a power).
+GeneralSearch::Range GeneralSearch::ScaledCombine(const GeneralNode& n, const Range& xIn, const Range& yIn) {
+    if (n.kind == Kind::Power) {
+        const unsigned exponent = n.exponent;
+        Range x = xIn;
+        std::int64_t scale = 0;
+        if (x.scale != 0 || (x.magnitude > 1 && exponent * std::log2(x.magnitude) > kScaledBits)) {
+            // Brought to a magnitude below 1, so that its power stays finite.
+            int binary = 0;
+            std::frexp(x.magnitude, &binary);
+            x = Rescaled(x, x.scale + binary);
+            scale = x.scale * static_cast<std::int64_t>(exponent);
+        }
+        const double a = std::pow(x.low, exponent), c = std::pow(x.high, exponent);
+        const double magnitude = std::pow(x.magnitude, exponent);
+        if (exponent % 2 == 1) return Normalized({a, c, magnitude, scale});
+        if (x.low <= 0 && x.high >= 0) return Normalized({0, std::max(a, c), magnitude, scale});
+        return Normalized({std::min(a, c), std::max(a, c), magnitude, scale});
+    }
+    if (n.kind == Kind::Add || n.kind == Kind::Subtract) {
+        const std::int64_t scale = std::max(xIn.scale, yIn.scale);
+        const Range x = Rescaled(xIn, scale), y = Rescaled(yIn, scale);
+        if (n.kind == Kind::Add) return Normalized({x.low + y.low, x.high + y.high, x.magnitude + y.magnitude, scale});
+        return Normalized({x.low - y.high, x.high - y.low, x.magnitude + y.magnitude, scale});
+    }
+    const Range x = Normalized(xIn), y = Normalized(yIn);
+    switch (n.kind) {
+    case Kind::Multiply: {
+        const double magnitude = x.magnitude * y.magnitude;
+        const std::int64_t scale = x.scale + y.scale;
+        if (x.low >= 0 && y.low >= 0) return Normalized({x.low * y.low, x.high * y.high, magnitude, scale});
+        const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
+        return Normalized({*std::min_element(p, p + 4), *std::max_element(p, p + 4), magnitude, scale});
+    }
+    case Kind::Remainder: {
+        // Below the divisor in magnitude, of its sign.
+        const double most = std::max(std::abs(y.low), std::abs(y.high));
+        const double slack = RoundingError(y.magnitude);
+        if (y.low > slack) return {0, most, y.magnitude, y.scale};
+        if (y.high < -slack) return {-most, 0, y.magnitude, y.scale};
+        return {-most, most, y.magnitude, y.scale};
+    }
+    default: {
+        // The divisor's range widened by its rounding: within it, no 0.
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        const double slack = RoundingError(y.magnitude);
+        if (y.low <= slack && y.high >= -slack) return {-kInfinity, kInfinity, kInfinity};
+        const double nearest = std::min(std::abs(y.low), std::abs(y.high)) - slack;
+        const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
+        const double magnitude = x.magnitude / nearest * (1 + y.magnitude / nearest);
+        const std::int64_t scale = x.scale - y.scale;
+        // A quotient rounded down is at most 1 below the exact one.
+        const double below =
+            n.kind == Kind::FloorDivide ? std::ldexp(1.0, static_cast<int>(std::clamp<std::int64_t>(-scale, -4000, 4000))) : 0;
+        return Normalized({*std::min_element(p, p + 4) - below, *std::max_element(p, p + 4), magnitude + below, scale});
+    }
+    }
+}
+
+GeneralSearch::Range GeneralSearch::ScaledWordBound(int node, const FreeDigits& free) const {
+    const Plan::WordRange& range = wordRange_[static_cast<std::size_t>(node)];
+    const double low = range.known + free.smallest * range.open +
+                       (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
+    const double high = range.known + free.largest * range.open;
+    return {low, high, high, range.scale};
+}
+
+GeneralSearch::Range GeneralSearch::ScaledSideBound(const Exact& equation, bool left, const FreeDigits& free) {
+    if (!equation.monomial) return ScaledBound(plan_.Of(left ? equation.leftProgram : equation.rightProgram), free);
+    // Factors are not negative: the product's high bound is its magnitude.
+    // A word's bound is taken without the recursive walk of Bound: on the
+    // multiplications of the cryptator collections, 5.27 s became 4.57 s.
+    Range product{1, 1, 1, 0};
+    for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
+        const Range range = Normalized(ScaledLeafBound(factor, free));
+        product = Normalized(product);
+        product.low *= range.low;
+        product.high *= range.high;
+        product.magnitude = product.high;
+        product.scale += range.scale;
+    }
+    return product;
+}
+
+// False only when the two sides' ranges are apart by more than any rounding
+// of the floating-point bounds could explain.
+bool GeneralSearch::ScaledMayMeet(const Exact& equation) {
+    // A letter still to come takes one of the digits still free.
+    const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
+                          static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
+                          static_cast<double>(63 - std::countl_zero(freeDigits_))};
+    const Range leftSide = ScaledSideBound(equation, true, free), rightSide = ScaledSideBound(equation, false, free);
+    const std::int64_t scale = std::max(leftSide.scale, rightSide.scale);
+    const Range left = Rescaled(leftSide, scale), right = Rescaled(rightSide, scale);
+    // Integers apart by less than 1 are equal.
+    const double one = scale == 0 ? 1 : std::ldexp(1.0, static_cast<int>(std::clamp<std::int64_t>(-scale, -4000, 4000)));
+    const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + one;
     using Relation = GeneralPuzzle::Relation;
     switch (equation.relation) {
     case Relation::Less:

@@ -39,9 +39,14 @@ private:
     // rounding of low and high stays within a small share of magnitude, a
     // bound on every value met on the way: a difference of two long words can
     // be small beside the error of either.
+    // Past kScaledBits the three are multiples of 2^scale, so that they stay
+    // finite for words of any length: log-scaled, with a double's precision.
     struct Range {
         double low, high, magnitude;
+        std::int64_t scale = 0;
     };
+    static Range Rescaled(const Range& range, std::int64_t scale);
+    static Range Normalized(const Range& range);
     // The digits a letter still to come can take.
     struct FreeDigits {
         double smallest, smallestLeading, largest;
@@ -64,6 +69,13 @@ private:
     Range WordBound(int node, const FreeDigits& free) const;
     Range SideBound(const Exact& equation, bool left, const FreeDigits& free);
     bool MayMeet(const Exact& equation);
+    // The same for an equation whose values may pass 2^400.
+    Range ScaledLeafBound(int node, const FreeDigits& free) const;
+    Range ScaledBound(std::span<const int> program, const FreeDigits& free);
+    static Range ScaledCombine(const GeneralNode& n, const Range& x, const Range& y);
+    Range ScaledWordBound(int node, const FreeDigits& free) const;
+    Range ScaledSideBound(const Exact& equation, bool left, const FreeDigits& free);
+    bool ScaledMayMeet(const Exact& equation);
     std::uint64_t LeafResidue(int node, const Modulus& modulus) const;
     std::uint64_t Residue(std::span<const int> program, const Modulus& modulus);
     std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus);

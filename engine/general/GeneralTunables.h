@@ -53,4 +53,9 @@ inline constexpr double kRelativeError = 1e-9;
 // report (and can be cancelled) often. Not measured.
 inline constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 
+// A sum past 64 bits is first checked on its lowest columns alone, over every
+// assignment of their letters, while they hold at most this many: four in
+// base 36 are 1.4 million assignments, some milliseconds. Not measured.
+inline constexpr std::size_t kMostLowColumnLetters = 4;
+
 }  // namespace general_tunables
