@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
             case 'g': general = true; break;
             case GeneralConsoleOptions::kBase:
             case GeneralConsoleOptions::kLeadingZeros:
+            case GeneralConsoleOptions::kDigitsAsLetters:
             case GeneralConsoleOptions::kMax:
             case GeneralConsoleOptions::kCount:
             case GeneralConsoleOptions::kFormat:
