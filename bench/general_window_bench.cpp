@@ -137,14 +137,29 @@ std::pair<double, double> WindowSeconds(GeneralWindow& window, KeyProber& prober
     return {seconds, prober.LongestMs()};
 }
 
+// Seconds of the search thread alone, taken from only at its end: the
+// baseline for what polling and showing the rows cost the search.
+double ThreadSeconds(const QString& puzzle) {
+    GeneralOptions options;
+    options.base = kBase;
+    options.leadingZeros = true;
+    const GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.toStdU32String(), options);
+    std::vector<std::uint8_t> digits;
+    const auto start = Clock::now();
+    SearchThread search(*parsed.puzzle, 0);
+    while (!search.Take(digits).finished) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 int TimeRuns(int reps) {
     GeneralWindow window;
     Configure(window, kTimedPuzzle, 0);
     window.show();
     KeyProber prober(&window);
-    std::vector<double> console, shown, waits;
+    std::vector<double> console, alone, shown, waits;
     for (int rep = 0; rep < reps; ++rep) {
         console.push_back(ConsoleSeconds(kTimedPuzzle));
+        alone.push_back(ThreadSeconds(kTimedPuzzle));
         const auto [seconds, wait] = WindowSeconds(window, prober);
         shown.push_back(seconds);
         waits.push_back(wait);
@@ -156,6 +171,8 @@ int TimeRuns(int reps) {
                 *std::min_element(console.begin(), console.end()));
     std::printf("window, Start to last row:    median %.3f s (min %.3f), %.2f x the console\n", Median(shown),
                 *std::min_element(shown.begin(), shown.end()), Median(shown) / Median(console));
+    std::printf("search thread alone:          median %.3f s (min %.3f); the window %.2f x that\n", Median(alone),
+                *std::min_element(alone.begin(), alone.end()), Median(shown) / Median(alone));
     std::printf("limit 1.3 x console + 100 ms: %.3f s: %s\n", limit, Median(shown) <= limit ? "within" : "OVER");
     std::printf("longest key wait:             median %.1f ms, worst %.1f ms (keys posted every %lld ms)\n",
                 Median(waits), *std::max_element(waits.begin(), waits.end()),

@@ -36,8 +36,9 @@ using console_text::TrPlural;
 constexpr std::size_t kSpillBytes = 64 * 1024;
 // Jobs read ahead of the oldest unwritten one, for each thread, and the input
 // they may hold between them: the threads run on past a slow puzzle while its
-// answer waits to be written (102,080 puzzles of cryptator on 15 threads:
-// see the README's figures with four a thread).
+// answer waits to be written. With four a thread a puzzle of a few ms held them
+// all up (bench/jobs_parallel_bench.sh, 25,520 cryptator puzzles on 15 threads:
+// 3.87 s against 2.52 s with 64, GNU parallel 2.64 s; medians on a loaded machine).
 constexpr std::size_t kWindowPerThread = 64;
 constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
 // Lines a job takes at most: one line a job costs more in handing over than
@@ -45,7 +46,8 @@ constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
 // threads: 0.122 s, 0.259 s with one line a job).
 constexpr std::size_t kChunkLines = 16;
 // A job gives the lines it has not started back, one a job, once it has run
-// this long: slow puzzles are not left to one thread. A puzzle's first progress
+// this long and a thread has nothing to do: slow puzzles are not left to one
+// thread, and while every thread is busy no line pays for a hand-over. A puzzle's first progress
 // report does the same, but comes only after some 20 ms (32 lines of one 10 ms
 // product on 15 threads: 0.050 s, 0.167 s with the report alone).
 constexpr auto kChunkShareAfter = std::chrono::milliseconds(1);
@@ -97,13 +99,15 @@ public:
     void Report(std::string message) override { output_.Report(std::move(message)); }
     void Spill() override { output_.Spill(); }
     bool Failed() const override { return output_.Failed(); }
-    void Slow() override { Share(); }
+    void Slow() override {
+        if (output_.Hungry()) Share();
+    }
 
     // Before the line at `at` is solved: the lines after it go back to the
     // pool if the job has already run long.
     void Starting(std::size_t at) {
         next_ = at + 1;
-        if (Clock::now() - start_ >= kChunkShareAfter) Share();
+        if (Clock::now() - start_ >= kChunkShareAfter && output_.Hungry()) Share();
     }
 
 private:

@@ -56,9 +56,9 @@ struct NumberSpeller::Library {
     decltype(&uloc_getAvailable) locale = nullptr;
     decltype(&u_errorName) errorName = nullptr;
 
-    ~Library() {
-        if (handle) dlclose(handle);
-    }
+    // Never unloaded: ICU keeps caches in its own statics, which unloading
+    // would strand (LeakSanitizer reports them at exit), and the process
+    // loads it at most once.
 
     // The library, loaded once; null with `error` set when it cannot be.
     static std::shared_ptr<Library> Get(std::string& error) {

@@ -42,6 +42,7 @@ bool OrderedJobs::Submit(Job job, std::size_t bytes) {
     ++submittedUnwritten_;
     heldBytes_ += bytes;
     waiting_.push_back(&*slot);
+    UpdateHungry();
     if (mostThreads_ == 0) {
         RunHere(lock);
         return !failed_;
@@ -66,6 +67,12 @@ void OrderedJobs::StartThreads() {
         ++idleThreads_;  // counted from its start, so the next job does not start another
         threads_.emplace_back([this] { Work(); });
     }
+    UpdateHungry();
+}
+
+void OrderedJobs::UpdateHungry() {
+    // One thread has nobody to share with; more have someone once one is idle or not yet started.
+    hungry_ = mostThreads_ > 0 && waiting_.empty() && (idleThreads_ > 0 || threads_.size() < mostThreads_);
 }
 
 bool OrderedJobs::Finish() {
@@ -86,10 +93,12 @@ void OrderedJobs::Work() {
         queued_.wait(lock, [this] { return stopping_ || (!failed_ && !waiting_.empty()); });
         if (stopping_) return;
         --idleThreads_;
-        Run(NextWaiting(), lock);
+        Slot& slot = NextWaiting();
+        UpdateHungry();
+        Run(slot, lock);
         ++idleThreads_;
-        WriteFinished();
-        advanced_.notify_all();
+        UpdateHungry();
+        if (WriteFinished()) advanced_.notify_all();
     }
 }
 
@@ -113,8 +122,10 @@ void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {
     --runningJobs_;
 }
 
-void OrderedJobs::WriteFinished() {
+bool OrderedJobs::WriteFinished() {
+    bool advanced = false;
     while (!slots_.empty() && slots_.front().state == Slot::State::Done) {
+        advanced = true;
         Slot& slot = slots_.front();
         if (!failed_) Write(slot.output, std::next(slots_.begin()) == slots_.end());
         if (slot.submitted) {
@@ -128,7 +139,9 @@ void OrderedJobs::WriteFinished() {
         waiting_.clear();
         submittedUnwritten_ = 0;
         heldBytes_ = 0;
+        advanced = true;
     }
+    return advanced;
 }
 
 void OrderedJobs::Write(Output& output, bool idle) {
@@ -162,10 +175,14 @@ void OrderedJobs::Output::Defer(std::vector<Job> jobs) {
     std::vector<Slot*> deferred;
     for (Job& job : jobs) deferred.push_back(&*jobs_->AddSlot(after, std::move(job)));
     jobs_->waiting_.insert(jobs_->waiting_.begin(), deferred.begin(), deferred.end());
+    jobs_->UpdateHungry();
     // With no threads of its own, Submit runs them after this job.
     if (jobs_->mostThreads_ == 0) return;
     jobs_->StartThreads();
-    jobs_->queued_.notify_all();
+    // As many threads as there are jobs, not every one.
+    for (std::size_t i = 0; i < deferred.size(); ++i) jobs_->queued_.notify_one();
 }
 
 bool OrderedJobs::Output::Failed() const { return jobs_->failed_; }
+
+bool OrderedJobs::Output::Hungry() const { return jobs_->hungry_.load(std::memory_order_relaxed); }

@@ -46,6 +46,9 @@ public:
         void Defer(std::vector<Job> jobs);
         // True once a write has failed: the job may as well stop.
         bool Failed() const;
+        // True while a thread waits for work and none is queued: the moment
+        // for Defer. Read without the lock, so only a hint.
+        bool Hungry() const;
 
     private:
         friend class OrderedJobs;
@@ -92,11 +95,14 @@ private:
     Slot& NextWaiting();
     // A new slot for `job` before `at`, queued to start after those queued.
     Slots::iterator AddSlot(Slots::iterator at, Job job);
+    // Sets hungry_ from the queue and the threads; called with the lock held.
+    void UpdateHungry();
     void Work();
     void Run(Slot& slot, std::unique_lock<std::mutex>& lock);
     void RunHere(std::unique_lock<std::mutex>& lock);
     void StartThreads();
-    void WriteFinished();
+    // Writes the oldest jobs that are done; true when any went, or the rest were dropped.
+    bool WriteFinished();
     void Write(Output& output, bool idle);
 
     const std::size_t window_;
@@ -117,6 +123,7 @@ private:
     std::size_t runningJobs_ = 0;
     std::size_t idleThreads_ = 0;              // threads waiting for a job, or starting
     std::atomic<bool> failed_ = false;         // read without the lock by running jobs
+    std::atomic<bool> hungry_ = false;         // see Output::Hungry; kept by UpdateHungry
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

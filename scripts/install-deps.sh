@@ -14,7 +14,7 @@ test=(
     "${start[@]}"
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-apps x11-utils imagemagick fonts-dejavu-core
-    dbus-daemon at-spi2-core
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     desktop-file-utils appstream groff-base
     python3 parallel
     zsh fish tmux

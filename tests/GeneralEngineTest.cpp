@@ -351,9 +351,10 @@ TEST(GeneralWideTensColumnTest, AgreesWithBruteForce) {
 // solutions exist to be found.
 class RandomPuzzle {
 public:
-    RandomPuzzle(unsigned seed, int base, bool leadingZeros) : random_(seed), base_(base) {
+    // At most `most` assignments of the letters, for every one to be tried.
+    RandomPuzzle(unsigned seed, int base, bool leadingZeros, double most = 40000) : random_(seed), base_(base) {
         int letters = 2;
-        for (double candidates = base * (base - 1.0); letters < std::min(base, 8) && candidates * (base - letters) < 40000;
+        for (double candidates = base * (base - 1.0); letters < std::min(base, 8) && candidates * (base - letters) < most;
              ++letters)
             candidates *= base - letters;
         limit_ = letters;
@@ -388,8 +389,43 @@ public:
         return text;
     }
 
+    // Products of words on both sides: the right side's factors but the last
+    // are random words, and the last spells the left side's value over them
+    // under the planted digits whenever one such try divides and spells.
+    std::string Products(int leftFactors, int rightFactors, int longest) {
+        std::string left = Word(longest);
+        for (int f = 1; f < leftFactors; ++f) left += (Pick(0, 1) ? " * " : " × ") + Word(longest);
+        const std::optional<__int128> value = Planted(left);
+        for (int attempt = 0; value && *value > 0 && attempt < 200; ++attempt) {
+            std::string right;
+            __int128 rest = *value;
+            for (int f = 1; f < rightFactors && rest != 0; ++f) {
+                const std::string word = Word(longest);
+                const std::optional<__int128> factor = Planted(word);
+                if (!factor || *factor == 0 || rest % *factor != 0) rest = 0;
+                else rest /= *factor, right += word + " * ";
+            }
+            const std::string last = rest > 0 ? Letters(rest) : "";
+            if (!last.empty()) return left + " = " + right + last;
+        }
+        std::string right = Word(longest);
+        for (int f = 1; f < rightFactors; ++f) right += " * " + Word(longest);
+        return left + " = " + right;
+    }
+
 private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // The value in the planted letters, or empty when a digit has none.
+    std::string Letters(__int128 value) const {
+        std::string word;
+        for (; word.empty() || value > 0; value /= base_) {
+            const auto at = std::find(digitOf_.begin(), digitOf_.end(), static_cast<int>(value % base_)) - digitOf_.begin();
+            if (at >= limit_) return "";
+            word.insert(word.begin(), static_cast<char>('A' + at));
+        }
+        return word;
+    }
 
     std::string Constant() { return Spelled(Pick(0, 2 * base_)); }
 
@@ -486,6 +522,19 @@ TEST_P(GeneralRandomTest, ExpressionsAgreeWithBruteForce) {
         solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
     }
     EXPECT_GE(solvable, 4);  // the planting still works
+}
+
+// Products on both sides, of two and three factors each.
+TEST_P(GeneralRandomTest, ProductsAgreeWithBruteForce) {
+    const RandomCase& c = GetParam();
+    int solvable = 0;
+    for (unsigned seed = 0; seed < 32; ++seed) {
+        // More letters than the other shapes: a product's bounds cut deeper.
+        RandomPuzzle random(seed * 613 + static_cast<unsigned>(c.base), c.base, c.leadingZeros, 200000);
+        const std::string text = random.Products(2 + static_cast<int>(seed % 2), 2 + static_cast<int>(seed / 2 % 2), 3);
+        solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
+    }
+    EXPECT_GE(solvable, 6);  // the planting still works
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, GeneralRandomTest, testing::Values(
@@ -714,6 +763,37 @@ TEST(GeneralDeepTest, LongChainsFitASmallStack) {
     }
 }
 
+// A sum past 64 bits whose lowest columns admit no digits is refused at once,
+// though its heaviest-first search would give those columns their digits last.
+TEST(GeneralExactTest, LowColumnsRefuteAWideSum) {
+    for (const char* text : {"eWDQsLVrVrrr - qeTGfMVrVrrr = xQnMGeVrVrrr", "AYZYZYVrVrrr - BYZYZYVrVrrr = CYZYZYVrVrrr"}) {
+        const Solved solved = Solve(Parse(text, {36, false}));
+        EXPECT_EQ(solved.outcome.count, 0u) << text;
+        EXPECT_TRUE(solved.outcome.complete) << text;
+    }
+}
+
+// Words of 500 digits, whose ranges pass what a double holds, still prune and
+// lose nothing: X - Y = D with X and Y apart in their units only, and a long
+// word beside a short one, counted by hand.
+TEST(GeneralExactTest, LogScaledRangesOfLongWords) {
+    const std::string a(500, 'A');
+    std::size_t differences = 0, products = 0;
+    for (int d1 = 1; d1 < 10; ++d1)            // A
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c)
+                for (int d = 1; d < 10; ++d) {  // D
+                    if (d1 == b || d1 == c || d1 == d || b == c || b == d || c == d) continue;
+                    differences += b - c == d;
+                    for (int e = 1; e < 10; ++e)
+                        if (e != d1 && e != b && e != c && e != d && (b - c) * e == d && d != e) ++products;
+                }
+    EXPECT_EQ(Solve(Parse(a + "B - " + a + "C = D")).outcome.count, differences);
+    EXPECT_EQ(Solve(Parse("(" + a + "B - " + a + "C) * E = D")).outcome.count, products);
+    EXPECT_EQ(Solve(Parse(a + "B + C = DE")).outcome.count, 0u);
+    EXPECT_EQ(Solve(Parse(a + " * B = " + a + "C")).outcome.count, 0u);
+}
+
 // Division by zero is never a solution and never a crash.
 TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
     GeneralOptions zeros;
@@ -727,15 +807,41 @@ TEST(GeneralExactTest, DivisionByZeroIsNoSolution) {
 }
 
 // --max stops the search and says it is incomplete; order is the same every run.
-TEST(GeneralLimitTest, MaxSolutionsStopsInAFixedOrder) {
-    const GeneralPuzzle puzzle = Parse("A + B = C + D");
-    const Solved all = Solve(puzzle), again = Solve(puzzle), some = Solve(puzzle, 5);
+struct LimitCase {
+    const char* text;
+    int base;
+    std::uint64_t limit;
+};
+
+class GeneralFixedOrderTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(GeneralFixedOrderTest, MaxSolutionsStopsInAFixedOrder) {
+    const auto [text, base, limit] = GetParam();
+    const GeneralPuzzle puzzle = Parse(text, {base, false});
+    const Solved all = Solve(puzzle), again = Solve(puzzle), some = Solve(puzzle, limit);
+    ASSERT_GT(all.solutions.size(), limit) << text;
     EXPECT_TRUE(all.outcome.complete);
     EXPECT_EQ(all.solutions, again.solutions);
     EXPECT_FALSE(some.outcome.complete);
-    EXPECT_EQ(some.outcome.count, 5u);
-    EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + 5));
+    EXPECT_EQ(some.outcome.count, limit);
+    EXPECT_EQ(some.solutions, std::vector<Digits>(all.solutions.begin(), all.solutions.begin() + limit));
+    // A sink that stops the search sees the same first solutions.
+    std::vector<Digits> seen;
+    GeneralSolver solver(puzzle);
+    const GeneralSolver::Outcome stopped = solver.Solve({}, [&](std::span<const std::uint8_t> digits) {
+        seen.emplace_back(digits.begin(), digits.end());
+        return seen.size() < limit;
+    });
+    EXPECT_FALSE(stopped.complete);
+    EXPECT_EQ(seen, some.solutions);
 }
+
+// A sum; products that an estimate of both trees searches in the other order,
+// whose solutions are sorted back into the first order's, and one with more
+// solutions than are sorted (5544), which the first order searches again.
+INSTANTIATE_TEST_SUITE_P(Puzzles, GeneralFixedOrderTest, testing::Values(
+    LimitCase{"A + B = C + D", 10, 5}, LimitCase{"BA * CA = DA * EA", 10, 7},
+    LimitCase{"eta * tau * chi = zeta * nu * phi", 10, 1}, LimitCase{"BA * CA * FA = DA * EA * GA", 16, 4500}));
 
 // --max N with exactly N solutions is complete; with one more it is not: for a
 // sum alone (its own search) and for a product (the general one).

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -188,6 +192,7 @@ private slots:
     void cursorChangesReachScreenReaders();
     void runTextReachesScreenReaders_data();
     void runTextReachesScreenReaders();
+    void runTextReachesTheBus();
     void onlyCtrlASetsPrimarySelection();
     void dropInsertsText();
 };
@@ -782,6 +787,104 @@ void TranscriptTest::runTextReachesScreenReaders() {
     QVERIFY2(told.events >= 2 && told.events <= 3 + ms / 100,
              qPrintable(QStringLiteral("%1 events in %2 ms").arg(told.events).arg(ms)));
     if (heavy) QVERIFY2(told.events < 1000, qPrintable(QString::number(told.events)));
+}
+
+namespace {
+
+// A screen reader's end of the accessibility bus: it asks the registry for
+// text changes, and rebuilds one object's text from those after the first
+// removal from its start (the clear at Start).
+class TextChangeListener : public QObject {
+    Q_OBJECT
+
+public:
+    int received = 0;     // text changes of the object, before the clear too
+    int cleared = -1;     // the length the clear removed
+    int afterClear = 0;   // text changes since
+    QString text;
+    QString fault;
+
+public slots:
+    void textChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        const QString kind = arguments.value(0).toString();
+        const int offset = arguments.value(1).toInt();
+        const int length = arguments.value(2).toInt();
+        const QString changed = qvariant_cast<QDBusVariant>(arguments.value(3)).variant().toString();
+        ++received;
+        if (cleared < 0) {
+            if (armed && kind == QLatin1String("delete") && offset == 0) {
+                cleared = length;
+                text.clear();
+            }
+            return;
+        }
+        ++afterClear;
+        if (changed.size() != length) fault = QStringLiteral("a change of %1 characters said to be %2").arg(changed.size()).arg(length);
+        if (kind == QLatin1String("insert")) {
+            text.insert(offset, changed);
+        } else if (kind == QLatin1String("delete")) {
+            if (text.mid(offset, length) != changed) fault = QStringLiteral("removed text not there at %1").arg(offset);
+            text.remove(offset, length);
+        }
+    }
+
+public:
+    bool armed = false;
+};
+
+}  // namespace
+
+// The same through the accessibility bus itself, as a screen reader gets it:
+// after the registry has been asked for text changes, a run's clear and
+// lines arrive as a few TextChanged signals that rebuild the transcript.
+void TranscriptTest::runTextReachesTheBus() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QSKIP("no accessibility bus offscreen");
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+    QVERIFY2(address.isValid(), qPrintable(address.error().message()));
+    QDBusConnection bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("screen reader"));
+    QVERIFY(bus.isConnected());
+    TextChangeListener listener;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1")
+                             .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(form.Memo1)));
+    QVERIFY(bus.connect(QString(), path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("TextChanged"),
+                        &listener, SLOT(textChanged(QDBusMessage))));
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+    registration << QStringLiteral("object:text-changed") << QStringList() << QString();  // from every program
+    const QDBusMessage registered = bus.call(registration);
+    QVERIFY2(registered.type() != QDBusMessage::ErrorMessage, qPrintable(registered.errorMessage()));
+    // The program hears of the new listener a little later: lines appended
+    // until their changes arrive.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            form.Memo1->appendLine(u"before the run");
+            return listener.received > 0;
+        }(),
+        10000);
+
+    listener.armed = true;
+    const int before = static_cast<int>(form.Memo1->toPlainText().size());
+    QElapsedTimer running;
+    running.start();
+    SetWords(form, QStringLiteral("a"), QStringLiteral("bcdefgh"), QStringLiteral("bcdefgh"));
+    form.Button4->click();
+    form.Button1->click();
+    QVERIFY(QTest::qWaitFor([&] { return RunFinished(form); }, 120000));
+    const qint64 ms = running.elapsed();
+    QTRY_COMPARE_WITH_TIMEOUT(listener.text.size(), form.Memo1->toPlainText().size(), 20000);
+    QVERIFY2(listener.fault.isEmpty(), qPrintable(listener.fault));
+    QCOMPARE(listener.cleared, before);
+    QVERIFY(listener.text == form.Memo1->toPlainText());
+    QVERIFY2(listener.afterClear >= 1 && listener.afterClear <= 2 + ms / 100,
+             qPrintable(QStringLiteral("%1 changes in %2 ms").arg(listener.afterClear).arg(ms)));
+    QDBusConnection::disconnectFromBus(QStringLiteral("screen reader"));
 }
 
 // Ctrl+A makes the whole text the primary selection, and the menu's Select

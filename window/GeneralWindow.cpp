@@ -308,7 +308,9 @@ void GeneralWindow::start() {
         complete_ = false;
         secondsBefore_ = 0;
         running_.start();
-        search_ = std::make_unique<SearchThread>(*parsed.puzzle, static_cast<std::uint64_t>(most_->value()));
+        search_ = std::make_unique<SearchThread>(*parsed.puzzle, static_cast<std::uint64_t>(most_->value()), [this] {
+            QMetaObject::invokeMethod(this, &GeneralWindow::poll, Qt::QueuedConnection);
+        });
     } catch (const std::exception& error) {
         showRefusal(tr("не удалось решить: %1").arg(QString::fromLocal8Bit(error.what())), 0);
         return;

@@ -2,11 +2,12 @@
 
 #include <exception>
 #include <span>
+#include <utility>
 
 #include "GeneralSolver.h"
 
-SearchThread::SearchThread(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery)
-    : puzzle_(puzzle), pauseEvery_(pauseEvery), thread_([this] { Run(); }) {}
+SearchThread::SearchThread(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery, std::function<void()> onFinished)
+    : puzzle_(puzzle), pauseEvery_(pauseEvery), onFinished_(std::move(onFinished)), thread_([this] { Run(); }) {}
 
 SearchThread::~SearchThread() {
     {
@@ -77,7 +78,10 @@ void SearchThread::Run() {
         const std::lock_guard lock(mutex_);
         error_ = error.what();
     }
-    const std::lock_guard lock(mutex_);
-    if (error_.empty() && !ending_) fraction_ = 1;
-    finished_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        if (error_.empty() && !ending_) fraction_ = 1;
+        finished_ = true;
+    }
+    if (onFinished_) onFinished_();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,8 +27,10 @@ public:
     };
 
     // Starts at once. `pauseEvery` > 0 pauses the search after every that
-    // many solutions, as if asked to stop.
-    SearchThread(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery);
+    // many solutions, as if asked to stop. `onFinished`, if given, is called
+    // on the search's thread once the solver has returned, so that the last
+    // rows need not wait for the next poll.
+    SearchThread(const GeneralPuzzle& puzzle, std::uint64_t pauseEvery, std::function<void()> onFinished = {});
     // Ends the search at its next callback and waits for the thread.
     ~SearchThread();
     SearchThread(const SearchThread&) = delete;
@@ -51,6 +54,7 @@ private:
 
     const GeneralPuzzle puzzle_;
     const std::uint64_t pauseEvery_;
+    const std::function<void()> onFinished_;
 
     std::mutex mutex_;
     std::condition_variable resumed_;

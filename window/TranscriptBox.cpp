@@ -269,7 +269,7 @@ void TranscriptBox::placeCursor(qsizetype position, qsizetype anchor, Placement 
     // Typing after a move is a new step of the undo history.
     if (!how.typing && !undo_.empty()) undo_.back().typing = false;
     if (!how.keepView) ensureCursorVisible();
-    restartBlink();
+    if (!how.byMouse) restartBlink();
     viewport()->update();
     if (how.primary) setPrimarySelection();
     if (!QAccessible::isActive()) return;
@@ -799,7 +799,7 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
     auto [from, to] = unitAt(position, unit_);
     if (unit_ == Unit::Word) {
         if (position >= unitAnchor_.first && position <= unitAnchor_.second) {
-            placeCursor(unitAnchor_.second, unitAnchor_.first, {.keepView = true});
+            placeCursor(unitAnchor_.second, unitAnchor_.first, {.keepView = true, .byMouse = true});
             return;
         }
         const qreal x = dragPoint_.x();
@@ -813,9 +813,9 @@ void TranscriptBox::selectByUnitTo(qsizetype position) {
         }
     }
     if (from < unitAnchor_.first) {
-        placeCursor(from, unitAnchor_.second, {.keepView = true});
+        placeCursor(from, unitAnchor_.second, {.keepView = true, .byMouse = true});
     } else {
-        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first, {.keepView = true});
+        placeCursor(std::max(to, unitAnchor_.second), unitAnchor_.first, {.keepView = true, .byMouse = true});
     }
 }
 
@@ -998,7 +998,7 @@ void TranscriptBox::mousePressEvent(QMouseEvent* event) {
             tripleClick_.invalidate();
             unit_ = Unit::Line;
             unitAnchor_ = unitAt(at, unit_);
-            placeCursor(unitAnchor_.second, unitAnchor_.first);
+            placeCursor(unitAnchor_.second, unitAnchor_.first, {.byMouse = true});
             return;
         }
         unit_ = Unit::Character;
@@ -1007,10 +1007,10 @@ void TranscriptBox::mousePressEvent(QMouseEvent* event) {
             mayDrag_ = true;  // the click is decided on release, or the drag moves the text
             return;
         }
-        placeCursor(at, event->modifiers() & Qt::ShiftModifier ? anchor_ : at);
+        placeCursor(at, event->modifiers() & Qt::ShiftModifier ? anchor_ : at, {.byMouse = true});
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         const qsizetype at = positionAt(point);
-        placeCursor(at, at);
+        placeCursor(at, at, {.byMouse = true});
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         if (!text.isEmpty()) insertText(text);
     }
@@ -1040,7 +1040,7 @@ void TranscriptBox::mouseMoveEvent(QMouseEvent* event) {
 void TranscriptBox::selectToDragPoint() {
     const qsizetype at = positionAt(dragPoint_);
     if (unit_ == Unit::Character) {
-        placeCursor(at, anchor_, {.keepView = true});
+        placeCursor(at, anchor_, {.keepView = true, .byMouse = true});
     } else {
         selectByUnitTo(at);
     }
@@ -1056,7 +1056,7 @@ void TranscriptBox::mouseReleaseEvent(QMouseEvent* event) {
     if (mayDrag_) {
         // A click in the selection without a drag puts the cursor there.
         const qsizetype at = positionAt(event->position().toPoint());
-        placeCursor(at, at);
+        placeCursor(at, at, {.byMouse = true});
     }
     mayDrag_ = false;
     selectingWithMouse_ = false;
@@ -1069,7 +1069,7 @@ void TranscriptBox::mouseDoubleClickEvent(QMouseEvent* event) {
     selectingWithMouse_ = true;
     unit_ = Unit::Word;
     unitAnchor_ = wordAt(positionAt(event->position().toPoint()));
-    placeCursor(unitAnchor_.second, unitAnchor_.first);
+    placeCursor(unitAnchor_.second, unitAnchor_.first, {.byMouse = true});
     tripleClick_.start();
 }
 

@@ -135,6 +135,7 @@ private:
         bool paging = false;       // a run of page moves goes on
         bool primary = false;      // the selection becomes the X11 primary selection
         bool keepView = false;     // the view does not scroll to the cursor
+        bool byMouse = false;      // the cursor blinks on in its phase, as Qt's edit keeps it for the mouse
     };
     enum class Move {
         NextChar, PreviousChar, NextWord, PreviousWord, NextRow, PreviousRow, NextPage, PreviousPage,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -18,8 +19,14 @@ Expression::Expression(std::vector<GeneralNode> nodes, int base, std::uint64_t c
         constantIndex_[node] = static_cast<int>(constants_.size());
         Constant& constant = constants_.emplace_back();
         SetFromDigits(constant.exact.get(), n.digits.size(), [&](std::size_t i) { return n.digits[i]; }, base, text);
+        if (mpz_sizeinbase(constant.exact.get(), 2) > kScaledBits) {
+            long exponent = 0;
+            const double mantissa = mpz_get_d_2exp(&exponent, constant.exact.get());
+            constant.approximate = std::ldexp(mantissa, kScaleHeadroom);
+            constant.scale = exponent - kScaleHeadroom;
+        }
         for (const std::uint8_t d : n.digits) {
-            constant.approximate = constant.approximate * base + d;
+            if (constant.scale == 0) constant.approximate = constant.approximate * base + d;
             constant.low = (constant.low * b + d) % columnModulus;
             constant.fits = constant.fits && !__builtin_mul_overflow(constant.small, static_cast<__int128>(base), &constant.small) &&
                             !__builtin_add_overflow(constant.small, static_cast<__int128>(d), &constant.small);

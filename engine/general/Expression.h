@@ -7,6 +7,12 @@
 #include "BigInteger.h"
 #include "GeneralPuzzle.h"
 
+// Values of more bits than this are kept in floating point as a mantissa
+// times 2^scale, the mantissa near 2^kScaleHeadroom: a double holds at most
+// about 2^1024, a word of 309 decimal digits.
+inline constexpr int kScaledBits = 900;
+inline constexpr int kScaleHeadroom = 60;
+
 // A puzzle's expression nodes, with every constant decoded once, and the walks
 // over them that depend on no letter's digit: constant values, folding into
 // weights by letter, collecting letters, words and factors, clearing
@@ -19,7 +25,10 @@ public:
     // A constant's value in each form a check reads it in.
     struct Constant {
         BigInteger exact;
-        double approximate = 0;  // by Horner's rule in floating point
+        // approximate * 2^scale: by Horner's rule in floating point, or for
+        // a value past kScaledBits from GMP, scaled to stay finite.
+        double approximate = 0;
+        std::int64_t scale = 0;
         __int128 small = 0;      // valid when fits
         bool fits = true;
         std::uint64_t low = 0;   // modulo the column modulus

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
@@ -44,8 +45,9 @@ struct Folded {
 
 class Planner {
 public:
-    explicit Planner(const GeneralPuzzle& puzzle)
+    Planner(const GeneralPuzzle& puzzle, Plan::Order order)
         : puzzle_(puzzle),
+          orderAsked_(order),
           powers_(ColumnPowers(puzzle.Base())),
           plan_(Expression(puzzle.Nodes(), puzzle.Base(), powers_.back())) {
         plan_.base = puzzle.Base();
@@ -146,8 +148,11 @@ private:
             };
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
         } else if (folded_.size() == 1 &&
-                   std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= tunables::kWideTensColumn) {
+                   (orderAsked_ == Plan::Order::Chosen
+                        ? std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= tunables::kWideTensColumn
+                        : orderAsked_ == Plan::Order::FromWordStarts)) {
             boundingLetters_ = kNoColumn;
+            plan_.fromWordStarts = true;
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
                 const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
                 if (fromLeft[ua] != fromLeft[ub]) return fromLeft[ua] < fromLeft[ub];
@@ -162,6 +167,7 @@ private:
                 return occurrences[ua] > occurrences[ub];
             });
         }
+        plan_.ordersComparable = folded_.size() == 1 && !folded_.front().linear && !folded_.front().wide;
         depthOf_.resize(count);
         plan_.depths.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
@@ -210,7 +216,8 @@ private:
             for (std::size_t k = 0; k < count; ++k)
                 byDepth[k] = folded_.front().wideWeight[static_cast<std::size_t>(order_[k])];
             plan_.wide.constant = folded_.front().wideConstant;
-            if (!WideSearch::Plan(byDepth, plan_.wide.constant, lowestByDepth_, base, plan_.wide.steps))
+            if (!WideSearch::Plan(byDepth, plan_.wide.constant, lowestByDepth_, base, plan_.wide.steps) ||
+                RefutedByLowColumns(folded_.front()))
                 plan_.strategy = Plan::Strategy::Impossible;
             return;
         }
@@ -242,6 +249,41 @@ private:
             depth.modular.erase(std::find(depth.modular.begin(), depth.modular.end(), picker));
         }
         PlanWordRanges();
+    }
+
+    // Whether the lowest columns alone admit no digits: the sum modulo
+    // base^j, over every assignment of the few letters those columns hold.
+    // The heaviest-first search of a sum past 64 bits gives its low columns
+    // their digits last, so a puzzle its units refute could otherwise run for
+    // hours (eWDQsLVrVrrr - qeTGfMVrVrrr = xQnMGeVrVrrr in base 36: r - r = r
+    // makes r 0 and then V 0 too).
+    bool RefutedByLowColumns(const Folded& fold) const {
+        const int base = plan_.base;
+        __int128 modulus = 1;
+        std::vector<int> letters;
+        for (int columns = 1;; ++columns) {
+            if (modulus > (__int128{1} << 62) / base) return false;
+            modulus *= base;
+            for (int letter = 0; letter < plan_.letters; ++letter)
+                if (lowestColumn_[static_cast<std::size_t>(letter)] == columns - 1) letters.push_back(letter);
+            if (letters.size() > tunables::kMostLowColumnLetters) return false;
+            const auto reduce = [&](__int128 x) { return static_cast<std::int64_t>((x % modulus + modulus) % modulus); };
+            std::vector<std::int64_t> weights;
+            for (const int letter : letters) weights.push_back(reduce(fold.wideWeight[static_cast<std::size_t>(letter)]));
+            const auto m = static_cast<std::int64_t>(modulus);
+            // Depth by depth over those letters, each sum kept below m.
+            const auto solvable = [&](const auto& self, std::size_t at, std::uint64_t used, std::int64_t sum) -> bool {
+                if (at == letters.size()) return sum == 0;
+                const auto letter = static_cast<std::size_t>(letters[at]);
+                for (int digit = plan_.letterLowest[letter]; digit < base; ++digit)
+                    if (!(used >> digit & 1) &&
+                        self(self, at + 1, used | std::uint64_t{1} << digit,
+                             static_cast<std::int64_t>((static_cast<__int128>(weights[at]) * digit + sum) % m)))
+                        return true;
+                return false;
+            };
+            if (!solvable(solvable, 0, 0, reduce(fold.wideConstant))) return true;
+        }
     }
 
     // The most columns the checks use after a depth (0 before the first).
@@ -332,6 +374,7 @@ private:
             equation.complete = std::max(equation.complete, depthOf_[static_cast<std::size_t>(letter)]);
         equation.leftProgram = MakeProgram(left);
         equation.rightProgram = MakeProgram(right);
+        equation.scaledRanges = std::max(MostBits(equation.leftProgram), MostBits(equation.rightProgram)) > kPlainBits;
         for (const int divisor : equation.nonZero) equation.nonZeroPrograms.push_back(MakeProgram(divisor));
         const int index = static_cast<int>(plan_.exact.size());
         plan_.exact.push_back(std::move(equation));
@@ -347,6 +390,36 @@ private:
                 plan_.depths[static_cast<std::size_t>(k)].bounded.push_back(index);
         if (added.modular) PlanColumns(index);
         return index;
+    }
+
+    // Ranges in plain doubles stay finite, products of two included, below
+    // this many bits.
+    static constexpr double kPlainBits = 400;
+
+    // The most bits a value of the program can have, whatever the digits.
+    double MostBits(Plan::Program program) const {
+        std::vector<double> stack;
+        double most = 0;
+        const double digitBits = std::log2(plan_.base);
+        for (const int node : plan_.Of(program)) {
+            const GeneralNode& n = Node(node);
+            double bits = 0;
+            if (n.kind == Kind::Word || n.kind == Kind::Constant) {
+                bits = static_cast<double>(n.digits.size()) * digitBits + 1;
+            } else if (n.kind == Kind::Power) {
+                bits = stack.back() * std::max(1u, n.exponent);
+                stack.pop_back();
+            } else {
+                const double b = stack.back();
+                stack.pop_back();
+                const double a = stack.back();
+                stack.pop_back();
+                bits = n.kind == Kind::Multiply ? a + b : n.kind == Kind::Remainder ? b : std::max(a, b) + 1;
+            }
+            stack.push_back(bits);
+            most = std::max(most, bits);
+        }
+        return most;
     }
 
     Plan::Program MakeProgram(int root) {
@@ -435,11 +508,28 @@ private:
             if (word.kind != Kind::Word) continue;
             Plan::WordRange& range = plan_.wordRanges[node];
             std::vector<double> placesAt(count + 1, 0);  // by depth
-            double place = 1;
-            for (std::size_t i = word.digits.size(); i-- > 0;) {
-                placesAt[static_cast<std::size_t>(depthOf_[word.digits[i]])] += place;
-                range.leadingPlace = place;
-                place *= base;
+            const std::size_t length = word.digits.size();
+            if (static_cast<double>(length) * std::log2(base) <= kScaledBits) {
+                double place = 1;
+                for (std::size_t i = length; i-- > 0;) {
+                    placesAt[static_cast<std::size_t>(depthOf_[word.digits[i]])] += place;
+                    range.leadingPlace = place;
+                    place *= base;
+                }
+            } else {
+                // From the leading place down, scaled so that it stays finite;
+                // the lowest places may round to 0, far below the slack.
+                BigInteger leading;
+                mpz_ui_pow_ui(leading.get(), static_cast<unsigned long>(base), length - 1);
+                long exponent = 0;
+                const double mantissa = mpz_get_d_2exp(&exponent, leading.get());
+                range.scale = exponent - kScaleHeadroom;
+                range.leadingPlace = std::ldexp(mantissa, kScaleHeadroom);
+                double place = range.leadingPlace;
+                for (std::size_t i = 0; i < length; ++i) {
+                    placesAt[static_cast<std::size_t>(depthOf_[word.digits[i]])] += place;
+                    place /= base;
+                }
             }
             std::vector<double> openAfter(count + 1, 0);
             for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
@@ -459,6 +549,7 @@ private:
     }
 
     const GeneralPuzzle& puzzle_;
+    const Plan::Order orderAsked_;
     std::vector<std::uint64_t> powers_;  // base^j, as the moduli
     Plan plan_;
     std::vector<int> lowestColumn_;  // by letter
@@ -474,4 +565,4 @@ private:
 
 }  // namespace
 
-GeneralPlan MakePlan(const GeneralPuzzle& puzzle) { return Planner(puzzle).Make(); }
+GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order) { return Planner(puzzle, order).Make(); }

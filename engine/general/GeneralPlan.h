@@ -62,6 +62,8 @@ struct GeneralPlan {
         GeneralPuzzle::Relation relation = GeneralPuzzle::Relation::Equal;
         std::vector<int> nonZero;  // divisors moved across the '='
         bool modular = true;       // false when a quotient is left inside
+        // Some value may pass 2^400: its ranges are log-scaled (slower).
+        bool scaledRanges = false;
         int complete = -1;         // depth at which its last letter gets its digit
         // Both sides products of words and constants: their factors, read
         // without walking the expression.
@@ -94,11 +96,13 @@ struct GeneralPlan {
     // A word's range so far: the value of its letters with digits, the sum of
     // the places still open, and whether its first letter, which cannot be
     // 0, is among them.
+    // For a word past kScaledBits the three are scaled by 2^-scale.
     struct WordRange {
         double known = 0;
         double open = 0;
         double leadingPlace = 0;
         bool leadingOpen = false;
+        std::int64_t scale = 0;
     };
     struct Occurrence {
         int node;
@@ -136,9 +140,16 @@ struct GeneralPlan {
 
     explicit GeneralPlan(Expression tree) : expression(std::move(tree)) {}
 
+    // The orders a lone equation that is not a sum can take its letters in:
+    // the one chosen by its tens column, from the units column up, or from the
+    // start of the words with the ranges compared at every letter.
+    enum class Order { Chosen, FromUnits, FromWordStarts };
+
     int base = 10;
     int letters = 0;
     Strategy strategy = Strategy::General;
+    bool fromWordStarts = false;  // the order taken
+    bool ordersComparable = false;  // a lone equation that is not a sum: either order finds the same
     Expression expression;  // the puzzle's nodes and those made from quotients
     std::vector<std::uint8_t> letterLowest;  // by letter: 1 for a letter that begins a word
     std::vector<Depth> depths;
@@ -162,4 +173,4 @@ struct GeneralPlan {
 
 // Plans a puzzle's search in named steps: fold the equations, choose the
 // order, choose the arithmetic, plan the depths.
-GeneralPlan MakePlan(const GeneralPuzzle& puzzle);
+GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order = GeneralPlan::Order::Chosen);

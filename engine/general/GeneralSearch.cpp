@@ -14,6 +14,21 @@ namespace {
 using Kind = GeneralNode::Kind;
 namespace tunables = general_tunables;
 
+// Whether the divisor (not 0) divides the value, and the quotient: in 64 bits
+// when both fit, as products of short words do, sparing the 128-bit division's
+// library call.
+bool DividesExactly(__int128 value, __int128 divisor, __int128& quotient) {
+    constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
+    if (value >= 0 && value <= kMost && divisor > 0 && divisor <= kMost) {
+        const auto a = static_cast<std::uint64_t>(value), b = static_cast<std::uint64_t>(divisor);
+        quotient = static_cast<__int128>(a / b);
+        return a % b == 0;
+    }
+    if (value % divisor != 0) return false;
+    quotient = value / divisor;
+    return true;
+}
+
 // How far a range's bounds may be off, for values met of at most this magnitude.
 double RoundingError(double magnitude) { return magnitude * tunables::kRelativeError; }
 
@@ -62,6 +77,44 @@ GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSi
         break;
     }
     return {found_, !stopped_};
+}
+
+double GeneralSearch::Estimate(int probes) {
+    assert(plan_.strategy == Plan::Strategy::General && probes > 0);
+    random_ = 0x9E3779B97F4A7C15u;
+    estimate_ = 0;
+    stopped_ = false;
+    const ProgressSink none;
+    onProgress_ = &none;
+    for (int probe = 0; probe < probes; ++probe) {
+        for (std::size_t i = 0; i < plan_.linear.size(); ++i) sums_[i] = plan_.linear[i].constant;
+        freeDigits_ = (std::uint64_t{1} << base_) - 1;
+        assigned_ = 0;
+        weight_ = 1;
+        Probe(0);
+        assert(savedRanges_.empty() && assigned_ == 0);
+    }
+    walk_ = Walk::Search;
+    return estimate_ / probes;
+}
+
+// One step of an estimate's walk: the digits tried at this depth count with
+// the weight of the nodes like this one, and a random one that passed is followed.
+void GeneralSearch::Probe(int depth) {
+    if (depth == letters_) return;
+    walk_ = Walk::Count;
+    passed_.clear();
+    tried_ = 0;
+    Branch(depth);
+    estimate_ += weight_ * tried_;
+    if (passed_.empty()) return;
+    weight_ *= static_cast<double>(passed_.size());
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 7;
+    random_ ^= random_ << 17;
+    const int digit = passed_[random_ % passed_.size()];
+    walk_ = Walk::Follow;
+    Try(depth, digit);
 }
 
 // One sum alone runs on the search made for it, which keeps its state in its
@@ -144,6 +197,11 @@ void GeneralSearch::Descend(int depth) {
             return;
         }
     }
+    Branch(depth);
+}
+
+// The digits the plan tries at a depth, each by Try.
+void GeneralSearch::Branch(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     if (at.chooser >= 0) {
         const NarrowSearch::Step& step =
@@ -199,7 +257,13 @@ void GeneralSearch::Try(int depth, int digit) {
     }
     for (const int index : at.activeLinear)
         sums_[static_cast<std::size_t>(index)] += plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
-    if (Check(depth)) Descend(depth + 1);
+    if (walk_ == Walk::Count) {
+        tried_ += 1;
+        if (Check(depth)) passed_.push_back(digit);
+    } else if (Check(depth)) {
+        if (walk_ == Walk::Follow) Probe(depth + 1);
+        else Descend(depth + 1);
+    }
     for (const int index : at.activeLinear)
         sums_[static_cast<std::size_t>(index)] -= plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
     freeDigits_ |= std::uint64_t{1} << digit;
@@ -259,8 +323,9 @@ bool GeneralSearch::Divides(const Plan::Quotient& quotient, int depth) const {
         if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(factors, value, &factors)) return true;
     }
     if (factors == 0) return known == 0;
-    if (known % factors != 0) return false;
-    return opened != 1 || Spells(open, known / factors);
+    __int128 share = 0;
+    if (!DividesExactly(known, factors, share)) return false;
+    return opened != 1 || Spells(open, share);
 }
 
 // Whether a word with some letters still open can have the value: its known
@@ -308,8 +373,8 @@ void GeneralSearch::PickByQuotient(int depth) {
         TryEvery(depth);
         return;
     }
-    if (known % factors != 0) return;
-    __int128 quotient = known / factors;
+    __int128 quotient = 0;
+    if (!DividesExactly(known, factors, quotient)) return;
     for (int i = 0; i < pick.place; ++i) quotient /= base_;
     const auto digit = static_cast<int>(quotient % base_);
     if (digit >= at.lowest && (freeDigits_ >> digit & 1)) Try(depth, digit);
@@ -435,6 +500,7 @@ GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left, 
 // False only when the two sides' ranges are apart by more than any rounding
 // of the floating-point bounds could explain.
 bool GeneralSearch::MayMeet(const Exact& equation) {
+    if (equation.scaledRanges) return ScaledMayMeet(equation);
     // A letter still to come takes one of the digits still free.
     const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
                           static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
@@ -442,6 +508,157 @@ bool GeneralSearch::MayMeet(const Exact& equation) {
     const Range left = SideBound(equation, true, free), right = SideBound(equation, false, free);
     // Integers apart by less than 1 are equal.
     const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + 1;
+    using Relation = GeneralPuzzle::Relation;
+    switch (equation.relation) {
+    case Relation::Less:
+    case Relation::LessEqual: return !(right.high + slack < left.low);
+    case Relation::Greater:
+    case Relation::GreaterEqual: return !(left.high + slack < right.low);
+    default: return !(left.high + slack < right.low || right.high + slack < left.low);
+    }
+}
+
+// The same bounds for values past 2^400, log-scaled so that they stay finite.
+
+GeneralSearch::Range GeneralSearch::ScaledLeafBound(int node, const FreeDigits& free) const {
+    if (expression_.Node(node).kind == Kind::Word) return ScaledWordBound(node, free);
+    const Expression::Constant& constant = expression_.ConstantOf(node);
+    return {constant.approximate, constant.approximate, constant.approximate, constant.scale};
+}
+
+// The range in multiples of 2^scale, at least its own: what falls below a
+// double's reach there is far below the slack of the larger values it meets.
+GeneralSearch::Range GeneralSearch::Rescaled(const Range& range, std::int64_t scale) {
+    if (range.scale == scale) return range;
+    const auto shift = static_cast<int>(std::max<std::int64_t>(range.scale - scale, -4000));
+    return {std::ldexp(range.low, shift), std::ldexp(range.high, shift), std::ldexp(range.magnitude, shift), scale};
+}
+
+// A range whose magnitude passes 2^400 rescaled near 2^kScaleHeadroom, so that
+// a product of two stays finite; smaller ones as they are, bit for bit.
+GeneralSearch::Range GeneralSearch::Normalized(const Range& range) {
+    if (!(range.magnitude > 0x1p400) || std::isinf(range.magnitude)) return range;
+    int exponent = 0;
+    std::frexp(range.magnitude, &exponent);
+    return Rescaled(range, range.scale + exponent - kScaleHeadroom);
+}
+
+GeneralSearch::Range GeneralSearch::ScaledBound(std::span<const int> program, const FreeDigits& free) {
+    std::vector<Range>& stack = rangeStack_;
+    stack.clear();
+    for (const int node : program) {
+        const GeneralNode& n = expression_.Node(node);
+        if (n.kind == Kind::Word || n.kind == Kind::Constant) {
+            stack.push_back(ScaledLeafBound(node, free));
+            continue;
+        }
+        const Range x = n.kind == Kind::Power ? stack.back() : stack.end()[-2];
+        const Range y = stack.back();
+        stack.pop_back();
+        if (n.kind != Kind::Power) stack.pop_back();
+        stack.push_back(ScaledCombine(n, x, y));
+    }
+    assert(stack.size() == 1);
+    return stack.back();
+}
+
+// The range of an operator's value from its operands' (y unused for a power).
+GeneralSearch::Range GeneralSearch::ScaledCombine(const GeneralNode& n, const Range& xIn, const Range& yIn) {
+    if (n.kind == Kind::Power) {
+        const unsigned exponent = n.exponent;
+        Range x = xIn;
+        std::int64_t scale = 0;
+        if (x.scale != 0 || (x.magnitude > 1 && exponent * std::log2(x.magnitude) > kScaledBits)) {
+            // Brought to a magnitude below 1, so that its power stays finite.
+            int binary = 0;
+            std::frexp(x.magnitude, &binary);
+            x = Rescaled(x, x.scale + binary);
+            scale = x.scale * static_cast<std::int64_t>(exponent);
+        }
+        const double a = std::pow(x.low, exponent), c = std::pow(x.high, exponent);
+        const double magnitude = std::pow(x.magnitude, exponent);
+        if (exponent % 2 == 1) return Normalized({a, c, magnitude, scale});
+        if (x.low <= 0 && x.high >= 0) return Normalized({0, std::max(a, c), magnitude, scale});
+        return Normalized({std::min(a, c), std::max(a, c), magnitude, scale});
+    }
+    if (n.kind == Kind::Add || n.kind == Kind::Subtract) {
+        const std::int64_t scale = std::max(xIn.scale, yIn.scale);
+        const Range x = Rescaled(xIn, scale), y = Rescaled(yIn, scale);
+        if (n.kind == Kind::Add) return Normalized({x.low + y.low, x.high + y.high, x.magnitude + y.magnitude, scale});
+        return Normalized({x.low - y.high, x.high - y.low, x.magnitude + y.magnitude, scale});
+    }
+    const Range x = Normalized(xIn), y = Normalized(yIn);
+    switch (n.kind) {
+    case Kind::Multiply: {
+        const double magnitude = x.magnitude * y.magnitude;
+        const std::int64_t scale = x.scale + y.scale;
+        if (x.low >= 0 && y.low >= 0) return Normalized({x.low * y.low, x.high * y.high, magnitude, scale});
+        const double p[] = {x.low * y.low, x.low * y.high, x.high * y.low, x.high * y.high};
+        return Normalized({*std::min_element(p, p + 4), *std::max_element(p, p + 4), magnitude, scale});
+    }
+    case Kind::Remainder: {
+        // Below the divisor in magnitude, of its sign.
+        const double most = std::max(std::abs(y.low), std::abs(y.high));
+        const double slack = RoundingError(y.magnitude);
+        if (y.low > slack) return {0, most, y.magnitude, y.scale};
+        if (y.high < -slack) return {-most, 0, y.magnitude, y.scale};
+        return {-most, most, y.magnitude, y.scale};
+    }
+    default: {
+        // The divisor's range widened by its rounding: within it, no 0.
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        const double slack = RoundingError(y.magnitude);
+        if (y.low <= slack && y.high >= -slack) return {-kInfinity, kInfinity, kInfinity};
+        const double nearest = std::min(std::abs(y.low), std::abs(y.high)) - slack;
+        const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
+        const double magnitude = x.magnitude / nearest * (1 + y.magnitude / nearest);
+        const std::int64_t scale = x.scale - y.scale;
+        // A quotient rounded down is at most 1 below the exact one.
+        const double below =
+            n.kind == Kind::FloorDivide ? std::ldexp(1.0, static_cast<int>(std::clamp<std::int64_t>(-scale, -4000, 4000))) : 0;
+        return Normalized({*std::min_element(p, p + 4) - below, *std::max_element(p, p + 4), magnitude + below, scale});
+    }
+    }
+}
+
+GeneralSearch::Range GeneralSearch::ScaledWordBound(int node, const FreeDigits& free) const {
+    const Plan::WordRange& range = wordRange_[static_cast<std::size_t>(node)];
+    const double low = range.known + free.smallest * range.open +
+                       (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
+    const double high = range.known + free.largest * range.open;
+    return {low, high, high, range.scale};
+}
+
+GeneralSearch::Range GeneralSearch::ScaledSideBound(const Exact& equation, bool left, const FreeDigits& free) {
+    if (!equation.monomial) return ScaledBound(plan_.Of(left ? equation.leftProgram : equation.rightProgram), free);
+    // Factors are not negative: the product's high bound is its magnitude.
+    // A word's bound is taken without the recursive walk of Bound: on the
+    // multiplications of the cryptator collections, 5.27 s became 4.57 s.
+    Range product{1, 1, 1, 0};
+    for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
+        const Range range = Normalized(ScaledLeafBound(factor, free));
+        product = Normalized(product);
+        product.low *= range.low;
+        product.high *= range.high;
+        product.magnitude = product.high;
+        product.scale += range.scale;
+    }
+    return product;
+}
+
+// False only when the two sides' ranges are apart by more than any rounding
+// of the floating-point bounds could explain.
+bool GeneralSearch::ScaledMayMeet(const Exact& equation) {
+    // A letter still to come takes one of the digits still free.
+    const FreeDigits free{static_cast<double>(std::countr_zero(freeDigits_)),
+                          static_cast<double>(std::countr_zero(freeDigits_ & ~std::uint64_t{1})),
+                          static_cast<double>(63 - std::countl_zero(freeDigits_))};
+    const Range leftSide = ScaledSideBound(equation, true, free), rightSide = ScaledSideBound(equation, false, free);
+    const std::int64_t scale = std::max(leftSide.scale, rightSide.scale);
+    const Range left = Rescaled(leftSide, scale), right = Rescaled(rightSide, scale);
+    // Integers apart by less than 1 are equal.
+    const double one = scale == 0 ? 1 : std::ldexp(1.0, static_cast<int>(std::clamp<std::int64_t>(-scale, -4000, 4000)));
+    const double slack = RoundingError(std::max(left.magnitude, right.magnitude)) + one;
     using Relation = GeneralPuzzle::Relation;
     switch (equation.relation) {
     case Relation::Less:

@@ -23,6 +23,12 @@ public:
 
     Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress);
 
+    // An estimate of the digits a run of the general search would try, from
+    // `probes` random walks from the root to a leaf or a dead end (Knuth's
+    // estimator: at each depth the passing digits are counted and one of them
+    // followed). The same for the same plan.
+    double Estimate(int probes);
+
 private:
     using Plan = GeneralPlan;
     using Depth = GeneralPlan::Depth;
@@ -33,9 +39,14 @@ private:
     // rounding of low and high stays within a small share of magnitude, a
     // bound on every value met on the way: a difference of two long words can
     // be small beside the error of either.
+    // Past kScaledBits the three are multiples of 2^scale, so that they stay
+    // finite for words of any length: log-scaled, with a double's precision.
     struct Range {
         double low, high, magnitude;
+        std::int64_t scale = 0;
     };
+    static Range Rescaled(const Range& range, std::int64_t scale);
+    static Range Normalized(const Range& range);
     // The digits a letter still to come can take.
     struct FreeDigits {
         double smallest, smallestLeading, largest;
@@ -43,6 +54,8 @@ private:
     enum class Exactly { Holds, Fails, Overflows };
 
     void Descend(int depth);
+    void Branch(int depth);
+    void Probe(int depth);
     void Try(int depth, int digit);
     bool Check(int depth);
     void PickByQuotient(int depth);
@@ -56,6 +69,13 @@ private:
     Range WordBound(int node, const FreeDigits& free) const;
     Range SideBound(const Exact& equation, bool left, const FreeDigits& free);
     bool MayMeet(const Exact& equation);
+    // The same for an equation whose values may pass 2^400.
+    Range ScaledLeafBound(int node, const FreeDigits& free) const;
+    Range ScaledBound(std::span<const int> program, const FreeDigits& free);
+    static Range ScaledCombine(const GeneralNode& n, const Range& x, const Range& y);
+    Range ScaledWordBound(int node, const FreeDigits& free) const;
+    Range ScaledSideBound(const Exact& equation, bool left, const FreeDigits& free);
+    bool ScaledMayMeet(const Exact& equation);
     std::uint64_t LeafResidue(int node, const Modulus& modulus) const;
     std::uint64_t Residue(std::span<const int> program, const Modulus& modulus);
     std::uint64_t SideResidue(const Exact& equation, bool left, const Modulus& modulus);
@@ -89,6 +109,16 @@ private:
     std::vector<Range> rangeStack_;
     std::vector<std::uint64_t> residueStack_;
     std::vector<__int128> wideStack_;
+
+    // An estimate's walk: the digits that passed at the depth being counted,
+    // the digits tried there, and the walk's weight so far.
+    enum class Walk { Search, Count, Follow };
+    Walk walk_ = Walk::Search;
+    std::vector<int> passed_;
+    double tried_ = 0;
+    double weight_ = 0;
+    double estimate_ = 0;
+    std::uint64_t random_ = 0;
 
     // The run.
     std::uint64_t steps_ = 0;

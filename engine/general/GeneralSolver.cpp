@@ -1,19 +1,72 @@
 #include "GeneralSolver.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "GeneralPlan.h"
 #include "GeneralSearch.h"
+#include "GeneralTunables.h"
 
-// The plan is made once; the search reads it.
+namespace tunables = general_tunables;
+
+// The plan is made once; the search reads it. A lone equation that is not a
+// sum may also be planned in the other order, and searched so when an
+// estimate of both trees says it pays; its solutions then come sorted as the
+// first order would have found them.
 class GeneralSolver::Search {
 public:
-    explicit Search(const GeneralPuzzle& puzzle) : plan_(MakePlan(puzzle)), search_(plan_) {}
+    explicit Search(const GeneralPuzzle& puzzle) : plan_(MakePlan(puzzle)), search_(plan_) {
+        if (!plan_.ordersComparable || plan_.strategy != GeneralPlan::Strategy::General) return;
+        const double chosen = search_.Estimate(tunables::kEstimateProbes);
+        if (chosen < tunables::kEstimatedWorthComparing) return;
+        other_.emplace(MakePlan(puzzle, plan_.fromWordStarts ? GeneralPlan::Order::FromUnits
+                                                              : GeneralPlan::Order::FromWordStarts));
+        otherSearch_.emplace(*other_);
+        if (otherSearch_->Estimate(tunables::kEstimateProbes) * tunables::kOtherOrderGain > chosen) {
+            otherSearch_.reset();
+            other_.reset();
+        }
+    }
+
     Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress) {
-        return search_.Run(limits, onSolution, onProgress);
+        if (!otherSearch_ || limits.maxSolutions != 0) return search_.Run(limits, onSolution, onProgress);
+        std::vector<std::vector<std::uint8_t>> found;
+        bool overflowed = false;
+        const Outcome other = otherSearch_->Run({}, [&](std::span<const std::uint8_t> digits) {
+            overflowed = found.size() >= tunables::kMostSortedSolutions;
+            if (!overflowed) found.emplace_back(digits.begin(), digits.end());
+            return !overflowed;
+        }, onProgress);
+        if (overflowed) return search_.Run(limits, onSolution, onProgress);
+        if (!other.complete) return {0, false};
+        // The first order tries digits from the smallest at every depth: its
+        // solutions come in the order of their digits taken by its depths.
+        std::vector<std::size_t> order(found.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            for (const GeneralPlan::Depth& depth : plan_.depths) {
+                const auto letter = static_cast<std::size_t>(depth.letter);
+                if (found[a][letter] != found[b][letter]) return found[a][letter] < found[b][letter];
+            }
+            return false;
+        });
+        Outcome outcome;
+        for (const std::size_t index : order) {
+            ++outcome.count;
+            if (onSolution && !onSolution(std::span<const std::uint8_t>(found[index]))) {
+                outcome.complete = false;
+                break;
+            }
+        }
+        return outcome;
     }
 
 private:
     const GeneralPlan plan_;
     GeneralSearch search_;
+    std::optional<const GeneralPlan> other_;
+    std::optional<GeneralSearch> otherSearch_;
 };
 
 GeneralSolver::GeneralSolver(const GeneralPuzzle& puzzle) : search_(std::make_unique<Search>(puzzle)) {}

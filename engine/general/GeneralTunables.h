@@ -19,6 +19,20 @@ inline constexpr int kBoundingLetters = 1;
 // cryptator collections, 6.46 s in all became 5.3 s.
 inline constexpr int kWideTensColumn = 4;
 
+// A lone equation that is not a sum is searched in the other order (from the
+// units or from the start of the words) when random walks estimate that order's
+// tree below this share of the first's: kEstimateProbes walks each, and only
+// when the first is estimated at kEstimatedWorthComparing digits tried or more.
+// Its solutions are sorted as the first order finds them, so at most
+// kMostSortedSolutions are kept; past that the first order runs after all (the
+// collections' products have at most three). None of these measured apart:
+// together they take the seventeen products where Gecode's search was faster
+// from 177 ms to 4.9 ms.
+inline constexpr int kEstimateProbes = 16;
+inline constexpr double kEstimatedWorthComparing = 2000;
+inline constexpr double kOtherOrderGain = 1.5;
+inline constexpr std::size_t kMostSortedSolutions = 4096;
+
 // An equation with a quotient inside gets a copy cleared of quotients, checked
 // column by column and by ranges, when the copy's evaluation costs at most
 // this many nodes. Not measured.
@@ -38,5 +52,10 @@ inline constexpr double kRelativeError = 1e-9;
 // words and large powers, whose every candidate costs a long evaluation, still
 // report (and can be cancelled) often. Not measured.
 inline constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
+
+// A sum past 64 bits is first checked on its lowest columns alone, over every
+// assignment of their letters, while they hold at most this many: four in
+// base 36 are 1.4 million assignments, some milliseconds. Not measured.
+inline constexpr std::size_t kMostLowColumnLetters = 4;
 
 }  // namespace general_tunables

@@ -56,8 +56,10 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
         for (std::size_t at = 0; at < text.size(); ++at) {
             const auto [entry, added] = number.emplace(text[at], static_cast<int>(alphabet_.size()));
             if (added) alphabet_ += text[at];
+            // A named copy: clang 14, which builds the fuzzers, cannot capture a structured binding.
+            const int letterNumber = entry->second;
             const auto known = std::find_if(letters.begin(), letters.end(),
-                                            [&](const auto& letter) { return letter.first == entry->second; });
+                                            [&](const auto& letter) { return letter.first == letterNumber; });
             const std::int64_t weight = word.wide ? 0 : static_cast<std::int64_t>(powers[at]);
             if (known == letters.end()) {
                 letters.emplace_back(entry->second, weight);
