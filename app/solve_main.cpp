@@ -57,7 +57,8 @@ std::string Usage() {
     return Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" +
            Format(Tr("   or: %s [-d] --batch [FILE]..."), kProgram) + "\n" +
            Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" +
-           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]..."), kProgram) + "\n";
+           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]..."), kProgram) + "\n" +
+           Format(Tr("   or: %s --generate[=add|mul] [OPTIONS] LIST..."), kProgram) + "\n";
 }
 
 std::string Help() {
@@ -112,7 +113,11 @@ std::string Help() {
               "                       \"line\"; a refused or unreadable line gets one with\n"
               "                       \"line\", \"puzzle\", \"error\" and \"column\" in its place\n"
               "      --jobs N         solve a batch on N threads (default: one a processor);\n"
-              "                       the answers keep the order of the lines\n");
+              "                       the answers keep the order of the lines\n") +
+           Format(Tr("\n"
+                     "With --generate it writes the puzzles that lists of words make: see\n"
+                     "'%s --generate --help'.\n"),
+                  kProgram);
 }
 
 std::string Version() {
@@ -200,6 +205,7 @@ int main(int argc, char** argv) {
             case 'g': general = true; break;
             case GeneralConsoleOptions::kBase:
             case GeneralConsoleOptions::kLeadingZeros:
+            case GeneralConsoleOptions::kDigitsAsLetters:
             case GeneralConsoleOptions::kMax:
             case GeneralConsoleOptions::kCount:
             case GeneralConsoleOptions::kFormat:

@@ -126,14 +126,10 @@ std::string Usage() {
            Format(Tr("   or: %s --generate[=add|mul] [OPTIONS] --doubly-true LANG [--range LO HI]"), kProgram);
 }
 
+// What is wrong, then where to read how it is done, as the other modes have it.
 int UsageError(const std::string& what) {
     Complain(what);
-    const std::string usage = Usage();
-    for (std::size_t at = 0; at < usage.size();) {
-        const std::size_t end = std::min(usage.find('\n', at), usage.size());
-        std::fprintf(stderr, "%s: %s\n", kProgram, usage.substr(at, end - at).c_str());
-        at = end + 1;
-    }
+    std::fputs(Format(Tr("Try '%s --generate --help' for more information.\n"), kProgram).c_str(), stderr);
     return kExitUsage;
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,5 +217,66 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--doubly-true", "en", "--range", "5", "2"}, "", 64,
                     "--range takes LO HI, whole numbers with LO <= HI, at most 999999 apart"},
         RefusalCase{{"--doubly-true", "en", "--right", "free"}, "", 64, "--right free is not for --doubly-true"}));
+
+}  // namespace
+
+namespace {
+
+// The run's messages in Russian: the environment `std::system` hands on, put back afterwards.
+class RussianMessages {
+public:
+    RussianMessages() {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("LANGUAGE", "ru", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+    }
+    ~RussianMessages() {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) {
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(kNames[i]);
+            }
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL"};
+    std::vector<std::optional<std::string>> saved_;
+};
+
+struct WholeErrorCase {
+    std::vector<std::string> args;
+    bool russian;
+    std::string err;
+};
+
+class GenerateWholeErrorTest : public testing::TestWithParam<WholeErrorCase> {};
+
+// A usage error is its message and one line pointing to the generator's help, as
+// in the other modes; every word of a message is in the user's language.
+TEST_P(GenerateWholeErrorTest, SaysAllOfIt) {
+    const WholeErrorCase& c = GetParam();
+    std::optional<RussianMessages> russian;
+    if (c.russian) russian.emplace();
+    std::vector<std::string> args = {"--generate"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunSolver(args).err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, GenerateWholeErrorTest,
+    testing::Values(
+        WholeErrorCase{{"--bogus", kGreek}, false,
+                       "cryptarithm-solve: unrecognized option '--bogus'\n"
+                       "Try 'cryptarithm-solve --generate --help' for more information.\n"},
+        WholeErrorCase{{}, true,
+                       "cryptarithm-solve: нужен СПИСОК слов\n"
+                       "Подробнее: «cryptarithm-solve --generate --help».\n"},
+        WholeErrorCase{{"--doubly-true", "xx"}, true,
+                       "cryptarithm-solve: не удаётся назвать числа на языке «xx»: нет правил записи чисел словами\n"}));
 
 }  // namespace
