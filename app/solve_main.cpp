@@ -57,7 +57,8 @@ std::string Usage() {
     return Format(Tr("usage: %s [-d] [--] WORD1 OP WORD2 WORD3"), kProgram) + "\n" +
            Format(Tr("   or: %s [-d] --batch [FILE]..."), kProgram) + "\n" +
            Format(Tr("   or: %s [GENERAL OPTIONS] [--] PUZZLE"), kProgram) + "\n" +
-           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]..."), kProgram) + "\n";
+           Format(Tr("   or: %s -g [GENERAL OPTIONS] --batch [FILE]..."), kProgram) + "\n" +
+           Format(Tr("   or: %s --generate[=add|mul] [OPTIONS] LIST..."), kProgram) + "\n";
 }
 
 std::string Help() {
@@ -81,8 +82,8 @@ std::string Help() {
                      "  -V, --version  print the name and version and exit\n"
                      "      --         end of the options, so a word may start with -\n"
                      "\n"
-                     "Every message on standard error starts with \"%s: \"; a usage error is\n"
-                     "followed by a line pointing to --help.\n"
+                     "Every message on standard error starts with \"%s: \";\n"
+                     "a usage error is followed by a line pointing to --help.\n"
                      "Exit status: 0 every puzzle solved; 1 the output could not be written or the\n"
                      "input could not be read; 2 a puzzle was refused; 64 a usage error or, with\n"
                      "--batch, a malformed line or a FILE that cannot be opened. A closed pipe on\n"
@@ -112,7 +113,11 @@ std::string Help() {
               "                       \"line\"; a refused or unreadable line gets one with\n"
               "                       \"line\", \"puzzle\", \"error\" and \"column\" in its place\n"
               "      --jobs N         solve a batch on N threads (default: one a processor);\n"
-              "                       the answers keep the order of the lines\n");
+              "                       the answers keep the order of the lines\n") +
+           Format(Tr("\n"
+                     "With --generate it writes the puzzles that lists of words make: see\n"
+                     "'%s --generate --help'.\n"),
+                  kProgram);
 }
 
 std::string Version() {
@@ -200,6 +205,7 @@ int main(int argc, char** argv) {
             case 'g': general = true; break;
             case GeneralConsoleOptions::kBase:
             case GeneralConsoleOptions::kLeadingZeros:
+            case GeneralConsoleOptions::kDigitsAsLetters:
             case GeneralConsoleOptions::kMax:
             case GeneralConsoleOptions::kCount:
             case GeneralConsoleOptions::kFormat:

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "ConsoleText.h"
+
 namespace {
 
 #define SPELLER_TEXT(x) #x
@@ -113,7 +115,7 @@ std::unique_ptr<NumberSpeller> NumberSpeller::Open(const std::string& locale, st
     const char* actual = library->localeOf(format, ULOC_ACTUAL_LOCALE, &status);
     if (U_FAILURE(status) || !actual || !Covers(actual, locale)) {
         library->close(format);
-        error = "no spell-out rules";
+        error = console_text::Tr("no spell-out rules");
         return nullptr;
     }
     return std::unique_ptr<NumberSpeller>(new NumberSpeller(std::move(library), format));

@@ -94,9 +94,14 @@ class OptionsTest(unittest.TestCase):
             with self.subTest(args=args):
                 self.assertEqual(run(args), (0, expected, ""))
 
-    # Products, powers, systems and quoted constants: the digits go into the letters only, constants stay as written.
+    # Products, powers, systems and quoted constants: the digits go into the letters only, constants stay as written;
+    # with --digits-as-letters a digit outside quotes is a symbol and gets a digit of its own.
     def test_expressions(self):
         cases = [
+            (["--digits-as-letters", "fallout2 = dota2 * ico"],
+             "2=4 a=5 c=2 d=9 f=7 i=8 l=0 o=1 t=3 u=6  75001634 = 91354 * 821\n1 solution\n"),
+            (["--digits-as-letters", "--max", "1", "A1 * '2' = B2"],
+             "1=3 2=6 A=1 B=2  13 * '2' = 26\n1 solution (incomplete: stopped by --max)\n"),
             (["mu * mu = tau && nu * '1' + mu * '10' = tau && mu * m = mu && mu * u = nu"],
              "a=5 m=1 n=9 t=2 u=6  16 * 16 = 256 && 96 * '1' + 16 * '10' = 256 && 16 * 1 = 16 && 16 * 6 = 96\n"
              "1 solution\n"),
