@@ -46,6 +46,14 @@ row colours --max 6 "$words/colors.txt"
 for language in en fr es de it ru; do
     row "$language" --doubly-true "$language" --range 1 100 --max 4
 done
+# Long multiplications: one run each, on every processor (the colours' take a minute or more).
+for list in alpha colors; do
+    begin=$(date +%s%N)
+    found=$("$solve" --generate=lmul "$words/$list.txt" 2>/dev/null | wc -l || true)
+    end=$(date +%s%N)
+    printf '%-8s long multiplications: %s found in %s ms on %s processors\n' "$list" "$found" \
+        $(((end - begin) / 1000000)) "$(nproc)"
+done
 # Memory stays flat while a long run goes on: 323,000 French words, stopped by
 # SIGINT after 5 and after 15 seconds (what was found is written either way).
 for seconds in 5 15; do

@@ -118,7 +118,7 @@ std::string ErrorText(int error) {
 void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
 
 std::string Usage() {
-    return Format(Tr("usage: %s --generate[=add|mul] [OPTIONS] LIST..."), kProgram) + "\n" +
+    return Format(Tr("usage: %s --generate[=add|mul|lmul] [OPTIONS] LIST..."), kProgram) + "\n" +
            Format(Tr("   or: %s --generate[=add|mul] [OPTIONS] --doubly-true LANG [--range LO HI]"), kProgram);
 }
 
@@ -138,6 +138,8 @@ std::string Help() {
               "\n"
               "  --generate=add      w1 + ... + wn = w, n different words and another (default)\n"
               "  --generate=mul      w1 * ... * wn = w\n"
+              "  --generate=lmul     long multiplications: a * b = c with a partial product\n"
+              "                      for each digit of b, all list words; n is b's length\n"
               "  --right free        sums with words on both sides; n is the words less one\n"
               "  --min N, --max N    the range of n (default 2 to as many as fit)\n"
               "  --base B            the base, 2 to 36 (default 10)\n"
@@ -194,8 +196,10 @@ std::string Take(int option, const char* argument, Settings& settings) {
                 generator.kind = GeneratorOptions::Kind::Add;
             } else if (std::strcmp(argument, "mul") == 0) {
                 generator.kind = GeneratorOptions::Kind::Multiply;
+            } else if (std::strcmp(argument, "lmul") == 0) {
+                generator.kind = GeneratorOptions::Kind::LongMultiply;
             } else {
-                return Format(Tr("--generate takes add or mul, not '%s'"), argument);
+                return Format(Tr("--generate takes add, mul or lmul, not '%s'"), argument);
             }
             return {};
         case kRight:
@@ -371,7 +375,8 @@ PuzzleGenerator::Worker& WorkerFor(const PuzzleGenerator& generator) {
 int Generate(const Settings& settings, const std::vector<std::u32string>& words) {
     const PuzzleGenerator generator(words, settings.generator);
     int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms();
-    most = std::min(most, static_cast<int>(words.size()) - 1);
+    if (settings.generator.kind != GeneratorOptions::Kind::LongMultiply)
+        most = std::min(most, static_cast<int>(words.size()) - 1);
     const int rows = std::max(most - settings.minTerms + 1, 0);
 
     ConsoleOutput output(stdout, stderr);
@@ -563,6 +568,8 @@ int Main(int argc, char** argv) {
     if (settings.generator.kind == GeneratorOptions::Kind::Multiply && settings.generator.rightFree)
         return UsageError(Tr("--right free is for sums only"));
     if (doubly && settings.generator.rightFree) return UsageError(Tr("--right free is not for --doubly-true"));
+    if (settings.generator.kind == GeneratorOptions::Kind::LongMultiply && (doubly || settings.generator.rightFree))
+        return UsageError(Tr("--generate=lmul takes neither --right free nor --doubly-true"));
 
     WordList list(settings.generator.base);
     Reading reading;

@@ -708,6 +708,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralInvisibleTest, testing::Values(
     InvisibleCase{"A = \u2019B\u2019", 5,
                   "U+2019 RIGHT SINGLE QUOTATION MARK looks like ''' but is neither a letter nor an operator"},
     InvisibleCase{"A = '1\u200B2'", 7, "U+200B ZERO WIDTH SPACE is not a digit, in the constant at column 5"},
+    InvisibleCase{"A = \u200DB", 5, "U+200D ZERO WIDTH JOINER is neither a letter nor an operator"},
     InvisibleCase{"A ? B = C", 3, "'?' is neither a letter nor an operator"}));
 
 // Long chains of operators are walked without recursion: parsed and solved on

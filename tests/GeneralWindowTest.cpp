@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <vector>
@@ -98,6 +100,7 @@ private slots:
     void tableHoldsAMillionRowsCompactly();
     void savedFilesAreTheConsolesAndReadBack_data();
     void savedFilesAreTheConsolesAndReadBack();
+    void saveButtonAsksForAFileAndTakesItsKind();
     void copyGivesTheSelectedRowsAsTheConsoleWritesThem();
     void examplesFillInPuzzlesThatSolve();
     void enterStartsAndEscapeStops();
@@ -274,6 +277,33 @@ void GeneralWindowTest::savedFilesAreTheConsolesAndReadBack() {
             QCOMPARE(fields.at(column).toInt(nullptr), table.data(table.index(row, column)).toString().toInt(nullptr, 36));
         }
     }
+}
+
+// «Сохранить…» asks for a file; the kind chosen in the dialog decides the
+// format, and a name without an extension gets the kind's.
+void GeneralWindowTest::saveButtonAsksForAFileAndTakesItsKind() {
+    GeneralWindow window;
+    Configure(window, QStringLiteral("SEND + MORE = MONEY"), 10, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RunToEnd(window);
+    QTemporaryDir dir;
+    bool answered = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const QStringList kinds = dialog->nameFilters();
+        QCOMPARE(kinds.size(), 3);
+        dialog->selectNameFilter(kinds.at(1));  // CSV
+        dialog->selectFile(dir.filePath(QStringLiteral("send")));
+        static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+        answered = true;
+    });
+    Child<QPushButton>(window, "saveButton")->click();
+    QVERIFY(answered);
+    QFile saved(dir.filePath(QStringLiteral("send.csv")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("D,E,M,N,O,R,S,Y,equation\r\n7,5,1,6,0,8,9,2,9567 + 1085 = 10652\r\n"));
 }
 
 // Ctrl+C on the table copies the selected rows as the console's lines; Ctrl+A first copies all.

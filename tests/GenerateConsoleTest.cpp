@@ -116,6 +116,41 @@ TEST(GenerateConsoleTest, ListsAreJoinedAndDeduplicated) {
     EXPECT_NE(whole.out, "");
 }
 
+std::vector<std::string> PuzzlesOf(const std::string& out) {
+    std::vector<std::string> puzzles;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) puzzles.push_back(line.substr(0, line.find("  ")));
+    return puzzles;
+}
+
+// Long multiplications come out as the systems of the cryptator collection,
+// and every one-solution puzzle there is found again from the words it uses
+// (its Greek file, and its samples, whose words are listed here).
+TEST(GenerateConsoleTest, LongMultiplicationsOfTheCollection) {
+    const Outcome greek = RunSolver({"--generate=lmul", "--max", "2", kGreek});
+    ASSERT_EQ(greek.status, 0) << greek.err;
+    const std::vector<std::string> found = PuzzlesOf(greek.out);
+    for (const char* puzzle : {"mu * mu = tau && nu * '1' + mu * '10' = tau && mu * m = mu && mu * u = nu",
+                               "nu * nu = tau && mu * '1' + nu * '10' = tau && nu * n = nu && nu * u = mu",
+                               "pi * pi = chi && xi * '1' + pi * '10' = chi && pi * p = pi && pi * i = xi",
+                               "xi * xi = chi && pi * '1' + xi * '10' = chi && xi * x = xi && xi * i = pi"})
+        EXPECT_NE(std::find(found.begin(), found.end(), puzzle), found.end()) << puzzle;
+
+    const std::string words = WriteList("samples.txt", "in gag vain kan km go ive olim surs cc relus\n");
+    const Outcome samples = RunSolver({"--generate=lmul", words});
+    ASSERT_EQ(samples.status, 0) << samples.err;
+    std::vector<std::string> kept = PuzzlesOf(samples.out);
+    std::sort(kept.begin(), kept.end());
+    const std::vector<std::string> collection = {
+        "in * gag = vain && in * '1' + kan * '10' + in * '100' = vain && in * g = in && in * a = kan && in * g = in",
+        "in * gag = vain && in * '1' + km * '10' + in * '100' = vain && in * g = in && in * a = km && in * g = in",
+        "in * go = kan && in * '1' + km * '10' = kan && in * g = km && in * o = in",
+        "in * ive = olim && km * '1' + go * '10' + in * '100' = olim && in * i = in && in * v = go && in * e = km",
+        "km * km = kan && in * '1' + km * '10' = kan && km * k = km && km * m = in",
+        "surs * cc = relus && surs * '1' + surs * '10' = relus && surs * c = surs && surs * c = surs"};
+    EXPECT_EQ(kept, collection);
+}
+
 struct RefusalCase {
     std::vector<std::string> args;  // "LIST" stands for a file holding `list`, and "@" for its name in `err`
     std::string list;
@@ -154,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "@:2: the word 'abcde' has 5 different letters, more than base 4 allows"},
         RefusalCase{{"LIST"}, "# nothing\n\n", 64, "the lists hold fewer than two words: there is nothing to generate"},
         RefusalCase{{}, "", 64, "expected a LIST of words"},
-        RefusalCase{{"--generate=div", "LIST"}, "", 64, "--generate takes add or mul, not 'div'"},
+        RefusalCase{{"--generate=div", "LIST"}, "", 64, "--generate takes add, mul or lmul, not 'div'"},
         RefusalCase{{"--base", "37", "LIST"}, "", 64, "--base takes a whole number from 2 to 36, not '37'"},
         RefusalCase{{"--min", "1", "LIST"}, "", 64, "--min takes a whole number of at least 2, not '1'"},
         RefusalCase{{"--min", "4", "--max", "3", "LIST"}, "", 64, "--max 3 is below --min 4"},

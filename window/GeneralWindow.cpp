@@ -343,7 +343,9 @@ void GeneralWindow::poll() {
     const SearchThread::Status status = search_->Take(taken_);
     // The view takes at most kMostRowsPerPoll new rows at a time, the rest
     // once the events that came meanwhile are handled: its header costs some
-    // 75 ns a row, and 400,000 rows at once held the keys for 30 ms.
+    // 75 ns a row, and 400,000 rows at once held the keys for 30 ms. Half
+    // this cap made the key waits no shorter, side by side, and the last row
+    // later (0.036-0.045 s against 0.029-0.038 s for 220,920 rows).
     const std::size_t width = std::max<std::size_t>(model_->LetterCount(), 1);
     const std::size_t rows = std::min((taken_.size() - takenAt_) / width, kMostRowsPerPoll);
     if (rows > 0) {

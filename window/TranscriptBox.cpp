@@ -902,8 +902,7 @@ bool TranscriptBox::handleStandardKey(QKeyEvent* event) {
     if (is(Key::SelectAll)) {
         selectAll();
         setPrimarySelection();
-    }
-    else if (is(Key::Copy)) copy();
+    } else if (is(Key::Copy)) copy();
     else if (is(Key::Cut)) cut();
     else if (is(Key::Paste)) paste();
     else if (is(Key::Undo)) undo();

@@ -44,7 +44,10 @@ bool IsLetter(char32_t c) {
     }
 }
 
+// A mark or a joiner belongs to the letter before it, as in the three-word
+// mode: inside a word it is one more symbol, and no word begins with one.
 bool IsMark(char32_t c) {
+    if (c == U'\u200C' || c == U'\u200D') return true;
     const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
     return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
 }
@@ -166,7 +169,6 @@ private:
         default:
             break;
         }
-        // A mark belongs to the letter before it: it cannot begin a word.
         if (IsSymbol(c) && !IsMark(c)) {
             while (end_ < text_.size() && IsSymbol(text_[end_])) ++end_;
             token_ = Token::Word;
@@ -186,7 +188,7 @@ private:
 
     // What a word is made of: letters, and digits when they count as letters.
     bool IsSymbol(char32_t c) const {
-        return IsLetter(c) || (options_.digitsAsLetters && c >= U'0' && c <= U'9');
+        return IsLetter(c) || c == U'\u200C' || c == U'\u200D' || (options_.digitsAsLetters && c >= U'0' && c <= U'9');
     }
 
     void Compare(Relation relation) {

@@ -485,8 +485,9 @@ private:
         plan_.expression.CollectWords(equation.left, words);
         plan_.expression.CollectWords(equation.right, words);
         for (const int word : words) {
-            if (std::find(lowWords_.begin(), lowWords_.end(), word) != lowWords_.end()) continue;
-            lowWords_.push_back(word);
+            if (lowWords_.size() <= static_cast<std::size_t>(word)) lowWords_.resize(plan_.expression.Size(), false);
+            if (lowWords_[static_cast<std::size_t>(word)]) continue;
+            lowWords_[static_cast<std::size_t>(word)] = true;
             const std::vector<std::uint8_t>& wordLetters = Node(word).digits;
             const int length = static_cast<int>(wordLetters.size());
             for (int k = 0; k < plan_.letters; ++k)
@@ -559,7 +560,7 @@ private:
     std::vector<int> order_;         // letter at each depth
     std::vector<int> depthOf_;       // by letter
     std::vector<int> lowestByDepth_;
-    std::vector<int> lowWords_;      // the words whose low digits are kept
+    std::vector<bool> lowWords_;     // by node: a word whose low digits are kept
     int boundingLetters_ = tunables::kBoundingLetters;
 };
 

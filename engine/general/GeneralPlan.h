@@ -23,7 +23,9 @@ class Modulus {
 public:
     explicit Modulus(std::uint64_t value) : value_(value) {}
     std::uint64_t Value() const { return value_; }
-    std::uint64_t Reduce(std::uint64_t x) const { return x % value_; }
+    // Most values met are residues already (a word's low columns are kept to
+    // the columns checked): those skip the division.
+    std::uint64_t Reduce(std::uint64_t x) const { return x < value_ ? x : x % value_; }
     std::uint64_t Divide(std::uint64_t x) const { return x / value_; }
 
 private:

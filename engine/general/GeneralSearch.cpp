@@ -408,7 +408,7 @@ void GeneralSearch::PickByResidue(int depth) {
         if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
 }
 
-GeneralSearch::Range GeneralSearch::LeafBound(int node, const FreeDigits& free) const {
+inline GeneralSearch::Range GeneralSearch::LeafBound(int node, const FreeDigits& free) const {
     if (expression_.Node(node).kind == Kind::Word) return WordBound(node, free);
     const double value = expression_.ConstantOf(node).approximate;
     return {value, value, value};
@@ -475,7 +475,7 @@ GeneralSearch::Range GeneralSearch::Combine(const GeneralNode& n, const Range& x
     }
 }
 
-GeneralSearch::Range GeneralSearch::WordBound(int node, const FreeDigits& free) const {
+inline GeneralSearch::Range GeneralSearch::WordBound(int node, const FreeDigits& free) const {
     const Plan::WordRange& range = wordRange_[static_cast<std::size_t>(node)];
     const double low = range.known + free.smallest * range.open +
                        (range.leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0);
@@ -483,7 +483,10 @@ GeneralSearch::Range GeneralSearch::WordBound(int node, const FreeDigits& free) 
     return {low, high, high};
 }
 
-GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left, const FreeDigits& free) {
+// Inlined into MayMeet, with the word bounds of its factors: two calls for
+// each comparison of ranges, the most frequent check of a product.
+[[gnu::always_inline]] inline GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left,
+                                                                            const FreeDigits& free) {
     if (!equation.monomial) return Bound(plan_.Of(left ? equation.leftProgram : equation.rightProgram), free);
     // Factors are not negative: the product's high bound is its magnitude.
     // A word's bound is taken without the recursive walk of Bound: on the

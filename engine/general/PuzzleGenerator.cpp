@@ -87,6 +87,11 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
 }
 
 int PuzzleGenerator::MostTerms() const {
+    if (options_.kind == GeneratorOptions::Kind::LongMultiply) {
+        std::size_t longest = 0;
+        for (const std::u32string& word : text_) longest = std::max(longest, word.size());
+        return static_cast<int>(longest);
+    }
     Worker worker(*this);
     int terms = 0;
     for (int next = 1; next + 1 <= static_cast<int>(words_.size()); ++next) {
@@ -165,6 +170,11 @@ PuzzleGenerator::Counts PuzzleGenerator::Worker::Run(int terms, std::size_t firs
     sink_ = &sink;
     counts_ = {};
     if (terms < 1 || first >= generator_.words_.size()) return counts_;
+    if (options.kind == GeneratorOptions::Kind::LongMultiply) {
+        RunLong(first);
+        sink_ = nullptr;
+        return counts_;
+    }
     const Word& word = generator_.words_[first];
     if (Add(first, 1)) {
         chosen_.assign(1, first);
@@ -399,4 +409,126 @@ std::u32string PuzzleGenerator::Worker::Text(const std::vector<std::size_t>& lef
         text += generator_.text_[right[j]];
     }
     return text;
+}
+
+void PuzzleGenerator::Worker::RunLong(std::size_t multiplicand) {
+    const std::size_t count = generator_.words_.size();
+    if (!Add(multiplicand, 1)) return;
+    for (std::size_t multiplier = 0; multiplier < count && !counts_.stopped; ++multiplier) {
+        const std::u32string& digits = generator_.text_[multiplier];
+        if (static_cast<int>(digits.size()) != terms_) continue;
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            counts_.stopped = true;
+            break;
+        }
+        if (!Add(multiplier, 1)) continue;
+        digitLetters_.clear();
+        for (const char32_t c : digits)
+            if (digitLetters_.find(c) == std::u32string::npos) digitLetters_ += c;
+        partial_.assign(digitLetters_.size(), 0);
+        ChoosePartial(multiplicand, multiplier, 0);
+        Remove(multiplier, 1);
+    }
+    Remove(multiplicand, 1);
+}
+
+// Each distinct digit of the multiplier gets a list word as its partial
+// product: a word whose range meets the multiplicand's times 1 to base - 1.
+void PuzzleGenerator::Worker::ChoosePartial(std::size_t multiplicand, std::size_t multiplier, std::size_t at) {
+    if (at == digitLetters_.size()) {
+        CloseLong(multiplicand, multiplier);
+        return;
+    }
+    const Word& factor = generator_.words_[multiplicand];
+    const __int128 low = factor.low, high = Times(factor.high, base_ - 1);
+    const std::size_t count = generator_.words_.size();
+    for (std::size_t word = 0; word < count && !counts_.stopped; ++word) {
+        const Word& partial = generator_.words_[word];
+        if (partial.low > high || partial.high < low) continue;
+        if (!Add(word, 1)) continue;
+        partial_[at] = word;
+        ChoosePartial(multiplicand, multiplier, at + 1);
+        Remove(word, 1);
+    }
+}
+
+void PuzzleGenerator::Worker::CloseLong(std::size_t multiplicand, std::size_t multiplier) {
+    const Word& a = generator_.words_[multiplicand];
+    const Word& b = generator_.words_[multiplier];
+    const __int128 low = Times(a.low, b.low), high = Times(a.high, b.high);
+    const std::size_t count = generator_.words_.size();
+    for (std::size_t product = 0; product < count && !counts_.stopped; ++product) {
+        const Word& c = generator_.words_[product];
+        if (c.low > high || c.high < low) continue;
+        if (!Add(product, 1)) continue;
+        if (!generator_.options_.everyDigit || static_cast<int>(letterOf_.size()) == base_) {
+            ++counts_.candidates;
+            // The sum of the shifted partial products alone is a folded sum:
+            // most candidates fail it, and it costs far less than the system.
+            if (LinearHolds(multiplier, product)) {
+                GeneratedPuzzle puzzle;
+                puzzle.text = LongText(multiplicand, multiplier, product);
+                GeneralOptions rules;
+                rules.base = base_;
+                rules.leadingZeros = generator_.options_.leadingZeros;
+                const GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
+                if (parsed.puzzle) {
+                    GeneralSolver solver(*parsed.puzzle);
+                    const std::uint64_t wanted = generator_.options_.solutions;
+                    const GeneralSolver::Outcome outcome =
+                        solver.Solve({wanted + 1}, [&](std::span<const std::uint8_t> digits) {
+                            if (puzzle.digits.empty()) puzzle.digits.assign(digits.begin(), digits.end());
+                            return true;
+                        });
+                    if (outcome.count == wanted && outcome.complete) {
+                        puzzle.letters = parsed.puzzle->Letters();
+                        left_.assign({multiplicand, multiplier});
+                        right_.assign(1, product);
+                        Keep(left_, right_, std::move(puzzle));
+                    }
+                }
+            }
+        }
+        Remove(product, 1);
+    }
+}
+
+bool PuzzleGenerator::Worker::LinearHolds(std::size_t multiplier, std::size_t product) {
+    const std::u32string& digits = generator_.text_[multiplier];
+    std::vector<__int128> weight(letterOf_.size(), 0);
+    __int128 shift = 1;
+    bool wide = generator_.words_[product].wide;
+    for (std::size_t j = digits.size(); j-- > 0; shift = Times(shift, base_)) {
+        const std::size_t word = partial_[digitLetters_.find(digits[j])];
+        wide = wide || generator_.words_[word].wide;
+        for (const auto& [letter, w] : generator_.words_[word].letters)
+            weight[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter)])] += shift * w;
+    }
+    for (const auto& [letter, w] : generator_.words_[product].letters)
+        weight[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter)])] -= w;
+    if (wide || shift >= kCap || !FoldedSumCounter::Fits(weight, base_)) return true;  // the system decides
+    narrow_.resize(weight.size());
+    lowest_.resize(weight.size());
+    for (std::size_t slot = 0; slot < weight.size(); ++slot) {
+        narrow_[slot] = static_cast<std::int64_t>(weight[slot]);
+        lowest_[slot] = leading_[slot] > 0 ? 1 : 0;
+    }
+    return counter_.Count(narrow_, lowest_, base_, 1).count > 0;
+}
+
+std::u32string PuzzleGenerator::Worker::LongText(std::size_t multiplicand, std::size_t multiplier,
+                                                 std::size_t product) const {
+    const std::vector<std::u32string>& text = generator_.text_;
+    const std::u32string& digits = text[multiplier];
+    std::u32string out = text[multiplicand] + U" * " + digits + U" = " + text[product] + U" && ";
+    // The partial products from the units up, each times its power of the base.
+    std::u32string power = U"1";
+    for (std::size_t j = digits.size(); j-- > 0; power += U'0') {
+        if (j + 1 < digits.size()) out += U" + ";
+        out += text[partial_[digitLetters_.find(digits[j])]] + U" * '" + power + U"'";
+    }
+    out += U" = " + text[product];
+    for (const char32_t digit : digits)
+        out += U" && " + text[multiplicand] + U" * " + digit + U" = " + text[partial_[digitLetters_.find(digit)]];
+    return out;
 }

@@ -12,7 +12,9 @@
 
 // What to generate: the kind of equation and the rules its solutions follow.
 struct GeneratorOptions {
-    enum class Kind { Add, Multiply };
+    // LongMultiply: a * b = c written out with its partial products, one a
+    // digit of the multiplier, all list words; n is the multiplier's length.
+    enum class Kind { Add, Multiply, LongMultiply };
 
     Kind kind = Kind::Add;
     bool rightFree = false;  // sums with words on both sides of =
@@ -90,6 +92,11 @@ public:
         void Remove(std::size_t word, int sign);
         void Choose(int chosen);
         void Close();
+        void RunLong(std::size_t multiplicand);
+        void ChoosePartial(std::size_t multiplicand, std::size_t multiplier, std::size_t at);
+        void CloseLong(std::size_t multiplicand, std::size_t multiplier);
+        bool LinearHolds(std::size_t multiplier, std::size_t product);
+        std::u32string LongText(std::size_t multiplicand, std::size_t multiplier, std::size_t product) const;
         void CloseAdd();
         void CloseFree();
         void CloseMultiply();
@@ -124,6 +131,9 @@ public:
         std::vector<std::uint8_t> digits_;
         FoldedSumCounter counter_;
         std::vector<std::size_t> left_, right_;
+        // Long multiplication: the multiplier's distinct letters, in order, and the partial product of each.
+        std::u32string digitLetters_;
+        std::vector<std::size_t> partial_;
     };
 
 private:
