@@ -295,6 +295,9 @@ std::string RefusalText(const WordList::Refusal& refusal, int base) {
             return Format(Tr("the word '%s' holds the operator '%s'"), word.c_str(), character.c_str());
         case WordList::Fault::Quote:
             return Format(Tr("the word '%s' holds a quote"), word.c_str());
+        case WordList::Fault::LeadingMark:
+            return Format(Tr("the word '%s' begins with '%s', a mark that only continues a word"), word.c_str(),
+                          character.c_str());
         case WordList::Fault::TooManyLetters:
             return Format(Tr("the word '%s' has %d different letters, more than base %d allows"), word.c_str(),
                           refusal.letters, base);

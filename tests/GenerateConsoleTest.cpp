@@ -199,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"LIST"}, "ab cd\ne+f\n", 64, "@:2: the word 'e+f' holds the operator '+'"},
         RefusalCase{{"LIST"}, "ab it's\n", 64, "@:1: the word 'it's' holds a quote"},
         RefusalCase{{"LIST"}, "ab c3po\n", 64, "@:1: the word 'c3po' holds '3', which is not a letter"},
+        RefusalCase{{"LIST"}, "ab \xcc\x81pi\n", 64,
+                    "@:1: the word '\xcc\x81pi' begins with '\xcc\x81', a mark that only continues a word"},
         RefusalCase{{"--base", "4", "LIST"}, "ab\nabcde\ncd\n", 2,
                     "@:2: the word 'abcde' has 5 different letters, more than base 4 allows"},
         RefusalCase{{"LIST"}, "# nothing\n\n", 64, "the lists hold fewer than two words: there is nothing to generate"},

@@ -18,6 +18,15 @@ public:
         mpz_set(value_, other.value_);
         return *this;
     }
+    // A move leaves the source 0 (its own fresh integer), allocating nothing.
+    BigInteger(BigInteger&& other) noexcept {
+        mpz_init(value_);
+        mpz_swap(value_, other.value_);
+    }
+    BigInteger& operator=(BigInteger&& other) noexcept {
+        mpz_swap(value_, other.value_);
+        return *this;
+    }
     mpz_ptr get() { return value_; }
     mpz_srcptr get() const { return value_; }
 

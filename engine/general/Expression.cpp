@@ -12,6 +12,12 @@ Expression::Expression(std::vector<GeneralNode> nodes, int base, std::uint64_t c
     : nodes_(std::move(nodes)), base_(base), constantIndex_(nodes_.size(), -1) {
     const auto b = static_cast<unsigned long>(base);
     std::string text;
+    // Room for the nodes the plan adds for quotients, without a reallocation.
+    const std::size_t room = nodes_.size() + nodes_.size() / 2 + 8;
+    factorCount_.reserve(room);
+    cost_.reserve(room);
+    constant_.reserve(room);
+    constantIndex_.reserve(room);
     for (std::size_t node = 0; node < nodes_.size(); ++node) {
         const GeneralNode& n = nodes_[node];
         Describe(n);
@@ -72,10 +78,11 @@ bool Expression::ConstantValue(int node, BigInteger& out) const {
 // A stack of the terms still to fold, each with its factor: no recursion.
 bool Expression::FoldLinear(int node, const BigInteger& factor, std::vector<BigInteger>& weights,
                             BigInteger& constant) const {
-    std::vector<std::pair<int, BigInteger>> pending{{node, factor}};
+    std::vector<std::pair<int, BigInteger>> pending;
+    pending.emplace_back(node, factor);
     while (!pending.empty()) {
         const int at = pending.back().first;
-        const BigInteger scale = pending.back().second;
+        const BigInteger scale = std::move(pending.back().second);
         pending.pop_back();
         const GeneralNode& n = Node(at);
         switch (n.kind) {
@@ -83,7 +90,7 @@ bool Expression::FoldLinear(int node, const BigInteger& factor, std::vector<BigI
         case Kind::Subtract: {
             BigInteger term = scale;
             if (n.kind == Kind::Subtract) mpz_neg(term.get(), term.get());
-            pending.emplace_back(n.right, term);
+            pending.emplace_back(n.right, std::move(term));
             pending.emplace_back(n.left, scale);
             break;
         }
@@ -98,7 +105,7 @@ bool Expression::FoldLinear(int node, const BigInteger& factor, std::vector<BigI
                 other = n.left;
             }
             mpz_mul(product.get(), product.get(), scale.get());
-            pending.emplace_back(other, product);
+            pending.emplace_back(other, std::move(product));
             break;
         }
         default: {  // a constant, a power of constants, or a quotient (not linear)
@@ -183,9 +190,17 @@ bool Expression::HasQuotient(int node) const {
 }
 
 void Expression::CollectLetters(int node, std::vector<int>& letters) const {
-    std::vector<int> words;
-    CollectWords(node, words);
-    for (const int word : words) letters.insert(letters.end(), Node(word).digits.begin(), Node(word).digits.end());
+    std::vector<int> pending{node};
+    while (!pending.empty()) {
+        const GeneralNode& n = Node(pending.back());
+        pending.pop_back();
+        if (n.kind == Kind::Word) {
+            letters.insert(letters.end(), n.digits.begin(), n.digits.end());
+        } else if (n.kind != Kind::Constant) {
+            pending.push_back(n.right);
+            pending.push_back(n.left);
+        }
+    }
 }
 
 void Expression::CollectWords(int node, std::vector<int>& words) const {

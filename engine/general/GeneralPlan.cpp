@@ -504,11 +504,13 @@ private:
         const std::size_t count = Count();
         const int base = plan_.base;
         plan_.wordRanges.assign(plan_.expression.Size(), {});
+        std::vector<double> placesAt(count + 1), openAfter(count + 1);  // by depth, for each word in turn
+        std::vector<bool> seen(count);
         for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
             const GeneralNode& word = Node(static_cast<int>(node));
             if (word.kind != Kind::Word) continue;
             Plan::WordRange& range = plan_.wordRanges[node];
-            std::vector<double> placesAt(count + 1, 0);  // by depth
+            std::fill(placesAt.begin(), placesAt.end(), 0.0);
             const std::size_t length = word.digits.size();
             if (static_cast<double>(length) * std::log2(base) <= kScaledBits) {
                 double place = 1;
@@ -532,12 +534,12 @@ private:
                     place /= base;
                 }
             }
-            std::vector<double> openAfter(count + 1, 0);
+            openAfter[count] = 0;
             for (std::size_t k = count; k-- > 0;) openAfter[k] = openAfter[k + 1] + placesAt[k + 1];
             range.open = openAfter[0] + placesAt[0];
             // One entry a letter of the word, its places summed: a long word
             // of few letters costs a few entries a digit tried, not its length.
-            std::vector<bool> seen(count, false);
+            std::fill(seen.begin(), seen.end(), false);
             for (std::size_t i = word.digits.size(); i-- > 0;) {
                 const auto depth = static_cast<std::size_t>(depthOf_[word.digits[i]]);
                 if (seen[depth]) continue;

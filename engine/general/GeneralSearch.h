@@ -57,7 +57,7 @@ private:
     void Branch(int depth);
     void Probe(int depth);
     void Try(int depth, int digit);
-    bool Check(int depth);
+    [[gnu::always_inline]] inline bool Check(int depth);
     void PickByQuotient(int depth);
     void PickByResidue(int depth);
     void TryEvery(int depth);
