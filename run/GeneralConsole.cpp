@@ -34,8 +34,8 @@ using console_text::TrPlural;
 // A puzzle's text is handed on once it is this large, so one with very many
 // solutions streams instead of growing in memory.
 constexpr std::size_t kSpillBytes = 64 * 1024;
-// Jobs read ahead of the oldest unwritten one, for each thread, and the input
-// they may hold between them: the threads run on past a slow puzzle while its
+// Jobs read ahead of the oldest unwritten one, for each thread, and what they
+// may hold between them, input and answers waiting to be written: the threads run on past a slow puzzle while its
 // answer waits to be written. With four a thread a puzzle of a few ms held them
 // all up (bench/jobs_parallel_bench.sh, 25,520 cryptator puzzles on 15 threads:
 // 3.87 s against 2.52 s with 64, GNU parallel 2.64 s; medians on a loaded machine).

@@ -75,8 +75,12 @@ enum Option : int {
     kRange,
     kFoldAccents,
     kListLanguages,
+    kGrid,
     kHelp,
 };
+
+// A crossword grid's sides at most: beyond it no list's letters fit.
+constexpr int kMostGrid = 6;
 
 // The numbers --range names at most, so that the words fit in memory.
 constexpr std::int64_t kMostNumbers = 1'000'000;
@@ -118,7 +122,7 @@ std::string ErrorText(int error) {
 void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
 
 std::string Usage() {
-    return Format(Tr("usage: %s --generate[=add|mul|lmul] [OPTIONS] LIST..."), kProgram) + "\n" +
+    return Format(Tr("usage: %s --generate[=add|mul|lmul|cross] [OPTIONS] LIST..."), kProgram) + "\n" +
            Format(Tr("   or: %s --generate[=add|mul] [OPTIONS] --doubly-true LANG [--range LO HI]"), kProgram);
 }
 
@@ -140,6 +144,8 @@ std::string Help() {
               "  --generate=mul      w1 * ... * wn = w\n"
               "  --generate=lmul     long multiplications: a * b = c with a partial product\n"
               "                      for each digit of b, all list words; n is b's length\n"
+              "  --generate=cross    crossword grids (--grid N or NxM, default 3): every row\n"
+              "                      and column reads w1 + ... = wk; n is the rows\n"
               "  --right free        sums with words on both sides; n is the words less one\n"
               "  --min N, --max N    the range of n (default 2 to as many as fit)\n"
               "  --base B            the base, 2 to 36 (default 10)\n"
@@ -198,8 +204,10 @@ std::string Take(int option, const char* argument, Settings& settings) {
                 generator.kind = GeneratorOptions::Kind::Multiply;
             } else if (std::strcmp(argument, "lmul") == 0) {
                 generator.kind = GeneratorOptions::Kind::LongMultiply;
+            } else if (std::strcmp(argument, "cross") == 0) {
+                generator.kind = GeneratorOptions::Kind::Cross;
             } else {
-                return Format(Tr("--generate takes add, mul or lmul, not '%s'"), argument);
+                return Format(Tr("--generate takes add, mul, lmul or cross, not '%s'"), argument);
             }
             return {};
         case kRight:
@@ -245,6 +253,16 @@ std::string Take(int option, const char* argument, Settings& settings) {
             if (!ParseNumber<std::uint64_t>(argument, 1, UINT64_MAX, settings.limit))
                 return Format(Tr("--limit takes a whole number of at least 1, not '%s'"), argument);
             return {};
+        case kGrid: {
+            // N or NxM.
+            const std::string text = argument;
+            const std::size_t by = text.find('x');
+            const std::string rows = text.substr(0, by), columns = by == std::string::npos ? rows : text.substr(by + 1);
+            if (!ParseNumber(rows.c_str(), 2, kMostGrid, generator.gridRows) ||
+                !ParseNumber(columns.c_str(), 2, kMostGrid, generator.gridColumns))
+                return Format(Tr("--grid takes N or NxM, each from 2 to %d, not '%s'"), kMostGrid, argument);
+            return {};
+        }
         case kDoublyTrue: settings.language = argument; return {};
         case kFoldAccents: settings.foldAccents = true; return {};
         case kListLanguages: settings.listLanguages = true; return {};
@@ -277,6 +295,9 @@ std::string RefusalText(const WordList::Refusal& refusal, int base) {
             return Format(Tr("the word '%s' holds the operator '%s'"), word.c_str(), character.c_str());
         case WordList::Fault::Quote:
             return Format(Tr("the word '%s' holds a quote"), word.c_str());
+        case WordList::Fault::LeadingMark:
+            return Format(Tr("the word '%s' begins with '%s', a mark that only continues a word"), word.c_str(),
+                          character.c_str());
         case WordList::Fault::TooManyLetters:
             return Format(Tr("the word '%s' has %d different letters, more than base %d allows"), word.c_str(),
                           refusal.letters, base);
@@ -372,7 +393,7 @@ PuzzleGenerator::Worker& WorkerFor(const PuzzleGenerator& generator) {
 int Generate(const Settings& settings, const std::vector<std::u32string>& words) {
     const PuzzleGenerator generator(words, settings.generator);
     int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms();
-    if (settings.generator.kind != GeneratorOptions::Kind::LongMultiply)
+    if (settings.generator.kind == GeneratorOptions::Kind::Add || settings.generator.kind == GeneratorOptions::Kind::Multiply)
         most = std::min(most, static_cast<int>(words.size()) - 1);
     const int rows = std::max(most - settings.minTerms + 1, 0);
 
@@ -527,6 +548,7 @@ int Main(int argc, char** argv) {
                                       {"range", required_argument, nullptr, kRange},
                                       {"fold-accents", no_argument, nullptr, kFoldAccents},
                                       {"list-languages", no_argument, nullptr, kListLanguages},
+                                      {"grid", required_argument, nullptr, kGrid},
                                       {"help", no_argument, nullptr, kHelp},
                                       {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -565,8 +587,12 @@ int Main(int argc, char** argv) {
     if (settings.generator.kind == GeneratorOptions::Kind::Multiply && settings.generator.rightFree)
         return UsageError(Tr("--right free is for sums only"));
     if (doubly && settings.generator.rightFree) return UsageError(Tr("--right free is not for --doubly-true"));
-    if (settings.generator.kind == GeneratorOptions::Kind::LongMultiply && (doubly || settings.generator.rightFree))
-        return UsageError(Tr("--generate=lmul takes neither --right free nor --doubly-true"));
+    const bool ownShape = settings.generator.kind == GeneratorOptions::Kind::LongMultiply ||
+                          settings.generator.kind == GeneratorOptions::Kind::Cross;
+    if (ownShape && (doubly || settings.generator.rightFree))
+        return UsageError(Tr("--generate=lmul and cross take neither --right free nor --doubly-true"));
+    if (settings.generator.kind == GeneratorOptions::Kind::Cross)
+        settings.minTerms = settings.maxTerms = settings.generator.gridRows;
 
     WordList list(settings.generator.base);
     Reading reading;

@@ -120,6 +120,10 @@ void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {
     lock.lock();
     slot.state = Slot::State::Done;
     --runningJobs_;
+    // A done job's text waits for those before it: it counts with the input held.
+    const std::size_t text = slot.output.Size();
+    slot.bytes += text;
+    heldBytes_ += text;
 }
 
 bool OrderedJobs::WriteFinished() {
@@ -128,10 +132,8 @@ bool OrderedJobs::WriteFinished() {
         advanced = true;
         Slot& slot = slots_.front();
         if (!failed_) Write(slot.output, std::next(slots_.begin()) == slots_.end());
-        if (slot.submitted) {
-            --submittedUnwritten_;
-            heldBytes_ -= slot.bytes;
-        }
+        if (slot.submitted) --submittedUnwritten_;
+        heldBytes_ -= slot.bytes;
         slots_.pop_front();
     }
     if (failed_ && runningJobs_ == 0) {
@@ -184,5 +186,11 @@ void OrderedJobs::Output::Defer(std::vector<Job> jobs) {
 }
 
 bool OrderedJobs::Output::Failed() const { return jobs_->failed_; }
+
+std::size_t OrderedJobs::Output::Size() const {
+    std::size_t size = text_.size();
+    for (const auto& [text, message] : reported_) size += text.size() + message.size();
+    return size;
+}
 
 bool OrderedJobs::Output::Hungry() const { return jobs_->hungry_.load(std::memory_order_relaxed); }

@@ -17,9 +17,10 @@
 
 // Runs jobs on up to a fixed number of threads and writes what they print in
 // the order they were submitted. At most `window` jobs are submitted and not
-// yet written, holding at most `mostBytes` of input between them (as Submit
-// is told; one job alone may hold more), so memory stays bounded however many
-// jobs come, while the threads may run well ahead of a slow job; a job that
+// yet written, holding at most `mostBytes` between them (their input, as
+// Submit is told, and the text of those done; one job alone may hold more), so
+// memory stays bounded however many jobs come, while the threads may run well
+// ahead of a slow job; a job that
 // prints much spills it as soon as it is the oldest, waiting for that if it
 // must, and a job may hand work of its own back as jobs to run right after it.
 // Threads start only as jobs wait for them, and with one thread the jobs run
@@ -52,6 +53,7 @@ public:
 
     private:
         friend class OrderedJobs;
+        std::size_t Size() const;
         OrderedJobs* jobs_ = nullptr;
         Slot* slot_ = nullptr;  // the slot this output is part of
         std::vector<std::pair<std::string, std::string>> reported_;  // text, then a message
@@ -86,7 +88,7 @@ private:
         Job job;
         Output output;
         State state = State::Waiting;
-        std::size_t bytes = 0;   // input held, as Submit was told
+        std::size_t bytes = 0;   // input held, as Submit was told, and once done its text
         bool submitted = false;  // counts in the window: not deferred
         Slots::iterator self;    // its place in slots_
     };
@@ -119,7 +121,7 @@ private:
     // Kept apart so that starting a job never walks the window.
     std::deque<Slot*> waiting_;
     std::size_t submittedUnwritten_ = 0;  // slots_ that count in the window
-    std::size_t heldBytes_ = 0;           // their input
+    std::size_t heldBytes_ = 0;           // what the unwritten slots hold, see Slot::bytes
     std::size_t runningJobs_ = 0;
     std::size_t idleThreads_ = 0;              // threads waiting for a job, or starting
     std::atomic<bool> failed_ = false;         // read without the lock by running jobs

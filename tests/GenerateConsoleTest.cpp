@@ -151,6 +151,22 @@ TEST(GenerateConsoleTest, LongMultiplicationsOfTheCollection) {
     EXPECT_EQ(kept, collection);
 }
 
+// A crossword grid comes out as the collection writes it, rows then columns;
+// grids that only reorder addends or transpose are written once.
+TEST(GenerateConsoleTest, CrosswordGrids) {
+    const std::string words = WriteList("grid.txt", "cc a cl on d go ni e ne\n");
+    const Outcome o = RunSolver({"--generate=cross", "--grid", "3", words});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> found = PuzzlesOf(o.out);
+    EXPECT_NE(std::find(found.begin(), found.end(),
+                        "cc + a = cl && on + d = go && ni + e = ne && cc + on = ni && a + d = e && cl + go = ne"),
+              found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(),
+                        "a + cc = cl && d + on = go && e + ni = ne && a + d = e && cc + on = ni && cl + go = ne"),
+              found.end());
+    EXPECT_EQ(found.size(), 6u);
+}
+
 struct RefusalCase {
     std::vector<std::string> args;  // "LIST" stands for a file holding `list`, and "@" for its name in `err`
     std::string list;
@@ -183,11 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"LIST"}, "ab cd\ne+f\n", 64, "@:2: the word 'e+f' holds the operator '+'"},
         RefusalCase{{"LIST"}, "ab it's\n", 64, "@:1: the word 'it's' holds a quote"},
         RefusalCase{{"LIST"}, "ab c3po\n", 64, "@:1: the word 'c3po' holds '3', which is not a letter"},
+        RefusalCase{{"LIST"}, "ab \xcc\x81pi\n", 64,
+                    "@:1: the word '\xcc\x81pi' begins with '\xcc\x81', a mark that only continues a word"},
         RefusalCase{{"--base", "4", "LIST"}, "ab\nabcde\ncd\n", 2,
                     "@:2: the word 'abcde' has 5 different letters, more than base 4 allows"},
         RefusalCase{{"LIST"}, "# nothing\n\n", 64, "the lists hold fewer than two words: there is nothing to generate"},
         RefusalCase{{}, "", 64, "expected a LIST of words"},
-        RefusalCase{{"--generate=div", "LIST"}, "", 64, "--generate takes add, mul or lmul, not 'div'"},
+        RefusalCase{{"--generate=div", "LIST"}, "", 64, "--generate takes add, mul, lmul or cross, not 'div'"},
         RefusalCase{{"--base", "37", "LIST"}, "", 64, "--base takes a whole number from 2 to 36, not '37'"},
         RefusalCase{{"--min", "1", "LIST"}, "", 64, "--min takes a whole number of at least 2, not '1'"},
         RefusalCase{{"--min", "4", "--max", "3", "LIST"}, "", 64, "--max 3 is below --min 4"},
@@ -195,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--solutions", "0", "LIST"}, "", 64, "--solutions takes a whole number of at least 1, not '0'"},
         RefusalCase{{"--generate=mul", "--right", "free", "LIST"}, "", 64, "--right free is for sums only"},
         RefusalCase{{"--bogus", "LIST"}, "", 64, "unrecognized option '--bogus'"},
+        RefusalCase{{"--grid", "3x1", "LIST"}, "", 64, "--grid takes N or NxM, each from 2 to 6, not '3x1'"},
         RefusalCase{{"--doubly-true", "xx"}, "", 1, "cannot spell numbers in 'xx': no spell-out rules"},
         RefusalCase{{"--doubly-true", "en", "LIST"}, "", 64, "--doubly-true makes its own words: give no LIST"},
         RefusalCase{{"--doubly-true", "en", "--range", "5", "2"}, "", 64,

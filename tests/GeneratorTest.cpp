@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <numeric>
 #include <random>
 #include <string>
@@ -224,5 +227,63 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GeneratorSolvedBackTest,
                                          RandomCase{"BothSides", Options(10, false, 1, true), 3},
                                          RandomCase{"Product", Options(10, false, 1, false, true), 2}),
                          [](const testing::TestParamInfo<RandomCase>& param) { return param.param.name; });
+
+// A grid's equations, each with its addends sorted: the same for the grids
+// that only reorder addend rows or columns, or transpose.
+std::set<std::u32string> Equations(const std::u32string& system) {
+    std::set<std::u32string> equations;
+    std::size_t at = 0;
+    while (at < system.size()) {
+        std::size_t end = system.find(U"&&", at);
+        if (end == std::u32string::npos) end = system.size();
+        std::vector<std::u32string> words;
+        std::u32string word, right;
+        bool onRight = false;
+        for (std::size_t i = at; i <= end; ++i) {
+            const char32_t c = i < end ? system[i] : U' ';
+            if (c >= U'a' && c <= U'z') {
+                word += c;
+                continue;
+            }
+            if (!word.empty()) (onRight ? right : words.emplace_back()) = word;
+            word.clear();
+            if (c == U'=') onRight = true;
+        }
+        std::sort(words.begin(), words.end());
+        std::u32string equation;
+        for (const std::u32string& w : words) equation += w + U"+";
+        equations.insert(equation + U"=" + right);
+        at = end + 2;
+    }
+    return equations;
+}
+
+// Every grid of the crossword collection is found again from its own nine words.
+TEST(GeneratorCrosswordTest, FindsTheCollectionsGrids) {
+    std::ifstream collection(GENERATOR_WORDS_DIR "/crosswords.txt");
+    int grids = 0;
+    for (std::string line; std::getline(collection, line);) {
+        if (line.empty()) continue;
+        const std::u32string system(line.begin(), line.end());
+        std::vector<std::u32string> words;
+        std::u32string word;
+        for (const char32_t c : system + U" ") {
+            if (c >= U'a' && c <= U'z') {
+                word += c;
+            } else if (!word.empty()) {
+                if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+                word.clear();
+            }
+        }
+        GeneratorOptions options;
+        options.kind = GeneratorOptions::Kind::Cross;
+        bool found = false;
+        for (const GeneratedPuzzle& puzzle : GenerateAll(words, options, 2))
+            found = found || Equations(puzzle.text) == Equations(system);
+        EXPECT_TRUE(found) << line;
+        ++grids;
+    }
+    EXPECT_EQ(grids, 86);
+}
 
 }  // namespace

@@ -143,4 +143,40 @@ TEST(OrderedJobsWindowTest, BoundsTheInputHeld) {
     EXPECT_TRUE(jobs.Finish());
 }
 
+// The text of jobs done and waiting behind a slow one counts as held too, so a
+// batch of long answers cannot pile up behind it.
+TEST(OrderedJobsWindowTest, BoundsTheTextWaiting) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> firstWritten = false;
+    std::promise<void> secondDone;
+    OrderedJobs jobs(2, 64, [&](std::string_view text, std::string_view, bool) {
+        if (text == "first") firstWritten = true;
+        return true;
+    }, 10);
+    ASSERT_TRUE(jobs.Submit([released](OrderedJobs::Output& out) {
+        released.wait();
+        out.Text() = "first";
+    }, 1));
+    ASSERT_TRUE(jobs.Submit([&](OrderedJobs::Output& out) {
+        out.Text() = std::string(20, 'x');
+        secondDone.set_value();
+    }, 1));
+    secondDone.get_future().wait();
+    // The pool counts the second job's text once the job has returned, a
+    // moment after this; no call tells when, so the test gives it time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::atomic<bool> writtenBeforeThird = false;
+    std::thread submitter([&] {
+        ASSERT_TRUE(jobs.Submit([](OrderedJobs::Output& out) { out.Text() = "third"; }, 1));
+        writtenBeforeThird = firstWritten.load();
+    });
+    // Time for a Submit that does not wait to return before the first job ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release.set_value();
+    submitter.join();
+    EXPECT_TRUE(writtenBeforeThird);
+    EXPECT_TRUE(jobs.Finish());
+}
+
 }  // namespace

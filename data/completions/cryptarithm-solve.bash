@@ -16,7 +16,7 @@ _cryptarithm_solve() {
         # An option whose value may follow as the next word.
         case $prev in
         --format | --right | --base | --max | --min | --jobs | --solutions | --limit | --difficulty | \
-            --doubly-true | --range) option=$prev ;;
+            --doubly-true | --range | --grid) option=$prev ;;
         esac
     fi
     # Values typed after "--option=" in one word are completed with that prefix.
@@ -28,7 +28,7 @@ _cryptarithm_solve() {
     --format) words="text json" ;;
     --generate) words="add mul lmul cross" ;;
     --right) words="word free" ;;
-    --base | --max | --min | --jobs | --solutions | --limit | --difficulty | --range) COMPREPLY=(); return ;;
+    --base | --max | --min | --jobs | --solutions | --limit | --difficulty | --range | --grid) COMPREPLY=(); return ;;
     --doubly-true) words=$(cryptarithm-solve --list-languages 2>/dev/null) ;;
     --batch) ;;
     *) option= ;;
@@ -45,7 +45,7 @@ _cryptarithm_solve() {
     if [[ -z $option && $cur == -* ]]; then
         local options="-d --down --batch -g --general --base --leading-zeros --digits-as-letters --max --count
             --format --jobs --generate --generate= --right --min --solutions --every-digit --limit
-            --difficulty --doubly-true --range --fold-accents --list-languages -h --help -V --version --"
+            --difficulty --doubly-true --range --fold-accents --list-languages --grid -h --help -V --version --"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         # "--generate=" takes its kind in the same word.
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null

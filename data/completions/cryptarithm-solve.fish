@@ -24,5 +24,6 @@ complete -c cryptarithm-solve -l doubly-true -x -a '(cryptarithm-solve --list-la
 complete -c cryptarithm-solve -l range -x -d 'The numbers named, LO HI'
 complete -c cryptarithm-solve -l fold-accents -d 'Take accents off the number names'
 complete -c cryptarithm-solve -l list-languages -d 'Print the languages whose numbers can be named'
+complete -c cryptarithm-solve -l grid -x -d 'The crossword grid, N or NxM'
 complete -c cryptarithm-solve -s h -l help -d 'Print the help and exit'
 complete -c cryptarithm-solve -s V -l version -d 'Print the name and version and exit'

@@ -87,6 +87,7 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
 }
 
 int PuzzleGenerator::MostTerms() const {
+    if (options_.kind == GeneratorOptions::Kind::Cross) return options_.gridRows;
     if (options_.kind == GeneratorOptions::Kind::LongMultiply) {
         std::size_t longest = 0;
         for (const std::u32string& word : text_) longest = std::max(longest, word.size());
@@ -170,6 +171,16 @@ PuzzleGenerator::Counts PuzzleGenerator::Worker::Run(int terms, std::size_t firs
     sink_ = &sink;
     counts_ = {};
     if (terms < 1 || first >= generator_.words_.size()) return counts_;
+    if (options.kind == GeneratorOptions::Kind::Cross) {
+        grid_.assign(static_cast<std::size_t>(options.gridRows * options.gridColumns), 0);
+        if (Add(first, 1)) {
+            grid_[0] = first;
+            FillCell(1);
+            Remove(first, 1);
+        }
+        sink_ = nullptr;
+        return counts_;
+    }
     if (options.kind == GeneratorOptions::Kind::LongMultiply) {
         RunLong(first);
         sink_ = nullptr;
@@ -531,4 +542,106 @@ std::u32string PuzzleGenerator::Worker::LongText(std::size_t multiplicand, std::
     for (const char32_t digit : digits)
         out += U" && " + text[multiplicand] + U" * " + digit + U" = " + text[partial_[digitLetters_.find(digit)]];
     return out;
+}
+
+// The grid is filled row by row; a row is checked as soon as it is full, and
+// a column as soon as its last cell is placed: first by the words' ranges,
+// then by counting its sum alone, which most partial grids fail.
+void PuzzleGenerator::Worker::FillCell(std::size_t cell) {
+    const GeneratorOptions& options = generator_.options_;
+    const auto columns = static_cast<std::size_t>(options.gridColumns);
+    const auto rows = static_cast<std::size_t>(options.gridRows);
+    if (cell == grid_.size()) {
+        CloseGrid();
+        return;
+    }
+    const std::size_t row = cell / columns, column = cell % columns;
+    const std::size_t count = generator_.words_.size();
+    for (std::size_t word = 0; word < count && !counts_.stopped; ++word) {
+        if (inCombination_[word]) continue;
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            counts_.stopped = true;
+            return;
+        }
+        // Grids that differ by the order of the addend columns or rows, or
+        // (square) by a transpose, are one puzzle: the one kept has its first
+        // row's and first column's addends in list order, and a lower word to
+        // the right of the corner than below it.
+        if (row == 0 && column > 0 && column + 1 < columns && word < grid_[column - 1]) continue;
+        if (column == 0 && row > 0 && row + 1 < rows && word < grid_[(row - 1) * columns]) continue;
+        if (rows == columns && cell == columns && word < grid_[1]) continue;
+        if (!Add(word, 1)) continue;
+        grid_[cell] = word;
+        const bool rowDone = column + 1 == columns;
+        const bool columnDone = row + 1 == rows;
+        if ((!rowDone || LineCanHold(row * columns, 1, columns)) &&
+            (!columnDone || LineCanHold(column, columns, rows)))
+            FillCell(cell + 1);
+        Remove(word, 1);
+    }
+}
+
+// Whether the line of `count` cells from `first`, `step` apart, can read
+// w1 + ... = wk: its ranges meet, and its sum alone has a solution.
+bool PuzzleGenerator::Worker::LineCanHold(std::size_t first, std::size_t step, std::size_t count) {
+    __int128 low = 0, high = 0;
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        const Word& word = generator_.words_[grid_[first + k * step]];
+        low += word.low;
+        high += word.high;
+    }
+    const Word& total = generator_.words_[grid_[first + (count - 1) * step]];
+    if (total.low > high || total.high < low) return false;
+    std::vector<__int128>& weight = lineWeight_;
+    weight.assign(letterOf_.size(), 0);
+    bool wide = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t index = grid_[first + k * step];
+        wide = wide || generator_.words_[index].wide;
+        for (const auto& [letter, w] : generator_.words_[index].letters)
+            weight[static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(letter)])] += k + 1 < count ? w : -w;
+    }
+    if (wide || !FoldedSumCounter::Fits(weight, base_)) return true;  // the system decides
+    narrow_.resize(weight.size());
+    lowest_.resize(weight.size());
+    for (std::size_t slot = 0; slot < weight.size(); ++slot) {
+        narrow_[slot] = static_cast<std::int64_t>(weight[slot]);
+        lowest_[slot] = leading_[slot] > 0 ? 1 : 0;
+    }
+    return counter_.Count(narrow_, lowest_, base_, 1).count > 0;
+}
+
+void PuzzleGenerator::Worker::CloseGrid() {
+    const GeneratorOptions& options = generator_.options_;
+    if (options.everyDigit && static_cast<int>(letterOf_.size()) != base_) return;
+    ++counts_.candidates;
+    const auto columns = static_cast<std::size_t>(options.gridColumns);
+    const auto rows = static_cast<std::size_t>(options.gridRows);
+    const std::vector<std::u32string>& text = generator_.text_;
+    GeneratedPuzzle puzzle;
+    const auto line = [&](std::size_t first, std::size_t step, std::size_t count) {
+        if (!puzzle.text.empty()) puzzle.text += U" && ";
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0) puzzle.text += k + 1 < count ? U" + " : U" = ";
+            puzzle.text += text[grid_[first + k * step]];
+        }
+    };
+    for (std::size_t row = 0; row < rows; ++row) line(row * columns, 1, columns);
+    for (std::size_t column = 0; column < columns; ++column) line(column, columns, rows);
+    GeneralOptions rules;
+    rules.base = base_;
+    rules.leadingZeros = options.leadingZeros;
+    const GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
+    if (!parsed.puzzle) return;
+    GeneralSolver solver(*parsed.puzzle);
+    const GeneralSolver::Outcome outcome =
+        solver.Solve({options.solutions + 1}, [&](std::span<const std::uint8_t> digits) {
+            if (puzzle.digits.empty()) puzzle.digits.assign(digits.begin(), digits.end());
+            return true;
+        });
+    if (outcome.count != options.solutions || !outcome.complete) return;
+    puzzle.letters = parsed.puzzle->Letters();
+    left_ = grid_;
+    right_.clear();
+    Keep(left_, right_, std::move(puzzle));
 }

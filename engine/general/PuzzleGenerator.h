@@ -14,7 +14,9 @@
 struct GeneratorOptions {
     // LongMultiply: a * b = c written out with its partial products, one a
     // digit of the multiplier, all list words; n is the multiplier's length.
-    enum class Kind { Add, Multiply, LongMultiply };
+    // Cross: a grid of distinct list words whose every row and column reads
+    // w1 + ... + w(k-1) = wk.
+    enum class Kind { Add, Multiply, LongMultiply, Cross };
 
     Kind kind = Kind::Add;
     bool rightFree = false;  // sums with words on both sides of =
@@ -22,6 +24,7 @@ struct GeneratorOptions {
     bool leadingZeros = false;
     std::uint64_t solutions = 1;  // keep the puzzles with exactly this many
     bool everyDigit = false;      // keep only puzzles with exactly `base` letters
+    int gridRows = 3, gridColumns = 3;  // Cross
     // Doubly-true puzzles: the number each word names, in the order of the
     // words. The left side may then repeat a word, and the right side is the
     // word naming the left side's sum or product. Empty: any words.
@@ -96,6 +99,9 @@ public:
         void ChoosePartial(std::size_t multiplicand, std::size_t multiplier, std::size_t at);
         void CloseLong(std::size_t multiplicand, std::size_t multiplier);
         bool LinearHolds(std::size_t multiplier, std::size_t product);
+        void FillCell(std::size_t cell);
+        bool LineCanHold(std::size_t first, std::size_t step, std::size_t count);
+        void CloseGrid();
         std::u32string LongText(std::size_t multiplicand, std::size_t multiplier, std::size_t product) const;
         void CloseAdd();
         void CloseFree();
@@ -134,6 +140,8 @@ public:
         // Long multiplication: the multiplier's distinct letters, in order, and the partial product of each.
         std::u32string digitLetters_;
         std::vector<std::size_t> partial_;
+        std::vector<std::size_t> grid_;  // Cross: the word of each cell, row by row
+        std::vector<__int128> lineWeight_;
     };
 
 private:

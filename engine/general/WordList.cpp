@@ -31,6 +31,11 @@ bool IsSpace(char32_t c) {
 constexpr std::u32string_view kOperators = U"+-*×/^=&;,()";
 constexpr std::u32string_view kQuotes = U"'\"";
 
+bool IsMark(char32_t c) {
+    const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC;
+}
+
 WordList::Fault FaultOf(char32_t c) {
     if (kOperators.find(c) != std::u32string_view::npos) return WordList::Fault::Operator;
     if (kQuotes.find(c) != std::u32string_view::npos) return WordList::Fault::Quote;
@@ -55,6 +60,10 @@ bool WordList::AddLine(std::u32string_view line, Refusal& refusal) {
                 fault.character = c;
                 break;
             }
+        }
+        if (fault.fault == Fault::None && IsMark(word.front())) {
+            fault.fault = Fault::LeadingMark;
+            fault.character = word.front();
         }
         if (fault.fault == Fault::None) {
             std::u32string letters(word);

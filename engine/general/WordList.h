@@ -12,7 +12,8 @@
 class WordList {
 public:
     // Why a word was refused.
-    enum class Fault { None, Operator, Quote, NotLetter, TooManyLetters };
+    // LeadingMark: a mark only continues a word, as the puzzle reader has it.
+    enum class Fault { None, Operator, Quote, NotLetter, LeadingMark, TooManyLetters };
 
     struct Refusal {
         Fault fault = Fault::None;
