@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: cryptarithm [-h | -V]\n"
-    "   or: cryptarithm --general [PUZZLE]\n"
+    "   or: cryptarithm --general [[--] PUZZLE]\n"
     "Opens the window that solves letter-arithmetic puzzles; cryptarithm-solve\n"
     "solves them in a terminal. Qt's own options (-platform, -style...) are passed\n"
     "to Qt.\n"
@@ -124,11 +124,19 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&translator);
 
     // --general [PUZZLE] opens the general window alone; Qt has taken its own options.
+    // "--" ends the options: a puzzle after it may start with '-'.
     const QStringList arguments = QApplication::arguments();
-    const qsizetype general = std::max(arguments.indexOf(QStringLiteral("--general")), arguments.indexOf(QStringLiteral("-g")));
+    const qsizetype optionsEnd = arguments.indexOf(QStringLiteral("--"));
+    const QStringList options = optionsEnd < 0 ? arguments : arguments.first(optionsEnd);
+    const qsizetype general = std::max(options.indexOf(QStringLiteral("--general")), options.indexOf(QStringLiteral("-g")));
     if (general > 0) {
-        const bool withPuzzle = general + 1 < arguments.size() && !arguments.at(general + 1).startsWith(u'-');
-        GeneralWindow::Open(withPuzzle ? arguments.at(general + 1) : QString());
+        QString puzzle;
+        if (general + 1 < options.size() && !options.at(general + 1).startsWith(u'-')) {
+            puzzle = options.at(general + 1);
+        } else if (optionsEnd >= 0 && optionsEnd + 1 < arguments.size()) {
+            puzzle = arguments.at(optionsEnd + 1);
+        }
+        GeneralWindow::Open(puzzle);
         return QApplication::exec();
     }
 

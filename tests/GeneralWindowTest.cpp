@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -109,6 +110,10 @@ private slots:
     void controlsAreNamedAndTabFollowsTheRows();
     void cellsAndCountReachScreenReaders();
     void looksLikeTheFormAndFollowsADarkPalette();
+    void aRefusedStartClearsTheLastResults_data();
+    void aRefusedStartClearsTheLastResults();
+    void digitsAsLettersBoxReadsDigitsAsTheConsoleDoes();
+    void theRefusalRowMovesNothing();
 };
 
 // A refused puzzle: the console's message and column under the line, the caret
@@ -462,6 +467,77 @@ void GeneralWindowTest::looksLikeTheFormAndFollowsADarkPalette() {
         QVERIFY(refusal->palette().color(QPalette::WindowText).lightness() > 128);
     }
     QApplication::setPalette(original);
+}
+
+// A refused Start after a solved puzzle leaves no rows, no count and no
+// progress that could be read as the refused puzzle's.
+void GeneralWindowTest::aRefusedStartClearsTheLastResults_data() {
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("base");
+    QTest::newRow("a bare number") << QStringLiteral("16") << 16;
+    QTest::newRow("too many letters") << QStringLiteral("ABCDE + FGH = IJKLM") << 10;
+}
+
+void GeneralWindowTest::aRefusedStartClearsTheLastResults() {
+    QFETCH(QString, refused);
+    QFETCH(int, base);
+    GeneralWindow window;
+    Configure(window, QStringLiteral("CAFE + BABE = FACED"), 16, false);
+    RunToEnd(window);
+    QVERIFY(window.solutions().Count() > 0);
+    QVERIFY(Child<QLabel>(window, "countLabel")->text().contains(QStringLiteral("всего решений")));
+
+    Configure(window, refused, base, false);
+    window.start();
+    QVERIFY(!Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+    QCOMPARE(window.state(), GeneralWindow::State::Idle);
+    QCOMPARE(window.solutions().Count(), std::uint64_t{0});
+    QCOMPARE(Child<QTableView>(window, "solutionTable")->model()->rowCount(), 0);
+    QCOMPARE(Child<QLabel>(window, "countLabel")->text(), QString());
+    QCOMPARE(Child<QProgressBar>(window, "progressBar")->value(), 0);
+    QVERIFY(!Child<QPushButton>(window, "saveButton")->isEnabled());
+    QVERIFY(!Child<QPushButton>(window, "continueButton")->isEnabled());
+}
+
+// «цифры как буквы» reads a digit in a word as a letter, as the console's
+// --digits-as-letters does; without it the refusal names the box, not the
+// console's option.
+void GeneralWindowTest::digitsAsLettersBoxReadsDigitsAsTheConsoleDoes() {
+    const QString puzzle = QStringLiteral("A1 + B = CA");
+    GeneralWindow window;
+    Configure(window, puzzle, 10, false);
+    window.start();
+    const QString refusal = Child<QLabel>(window, "refusalLabel")->text();
+    QVERIFY2(refusal.contains(QStringLiteral("«цифры как буквы»")), qPrintable(refusal));
+    QVERIFY2(!refusal.contains(QStringLiteral("--")), qPrintable(refusal));
+
+    Child<QCheckBox>(window, "digitsAsLettersBox")->setChecked(true);
+    RunToEnd(window);
+    QVERIFY(Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+    QStringList expected =
+        QString::fromUtf8(RunConsole(puzzle, 10, false, {QStringLiteral("--digits-as-letters")}).out).split(u'\n');
+    expected.removeLast();  // after the last line break
+    expected.removeLast();  // the verdict
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(TableLines(window.solutions()), expected);
+}
+
+// Showing and clearing a refusal moves none of the controls below it.
+void GeneralWindowTest::theRefusalRowMovesNothing() {
+    GeneralWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* base = Child<QSpinBox>(window, "baseBox");
+    const auto baseTop = [&] { return base->mapTo(&window, QPoint(0, 0)).y(); };
+    const int first = baseTop();
+    window.setPuzzle(QStringLiteral("SEND + MORE"));
+    window.start();
+    QVERIFY(!Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+    QTRY_COMPARE(baseTop(), first);
+    QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Space);
+    QVERIFY(Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+    QApplication::processEvents();
+    QCOMPARE(baseTop(), first);
 }
 
 QTEST_MAIN(GeneralWindowTest)

@@ -51,6 +51,28 @@ echo "the 199-term puzzle: ${expected:0:60}..."
 xdotool windowclose "$wid" 2>/dev/null || xdotool key --window "$wid" alt+F4
 wait_for '[ -z "$(general_window)" ]'
 
+# A puzzle on the command line lands in the line, where the caret is; after
+# "--" it may start with '-'.
+#   arguments | the line
+cases=(
+    "--general|A + B = C|A + B = C"
+    "--general|--|-A + B = C|-A + B = C"
+    "-g|--|A - B = C|A - B = C"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r -a parts <<<"$case"
+    expected=${parts[-1]}
+    unset 'parts[-1]'
+    "$app" "${parts[@]}" &
+    pids+=($!)
+    wait_for 'wid=$(general_window); [ -n "$wid" ]'
+    xdotool windowfocus --sync "$wid"
+    wait_for '[ "$(xdotool key --window "$wid" ctrl+a ctrl+c; xclip -o -selection clipboard 2>/dev/null || true)" = "$expected" ]'
+    echo "${parts[*]}: the line holds $expected"
+    kill "${pids[-1]}"
+    wait_for '[ -z "$(general_window)" ]'
+done
+
 # Ctrl+G on the first window opens the general one beside it.
 "$app" &
 pids+=($!)

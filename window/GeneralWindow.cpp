@@ -32,6 +32,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "GeneralExamples.h"
 #include "GeneralParser.h"
@@ -79,6 +80,17 @@ void InstallTranslation() {
     } else {
         delete translator;
     }
+}
+
+// The parser's refusal in the window's words: the one that names the
+// console's option names the window's check box instead.
+QString RefusalText(const GeneralParser::Refusal& refusal) {
+    if (std::string_view(refusal.format).find("--digits-as-letters") != std::string_view::npos && !refusal.arguments.empty()) {
+        return GeneralWindow::tr("цифра '%1' вне кавычек: константа пишется в кавычках, как '%1', или "
+                                 "«цифры как буквы» читает цифры как буквы")
+            .arg(QString::fromStdString(refusal.arguments.front()));
+    }
+    return QString::fromStdString(refusal.message);
 }
 
 QPointer<GeneralWindow>& OpenWindow() {
@@ -162,6 +174,8 @@ void GeneralWindow::createControls() {
     const bool dark = palette.color(QPalette::Window).lightness() < kDarkLightness;
     palette.setColor(QPalette::WindowText, dark ? QColor(255, 120, 120) : QColor(176, 0, 0));
     refusal_->setPalette(palette);
+    // One line kept for it, shown or empty, so the controls below never move.
+    refusal_->setMinimumHeight(refusal_->fontMetrics().lineSpacing());
     layout->addWidget(refusal_);
 
     auto* settingsRow = new QHBoxLayout;
@@ -174,6 +188,8 @@ void GeneralWindow::createControls() {
     baseLabel_->setBuddy(base_);
     leadingZeros_ = new QCheckBox(tr("ведущие нули"), this);
     leadingZeros_->setObjectName(QStringLiteral("leadingZerosBox"));
+    digitsAsLetters_ = new QCheckBox(tr("цифры как буквы"), this);
+    digitsAsLetters_->setObjectName(QStringLiteral("digitsAsLettersBox"));
     mostLabel_ = new QLabel(tr("Решений не больше:"), this);
     mostLabel_->setObjectName(QStringLiteral("mostLabel"));
     most_ = new QSpinBox(this);
@@ -186,6 +202,8 @@ void GeneralWindow::createControls() {
     settingsRow->addWidget(base_);
     settingsRow->addSpacing(16);
     settingsRow->addWidget(leadingZeros_);
+    settingsRow->addSpacing(16);
+    settingsRow->addWidget(digitsAsLetters_);
     settingsRow->addSpacing(16);
     settingsRow->addWidget(mostLabel_);
     settingsRow->addWidget(most_);
@@ -248,7 +266,8 @@ void GeneralWindow::createControls() {
     QWidget::setTabOrder(puzzleEdit_, examplesButton_);
     QWidget::setTabOrder(examplesButton_, base_);
     QWidget::setTabOrder(base_, leadingZeros_);
-    QWidget::setTabOrder(leadingZeros_, most_);
+    QWidget::setTabOrder(leadingZeros_, digitsAsLetters_);
+    QWidget::setTabOrder(digitsAsLetters_, most_);
     QWidget::setTabOrder(most_, start_);
     QWidget::setTabOrder(start_, stop_);
     QWidget::setTabOrder(stop_, more_);
@@ -262,6 +281,7 @@ void GeneralWindow::nameControls() {
     refusal_->setAccessibleName(tr("почему задача не принята"));
     base_->setAccessibleName(tr("основание системы счисления"));
     leadingZeros_->setAccessibleName(tr("ведущие нули"));
+    digitsAsLetters_->setAccessibleName(tr("цифры как буквы"));
     most_->setAccessibleName(tr("наибольшее число решений, 0 — все"));
     start_->setAccessibleName(tr("старт"));
     stop_->setAccessibleName(tr("стоп"));
@@ -289,16 +309,19 @@ void GeneralWindow::start() {
     std::u32string text;
     const QString typed = puzzleEdit_->text();
     if (!Utf8Decoder().Decode(typed.toStdString(), text)) {
+        clearResults();
         showRefusal(tr("в задаче есть знаки, которых нет в Юникоде"), 0);
         return;
     }
     GeneralOptions rules;
     rules.base = base_->value();
     rules.leadingZeros = leadingZeros_->isChecked();
+    rules.digitsAsLetters = digitsAsLetters_->isChecked();
     try {
         GeneralParser::Outcome parsed = GeneralParser::Parse(text, rules);
         if (!parsed.puzzle) {
-            showRefusal(QString::fromStdString(parsed.refusal.message), parsed.refusal.column);
+            clearResults();
+            showRefusal(RefusalText(parsed.refusal), parsed.refusal.column);
             return;
         }
         clearRefusal();
@@ -312,6 +335,7 @@ void GeneralWindow::start() {
             QMetaObject::invokeMethod(this, &GeneralWindow::poll, Qt::QueuedConnection);
         });
     } catch (const std::exception& error) {
+        clearResults();
         showRefusal(tr("не удалось решить: %1").arg(QString::fromLocal8Bit(error.what())), 0);
         return;
     }
@@ -427,6 +451,19 @@ void GeneralWindow::showRefusal(const QString& message, int column) {
 }
 
 void GeneralWindow::clearRefusal() { refusal_->clear(); }
+
+// A refused puzzle has no solutions: the last puzzle's rows and count go, so
+// they are not read as the refused one's.
+void GeneralWindow::clearResults() {
+    poll_->stop();
+    model_->Reset(std::u32string_view(), std::u32string_view(), base_->value());
+    taken_.clear();
+    takenAt_ = 0;
+    complete_ = false;
+    secondsBefore_ = 0;
+    progress_->setValue(0);
+    setState(State::Idle);
+}
 
 QString GeneralWindow::selectedText() const {
     const QItemSelection selection = table_->selectionModel()->selection();

@@ -77,6 +77,7 @@ private:
     void poll();
     void showRefusal(const QString& message, int column);
     void clearRefusal();
+    void clearResults();
     void showCount();
     void copySelection();
     void saveWithDialog();
@@ -90,6 +91,7 @@ private:
     QLabel* baseLabel_ = nullptr;
     QSpinBox* base_ = nullptr;
     QCheckBox* leadingZeros_ = nullptr;
+    QCheckBox* digitsAsLetters_ = nullptr;
     QLabel* mostLabel_ = nullptr;
     QSpinBox* most_ = nullptr;
     QPushButton* start_ = nullptr;

@@ -28,6 +28,14 @@
         <translation>leading zeros</translation>
     </message>
     <message>
+        <source>цифры как буквы</source>
+        <translation>digits as letters</translation>
+    </message>
+    <message>
+        <source>цифра &apos;%1&apos; вне кавычек: константа пишется в кавычках, как &apos;%1&apos;, или «цифры как буквы» читает цифры как буквы</source>
+        <translation>digit &apos;%1&apos; outside quotes: a constant is written in quotes, as &apos;%1&apos;, or «digits as letters» reads digits as letters</translation>
+    </message>
+    <message>
         <source>Решений не больше:</source>
         <translation>At most solutions:</translation>
     </message>
