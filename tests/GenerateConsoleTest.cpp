@@ -116,6 +116,33 @@ TEST(GenerateConsoleTest, ListsAreJoinedAndDeduplicated) {
     EXPECT_NE(whole.out, "");
 }
 
+// Ctrl+C ends a long run with every puzzle found so far written and counted.
+TEST(GenerateConsoleTest, InterruptWritesWhatWasFound) {
+    // Two thousand words make a run of minutes.
+    std::string list;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        std::string word;
+        for (int length = 3 + i % 4; length > 0; --length) {
+            seed = seed * 1103515245 + 12345;
+            word += static_cast<char>('a' + (seed >> 16) % 12);
+        }
+        list += word + "\n";
+    }
+    const std::string path = WriteList("long.txt", list);
+    const std::string out = TempPath("interrupted.out"), err = TempPath("interrupted.err");
+    const std::string command = "timeout --preserve-status -s INT 1 " + Quoted(CRYPTARITHM_SOLVE) + " --generate --max 2 " +
+                                Quoted(path) + " >" + out + " 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string text = Slurp(out);
+    const long lines = std::count(text.begin(), text.end(), '\n');
+    EXPECT_EQ(Slurp(err), "cryptarithm-solve: interrupted: " + std::to_string(lines) + " puzzles found\n");
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+}
+
 std::vector<std::string> PuzzlesOf(const std::string& out) {
     std::vector<std::string> puzzles;
     std::istringstream lines(out);

@@ -306,13 +306,20 @@ private:
             if (step.weight == 0) continue;
             Plan::Depth& depth = plan_.depths[k];
             depth.activeLinear.push_back(index);
+            depth.activeSteps.push_back(step);
             const bool closes = step.pick == NarrowSearch::Pick::Last;
-            const bool chosenCloses = depth.chooser >= 0 &&
-                                      plan_.linear[static_cast<std::size_t>(depth.chooser)].steps[k].pick ==
-                                          NarrowSearch::Pick::Last;
-            if ((closes && !chosenCloses) || (step.pick == NarrowSearch::Pick::Residue && depth.chooser < 0))
+            const bool chosenCloses =
+                depth.chooser >= 0 &&
+                depth.activeSteps[static_cast<std::size_t>(depth.chooserSlot)].pick == NarrowSearch::Pick::Last;
+            if ((closes && !chosenCloses) || (step.pick == NarrowSearch::Pick::Residue && depth.chooser < 0)) {
                 depth.chooser = index;
+                depth.chooserSlot = static_cast<int>(depth.activeLinear.size()) - 1;
+            }
         }
+        // The general search reads each depth's steps of the equations active
+        // there; the full list (equations x depths, most unused) serves a sum
+        // alone only.
+        if (plan_.strategy == Plan::Strategy::General) std::vector<NarrowSearch::Step>().swap(linear.steps);
         plan_.linear.push_back(std::move(linear));
     }
 

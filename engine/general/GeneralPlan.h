@@ -125,6 +125,10 @@ struct GeneralPlan {
         // or else one whose residue it settles), or -1 for every free digit.
         int chooser = -1;
         std::vector<int> activeLinear;  // linear equations its letter counts in
+        // Their steps at this depth, in the same order: the general search
+        // reads no other, so a system keeps a step only where its letter counts.
+        std::vector<NarrowSearch::Step> activeSteps;
+        int chooserSlot = -1;  // the chooser's place in activeLinear
         std::vector<int> modular;       // exact equations checked by residue here
         std::vector<int> complete;      // exact equations whose letters all have digits here
         std::vector<int> bounded;       // exact equations whose ranges are compared here

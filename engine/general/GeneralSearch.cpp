@@ -204,8 +204,7 @@ void GeneralSearch::Descend(int depth) {
 void GeneralSearch::Branch(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     if (at.chooser >= 0) {
-        const NarrowSearch::Step& step =
-            plan_.linear[static_cast<std::size_t>(at.chooser)].steps[static_cast<std::size_t>(depth)];
+        const NarrowSearch::Step& step = at.activeSteps[static_cast<std::size_t>(at.chooserSlot)];
         std::int64_t digit = NarrowSearch::FirstDigit(step, sums_[static_cast<std::size_t>(at.chooser)], base_);
         const std::int64_t stride = step.pick == NarrowSearch::Pick::Last ? base_ : step.stride;
         for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
@@ -242,7 +241,6 @@ void GeneralSearch::RemoveLowDigits(const Depth& depth) {
 void GeneralSearch::Try(int depth, int digit) {
     ++steps_;
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
-    const auto k = static_cast<std::size_t>(depth);
     [[maybe_unused]] const std::size_t savedBefore = savedRanges_.size();
     digit_[static_cast<std::size_t>(at.letter)] = static_cast<std::uint8_t>(digit);
     freeDigits_ &= ~(std::uint64_t{1} << digit);
@@ -255,8 +253,8 @@ void GeneralSearch::Try(int depth, int digit) {
         range.open = occurrence.openAfter;
         if (occurrence.leading) range.leadingOpen = false;
     }
-    for (const int index : at.activeLinear)
-        sums_[static_cast<std::size_t>(index)] += plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
+    for (std::size_t slot = 0; slot < at.activeLinear.size(); ++slot)
+        sums_[static_cast<std::size_t>(at.activeLinear[slot])] += at.activeSteps[slot].weight * digit;
     if (walk_ == Walk::Count) {
         tried_ += 1;
         if (Check(depth)) passed_.push_back(digit);
@@ -264,8 +262,8 @@ void GeneralSearch::Try(int depth, int digit) {
         if (walk_ == Walk::Follow) Probe(depth + 1);
         else Descend(depth + 1);
     }
-    for (const int index : at.activeLinear)
-        sums_[static_cast<std::size_t>(index)] -= plan_.linear[static_cast<std::size_t>(index)].steps[k].weight * digit;
+    for (std::size_t slot = 0; slot < at.activeLinear.size(); ++slot)
+        sums_[static_cast<std::size_t>(at.activeLinear[slot])] -= at.activeSteps[slot].weight * digit;
     freeDigits_ |= std::uint64_t{1} << digit;
     assigned_ &= ~(std::uint64_t{1} << at.letter);
     RemoveLowDigits(at);
@@ -278,10 +276,9 @@ void GeneralSearch::Try(int depth, int digit) {
 
 bool GeneralSearch::Check(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
-    for (const int index : at.activeLinear) {
-        const NarrowSearch::Step& step =
-            plan_.linear[static_cast<std::size_t>(index)].steps[static_cast<std::size_t>(depth)];
-        const std::int64_t sum = sums_[static_cast<std::size_t>(index)];
+    for (std::size_t slot = 0; slot < at.activeLinear.size(); ++slot) {
+        const NarrowSearch::Step& step = at.activeSteps[slot];
+        const std::int64_t sum = sums_[static_cast<std::size_t>(at.activeLinear[slot])];
         if (step.modulus == 0) {
             if (sum != 0) return false;
             continue;
