@@ -531,7 +531,8 @@ void GeneralWindowTest::digitsAsLettersBoxReadsDigitsAsTheConsoleDoes() {
     QCOMPARE(TableLines(window.solutions()), expected);
 }
 
-// Showing and clearing a refusal moves none of the controls below it.
+// Showing and clearing a refusal, a short one and the longest, moves none of
+// the controls below it.
 void GeneralWindowTest::theRefusalRowMovesNothing() {
     GeneralWindow window;
     window.show();
@@ -539,14 +540,17 @@ void GeneralWindowTest::theRefusalRowMovesNothing() {
     auto* base = Child<QSpinBox>(window, "baseBox");
     const auto baseTop = [&] { return base->mapTo(&window, QPoint(0, 0)).y(); };
     const int first = baseTop();
-    window.setPuzzle(QStringLiteral("SEND + MORE"));
-    window.start();
-    QVERIFY(!Child<QLabel>(window, "refusalLabel")->text().isEmpty());
-    QTRY_COMPARE(baseTop(), first);
-    QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Space);
-    QVERIFY(Child<QLabel>(window, "refusalLabel")->text().isEmpty());
-    QApplication::processEvents();
-    QCOMPARE(baseTop(), first);
+    for (const QString& refused : {QStringLiteral("SEND + MORE"), QStringLiteral("A1 + B = CA")}) {
+        window.setPuzzle(refused);
+        window.start();
+        QVERIFY(!Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+        QApplication::processEvents();  // the layout is redone on the next pass
+        QCOMPARE(baseTop(), first);
+        QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Space);
+        QVERIFY(Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+        QApplication::processEvents();
+        QCOMPARE(baseTop(), first);
+    }
 }
 
 QTEST_MAIN(GeneralWindowTest)
