@@ -43,9 +43,10 @@ constexpr std::size_t kWindowPerThread = 64;
 constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
 // A line past kLargeLineBytes needs some 150-280 bytes of memory a byte of it
 // while it is solved (the plan of its equations), so such lines go one a job
-// and only as many at once as kMostLargeBytes of them: thirty 1 MiB lines on
-// 15 threads peaked at 4.37 GB when each thread took one (see the README). One
-// always runs, however long.
+// and only as many at once as kMostLargeBytes of them: thirty 1 MiB lines of
+// `AB + CD = EF && ...` on 15 threads peaked at 2.80 GB when each thread took
+// one, 0.80 GB with this bound, in about the same time on a loaded machine.
+// One always runs, however long.
 constexpr std::size_t kLargeLineBytes = 64 * 1024;
 constexpr std::size_t kMostLargeBytes = std::size_t{4} << 20;
 // Lines a job takes at most: one line a job costs more in handing over than
