@@ -392,7 +392,7 @@ PuzzleGenerator::Worker& WorkerFor(const PuzzleGenerator& generator) {
 
 int Generate(const Settings& settings, const std::vector<std::u32string>& words) {
     const PuzzleGenerator generator(words, settings.generator);
-    int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms();
+    int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms(&cancel);
     if (settings.generator.kind == GeneratorOptions::Kind::Add || settings.generator.kind == GeneratorOptions::Kind::Multiply)
         most = std::min(most, static_cast<int>(words.size()) - 1);
     const int rows = std::max(most - settings.minTerms + 1, 0);

@@ -131,14 +131,19 @@ TEST(GenerateConsoleTest, InterruptWritesWhatWasFound) {
     }
     const std::string path = WriteList("long.txt", list);
     const std::string out = TempPath("interrupted.out"), err = TempPath("interrupted.err");
-    const std::string command = "timeout --preserve-status -s INT 1 " + Quoted(CRYPTARITHM_SOLVE) + " --generate --max 2 " +
-                                Quoted(path) + " >" + out + " 2>" + err;
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const std::string text = Slurp(out);
-    const long lines = std::count(text.begin(), text.end(), '\n');
-    EXPECT_EQ(Slurp(err), "cryptarithm-solve: interrupted: " + std::to_string(lines) + " puzzles found\n");
+    // Without --max, the search for the most words that fit comes first: it stops too.
+    // --foreground: timeout signals the solver alone, once, as Ctrl+C does, not
+    // also its own process group (a second SIGINT ends the solver at once).
+    for (const char* range : {" --max 2 ", " "}) {
+        const std::string command = "timeout --foreground --preserve-status -s INT 1 " + Quoted(CRYPTARITHM_SOLVE) +
+                                    " --generate" + range + Quoted(path) + " >" + out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 130) << range;
+        const std::string text = Slurp(out);
+        const long lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(Slurp(err), "cryptarithm-solve: interrupted: " + std::to_string(lines) + " puzzles found\n");
+    }
     std::remove(out.c_str());
     std::remove(err.c_str());
 }
