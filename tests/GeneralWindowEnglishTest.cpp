@@ -24,6 +24,11 @@ void GeneralWindowEnglishTest::theGeneralWindowIsEnglishAndTheFormRussian() {
     window->start();
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("refusalLabel"))->text(),
              QStringLiteral("column 1: no '=' in the equation"));
+    window->setPuzzle(QStringLiteral("A1 = B"));
+    window->start();
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("refusalLabel"))->text(),
+             QStringLiteral("column 2: digit '1' outside quotes: a constant is written in quotes, as '1', or "
+                            "«digits as letters» reads digits as letters"));
     window->close();
 
     TForm1 form;

@@ -41,11 +41,19 @@ struct ConsoleAnswer {
     QByteArray err;
 };
 
-ConsoleAnswer RunConsole(const QString& puzzle, int base, bool leadingZeros, const QStringList& more = {}) {
+// With `russian`, the console speaks Russian, the window's language.
+ConsoleAnswer RunConsole(const QString& puzzle, int base, bool leadingZeros, const QStringList& more = {},
+                         bool russian = false) {
     QStringList args{QStringLiteral("--base"), QString::number(base)};
     if (leadingZeros) args << QStringLiteral("--leading-zeros");
     args << more << QStringLiteral("--") << puzzle;
     QProcess solver;
+    if (russian) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
+        solver.setProcessEnvironment(environment);
+    }
     solver.start(QStringLiteral(CRYPTARITHM_SOLVE), args);
     solver.waitForFinished(-1);
     return {solver.readAllStandardOutput(), solver.readAllStandardError()};
@@ -116,8 +124,9 @@ private slots:
     void theRefusalRowMovesNothing();
 };
 
-// A refused puzzle: the console's message and column under the line, the caret
-// at that column counted in code points (a letter beyond the BMP is one).
+// A refused puzzle: the console's message, in Russian as the window speaks, and
+// column under the line, the caret at that column counted in code points (a
+// letter beyond the BMP is one).
 void GeneralWindowTest::refusalShowsTheConsolesMessageAndPlacesTheCaret_data() {
     QTest::addColumn<QString>("puzzle");
     QTest::addColumn<int>("base");
@@ -134,8 +143,8 @@ void GeneralWindowTest::refusalShowsTheConsolesMessageAndPlacesTheCaret() {
     QFETCH(QString, puzzle);
     QFETCH(int, base);
     QFETCH(int, caret);
-    const QString err = QString::fromUtf8(RunConsole(puzzle, base, false).err).trimmed();
-    static const QRegularExpression where(QStringLiteral("^cryptarithm-solve: column (\\d+): (.*)$"));
+    const QString err = QString::fromUtf8(RunConsole(puzzle, base, false, {}, true).err).trimmed();
+    static const QRegularExpression where(QStringLiteral("^cryptarithm-solve: столбец (\\d+): (.*)$"));
     const QRegularExpressionMatch console = where.match(err);
     QVERIFY2(console.hasMatch(), qPrintable(err));
 
@@ -522,7 +531,8 @@ void GeneralWindowTest::digitsAsLettersBoxReadsDigitsAsTheConsoleDoes() {
     QCOMPARE(TableLines(window.solutions()), expected);
 }
 
-// Showing and clearing a refusal moves none of the controls below it.
+// Showing and clearing a refusal, a short one and the longest, moves none of
+// the controls below it.
 void GeneralWindowTest::theRefusalRowMovesNothing() {
     GeneralWindow window;
     window.show();
@@ -530,14 +540,17 @@ void GeneralWindowTest::theRefusalRowMovesNothing() {
     auto* base = Child<QSpinBox>(window, "baseBox");
     const auto baseTop = [&] { return base->mapTo(&window, QPoint(0, 0)).y(); };
     const int first = baseTop();
-    window.setPuzzle(QStringLiteral("SEND + MORE"));
-    window.start();
-    QVERIFY(!Child<QLabel>(window, "refusalLabel")->text().isEmpty());
-    QTRY_COMPARE(baseTop(), first);
-    QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Space);
-    QVERIFY(Child<QLabel>(window, "refusalLabel")->text().isEmpty());
-    QApplication::processEvents();
-    QCOMPARE(baseTop(), first);
+    for (const QString& refused : {QStringLiteral("SEND + MORE"), QStringLiteral("A1 + B = CA")}) {
+        window.setPuzzle(refused);
+        window.start();
+        QVERIFY(!Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+        QApplication::processEvents();  // the layout is redone on the next pass
+        QCOMPARE(baseTop(), first);
+        QTest::keyClick(Child<QLineEdit>(window, "puzzleEdit"), Qt::Key_Space);
+        QVERIFY(Child<QLabel>(window, "refusalLabel")->text().isEmpty());
+        QApplication::processEvents();
+        QCOMPARE(baseTop(), first);
+    }
 }
 
 QTEST_MAIN(GeneralWindowTest)

@@ -70,6 +70,11 @@ QFont WindowFont(QFont font) {
 
 // Loads the window's English texts under an English locale, once; the texts
 // in the code are Russian.
+bool& InEnglish() {
+    static bool english = false;
+    return english;
+}
+
 void InstallTranslation() {
     static bool installed = false;
     if (installed) return;
@@ -77,20 +82,32 @@ void InstallTranslation() {
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QLocale(), QStringLiteral("general"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
         QCoreApplication::installTranslator(translator);
+        InEnglish() = true;
     } else {
         delete translator;
     }
 }
 
-// The parser's refusal in the window's words: the one that names the
-// console's option names the window's check box instead.
+// The console's Russian catalogue, looked up by the parser's English formats.
+const QTranslator& ConsoleRussian() {
+    static QTranslator catalogue;
+    static const bool loaded = catalogue.load(QStringLiteral(":/i18n/console_ru.qm"));
+    (void)loaded;
+    return catalogue;
+}
+
+// The parser's refusal in the window's language, in the console's words but
+// for the one that names the console's option: it names the window's box.
 QString RefusalText(const GeneralParser::Refusal& refusal) {
     if (std::string_view(refusal.format).find("--digits-as-letters") != std::string_view::npos && !refusal.arguments.empty()) {
         return GeneralWindow::tr("цифра '%1' вне кавычек: константа пишется в кавычках, как '%1', или "
                                  "«цифры как буквы» читает цифры как буквы")
             .arg(QString::fromStdString(refusal.arguments.front()));
     }
-    return QString::fromStdString(refusal.message);
+    if (InEnglish() || !*refusal.format) return QString::fromStdString(refusal.message);
+    const QString russian = ConsoleRussian().translate("", refusal.format);
+    if (russian.isEmpty()) return QString::fromStdString(refusal.message);
+    return QString::fromStdString(GeneralParser::Fill(russian.toStdString(), refusal.arguments));
 }
 
 QPointer<GeneralWindow>& OpenWindow() {
