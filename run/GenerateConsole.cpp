@@ -459,10 +459,7 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
         output.Write(counts);
     }
     if (!output.Flush() && !limitReached) {
-        if (output.Error() == EPIPE) {
-            std::signal(SIGPIPE, SIG_DFL);
-            std::raise(SIGPIPE);
-        }
+        if (output.Error() == EPIPE) console_report::EndOfPipe();
         Complain(Format(Tr("cannot write the puzzles: %s"), ErrorText(output.Error()).c_str()));
         return Exit(ExitStatus::Failed);
     }
