@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -104,6 +105,35 @@ TEST(GenerateConsoleTest, LinesAndLimit) {
         for (int i = 0; i < 3; ++i) end = all.out.find('\n', end) + 1;
         EXPECT_EQ(three.out, all.out.substr(0, end));
     }
+}
+
+// A full disk is said once with exit status 1; a reader that went away ends
+// the run as SIGPIPE does, saying nothing.
+TEST(GenerateConsoleTest, WriteFailures) {
+    const std::string err = TempPath("err");
+    const std::string command =
+        Quoted(CRYPTARITHM_SOLVE) + " --generate --max 3 " + Quoted(kGreek) + " >/dev/full 2>" + Quoted(err);
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(err), "cryptarithm-solve: cannot write the puzzles: No space left on device\n");
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        std::freopen(err.c_str(), "w", stderr);
+        execl(CRYPTARITHM_SOLVE, CRYPTARITHM_SOLVE, "--generate", "--max", "3", kGreek.c_str(), nullptr);
+        _exit(127);
+    }
+    close(ends[1]);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(Slurp(err), "");
+    std::remove(err.c_str());
 }
 
 // Standard input, several lists, comments, white space and duplicates make one list.
