@@ -41,6 +41,13 @@ constexpr std::size_t kSpillBytes = 64 * 1024;
 // 3.87 s against 2.52 s with 64, GNU parallel 2.64 s; medians on a loaded machine).
 constexpr std::size_t kWindowPerThread = 64;
 constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
+// A line past kLargeLineBytes needs some 150-280 bytes of memory a byte of it
+// while it is solved (the plan of its equations), so such lines go one a job
+// and only as many at once as kMostLargeBytes of them: thirty 1 MiB lines on
+// 15 threads peaked at 4.37 GB when each thread took one (see the README). One
+// always runs, however long.
+constexpr std::size_t kLargeLineBytes = 64 * 1024;
+constexpr std::size_t kMostLargeBytes = std::size_t{4} << 20;
 // Lines a job takes at most: one line a job costs more in handing over than
 // most puzzles take to solve (the 20,594 Latin additions of cryptator on 15
 // threads: 0.122 s, 0.259 s with one line a job).
@@ -265,7 +272,7 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
                          // Typed or piped lines get their answers before the next read waits.
                          return !(idle && awaitingInput) || output_.Flush();
                      },
-                     kMostHeldBytes);
+                     kMostHeldBytes, kMostLargeBytes);
 
     struct stat file{};
     if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
@@ -287,9 +294,11 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
     std::size_t chunkBytes = 0;
     const auto submit = [&] {
         if (chunk.empty()) return;
+        // A large line is a chunk of its own, so its working bytes are held by the job that solves it.
+        const std::size_t working = chunk.size() == 1 && chunkBytes > kLargeLineBytes ? chunkBytes : 0;
         accepted = accepted && jobs.Submit([this, lines = std::move(chunk)](OrderedJobs::Output& out) mutable {
             SolveChunk(lines, out);
-        }, chunkBytes);
+        }, chunkBytes, working);
         chunk.clear();
         chunkBytes = 0;
     };
@@ -304,6 +313,12 @@ ExitStatus GeneralConsole::SolveBatch(int fd, std::string_view name) {
         awaitingInput = false;
         if (lines.TooLong()) {
             chunk.push_back({{}, lines.Number(), true});
+        } else if (lines.Text().size() > kLargeLineBytes) {
+            submit();
+            chunk.push_back({std::string(lines.Text()), lines.Number(), false});
+            chunkBytes = lines.Text().size();
+            submit();
+            continue;
         } else {
             chunk.push_back({std::string(lines.Text()), lines.Number(), false});
             chunkBytes += lines.Text().size();

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cassert>
 
-OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer, std::size_t mostBytes)
+namespace {
+
+// True when `bytes` more fit beside `held` under `most`; anything fits beside nothing.
+bool Fits(std::size_t held, std::size_t bytes, std::size_t most) {
+    return held == 0 || bytes <= most - std::min(held, most);
+}
+
+}  // namespace
+
+OrderedJobs::OrderedJobs(int threads, std::size_t window, Writer writer, std::size_t mostBytes,
+                         std::size_t mostWorking)
     : window_(std::max<std::size_t>(window, 1)),
       mostBytes_(mostBytes),
+      mostWorking_(mostWorking),
       mostThreads_(threads > 1 ? static_cast<std::size_t>(threads) : 0),
       writer_(std::move(writer)) {}
 
@@ -28,19 +39,21 @@ OrderedJobs::Slots::iterator OrderedJobs::AddSlot(Slots::iterator at, Job job) {
     return slot;
 }
 
-bool OrderedJobs::Submit(Job job, std::size_t bytes) {
+bool OrderedJobs::Submit(Job job, std::size_t bytes, std::size_t working) {
     std::unique_lock lock(mutex_);
     // One job is taken whatever it holds, so a long line cannot stop the batch.
     advanced_.wait(lock, [&] {
-        return failed_ ||
-               (submittedUnwritten_ < window_ && (heldBytes_ == 0 || bytes <= mostBytes_ - std::min(heldBytes_, mostBytes_)));
+        return failed_ || (submittedUnwritten_ < window_ && Fits(heldBytes_, bytes, mostBytes_) &&
+                           (working == 0 || Fits(workingBytes_, working, mostWorking_)));
     });
     if (failed_) return false;
     const auto slot = AddSlot(slots_.end(), std::move(job));
     slot->bytes = bytes;
+    slot->working = working;
     slot->submitted = true;
     ++submittedUnwritten_;
     heldBytes_ += bytes;
+    workingBytes_ += working;
     waiting_.push_back(&*slot);
     UpdateHungry();
     if (mostThreads_ == 0) {
@@ -95,10 +108,12 @@ void OrderedJobs::Work() {
         --idleThreads_;
         Slot& slot = NextWaiting();
         UpdateHungry();
+        const bool working = slot.working > 0;
         Run(slot, lock);
         ++idleThreads_;
         UpdateHungry();
-        if (WriteFinished()) advanced_.notify_all();
+        // A job's working bytes are free once it returns, written or not.
+        if (WriteFinished() || working) advanced_.notify_all();
     }
 }
 
@@ -124,6 +139,8 @@ void OrderedJobs::Run(Slot& slot, std::unique_lock<std::mutex>& lock) {
     const std::size_t text = slot.output.Size();
     slot.bytes += text;
     heldBytes_ += text;
+    workingBytes_ -= slot.working;
+    slot.working = 0;
 }
 
 bool OrderedJobs::WriteFinished() {
@@ -141,6 +158,7 @@ bool OrderedJobs::WriteFinished() {
         waiting_.clear();
         submittedUnwritten_ = 0;
         heldBytes_ = 0;
+        workingBytes_ = 0;
         advanced = true;
     }
     return advanced;

@@ -20,7 +20,10 @@
 // yet written, holding at most `mostBytes` between them (their input, as
 // Submit is told, and the text of those done; one job alone may hold more), so
 // memory stays bounded however many jobs come, while the threads may run well
-// ahead of a slow job; a job that
+// ahead of a slow job. Apart from that, the jobs submitted and not yet done
+// hold at most `mostWorking` of what Submit calls working bytes (input whose
+// work takes much memory while it runs; one such job alone is taken whatever it
+// holds), so that only a few memory-hungry jobs run at once. A job that
 // prints much spills it as soon as it is the oldest, waiting for that if it
 // must, and a job may hand work of its own back as jobs to run right after it.
 // Threads start only as jobs wait for them, and with one thread the jobs run
@@ -65,16 +68,18 @@ public:
     using Writer = std::function<bool(std::string_view text, std::string_view message, bool idle)>;
 
     OrderedJobs(int threads, std::size_t window, Writer writer,
-                std::size_t mostBytes = std::numeric_limits<std::size_t>::max());
+                std::size_t mostBytes = std::numeric_limits<std::size_t>::max(),
+                std::size_t mostWorking = std::numeric_limits<std::size_t>::max());
     // Waits for every job submitted.
     ~OrderedJobs();
     OrderedJobs(const OrderedJobs&) = delete;
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
-    // Queues a job that holds `bytes` of input, first waiting while `window`
-    // jobs are unwritten or the bytes would pass `mostBytes`; false (and the
-    // job dropped) once a write has failed.
-    bool Submit(Job job, std::size_t bytes = 0);
+    // Queues a job that holds `bytes` of input, `working` of them costly to
+    // work on, first waiting while `window` jobs are unwritten, the bytes would
+    // pass `mostBytes` or the working bytes `mostWorking`; false (and the job
+    // dropped) once a write has failed.
+    bool Submit(Job job, std::size_t bytes = 0, std::size_t working = 0);
     // Waits until every job submitted has been written; false if a write failed.
     bool Finish();
 
@@ -89,6 +94,7 @@ private:
         Output output;
         State state = State::Waiting;
         std::size_t bytes = 0;   // input held, as Submit was told, and once done its text
+        std::size_t working = 0; // working bytes, as Submit was told, until the job returns
         bool submitted = false;  // counts in the window: not deferred
         Slots::iterator self;    // its place in slots_
     };
@@ -109,6 +115,7 @@ private:
 
     const std::size_t window_;
     const std::size_t mostBytes_;
+    const std::size_t mostWorking_;
     const std::size_t mostThreads_;  // 0: jobs run in Submit
     Writer writer_;
     mutable std::mutex mutex_;
@@ -122,6 +129,7 @@ private:
     std::deque<Slot*> waiting_;
     std::size_t submittedUnwritten_ = 0;  // slots_ that count in the window
     std::size_t heldBytes_ = 0;           // what the unwritten slots hold, see Slot::bytes
+    std::size_t workingBytes_ = 0;        // what the slots not done hold, see Slot::working
     std::size_t runningJobs_ = 0;
     std::size_t idleThreads_ = 0;              // threads waiting for a job, or starting
     std::atomic<bool> failed_ = false;         // read without the lock by running jobs

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <string>
@@ -177,6 +179,64 @@ TEST(OrderedJobsWindowTest, BoundsTheTextWaiting) {
     submitter.join();
     EXPECT_TRUE(writtenBeforeThird);
     EXPECT_TRUE(jobs.Finish());
+}
+
+// Working bytes bound the jobs that run at once, not those written: with a
+// bound of 10, jobs of 4 run two at a time, one of 25 runs alone, and all of
+// them finish while an older job still holds up the writing.
+TEST(OrderedJobsWindowTest, BoundsTheWorkingBytesRunning) {
+    constexpr int kWorkingJobs = 12;
+    constexpr std::size_t kMostWorking = 10;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::condition_variable ran;
+    int running = 0;
+    int mostRunning = 0;
+    int mostBesideLarge = 0;  // jobs running while the large one ran, itself included
+    int done = 0;
+    std::string written;
+    OrderedJobs jobs(4, 64, [&](std::string_view text, std::string_view, bool) {
+        written.append(text);
+        return true;
+    }, std::numeric_limits<std::size_t>::max(), kMostWorking);
+    ASSERT_TRUE(jobs.Submit([released](OrderedJobs::Output& out) {
+        released.wait();
+        out.Text() = "0,";
+    }));
+    std::thread submitter([&] {
+        for (int i = 1; i <= kWorkingJobs; ++i) {
+            const bool large = i == kWorkingJobs / 2;
+            const std::size_t working = large ? 25 : 4;
+            ASSERT_TRUE(jobs.Submit([&, i, large](OrderedJobs::Output& out) {
+                {
+                    std::lock_guard lock(mutex);
+                    mostRunning = std::max(mostRunning, ++running);
+                    if (large) mostBesideLarge = running;
+                }
+                // Long enough for a job let through beside it to overlap.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                out.Text() = std::to_string(i) + ",";
+                std::lock_guard lock(mutex);
+                if (large) mostBesideLarge = std::max(mostBesideLarge, running);
+                --running;
+                ++done;
+                ran.notify_all();
+            }, working, working));
+        }
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(ran.wait_for(lock, std::chrono::seconds(20), [&] { return done == kWorkingJobs; }));
+        EXPECT_LE(mostRunning, 2);
+        EXPECT_EQ(mostBesideLarge, 1);
+    }
+    release.set_value();
+    submitter.join();
+    EXPECT_TRUE(jobs.Finish());
+    std::string expected;
+    for (int i = 0; i <= kWorkingJobs; ++i) expected += std::to_string(i) + ",";
+    EXPECT_EQ(written, expected);
 }
 
 }  // namespace
