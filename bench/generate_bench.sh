@@ -58,6 +58,6 @@ done
 # SIGINT after 5 and after 15 seconds (what was found is written either way).
 for seconds in 5 15; do
     printf '%-8s peak memory after %2s s: %s kB (list of %s words)\n' french "$seconds" \
-        "$(/usr/bin/time -f '%M' timeout -s INT "$seconds" "$solve" --generate --max 2 "$words/french-words.txt" 2>&1 >/dev/null | tail -1 || true)" \
+        "$(/usr/bin/time -f '%M' timeout --foreground -s INT "$seconds" "$solve" --generate --max 2 "$words/french-words.txt" 2>&1 >/dev/null | tail -1 || true)" \
         "$(wc -l <"$words/french-words.txt")"
 done

@@ -11,12 +11,11 @@
 #include "ConsoleText.h"
 
 namespace console_report {
-namespace {
 
 using console_text::Format;
 using console_text::Tr;
 
-[[noreturn]] void EndOfPipe() {
+void EndOfPipe() {
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
@@ -25,8 +24,6 @@ using console_text::Tr;
     std::raise(SIGPIPE);
     std::_Exit(static_cast<int>(ExitStatus::Failed));
 }
-
-}  // namespace
 
 std::string ErrorText(int error) {
     // strerror follows the locale, which the messages' preparation sets.

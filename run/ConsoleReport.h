@@ -32,6 +32,9 @@ ExitStatus InputError(std::string_view message);
 // closed, killed by SIGPIPE, and this does not return.
 ExitStatus WriteFailed(int error);
 
+// Ends the program as one whose reader closed the pipe: killed by SIGPIPE.
+[[noreturn]] void EndOfPipe();
+
 // A read of the input `name` failed in line `line`.
 ExitStatus ReadFailed(std::string_view name, long line, int error);
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ConsoleOutput.h"
+#include "ConsoleReport.h"
 #include "ConsoleText.h"
 #include "GeneralConsoleOptions.h"
 #include "GeneralOutput.h"
@@ -37,15 +38,13 @@
 namespace generate_console {
 namespace {
 
+using console_report::Complain;
+using console_report::ErrorText;
+using console_report::kProgram;
 using console_text::Format;
 using console_text::Tr;
 
-constexpr const char* kProgram = "cryptarithm-solve";
 constexpr const char* kStdinName = "-";
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitRefused = 2;
-constexpr int kExitUsage = 64;
 // As a shell reports a program ended by SIGINT.
 constexpr int kExitInterrupted = 128 + SIGINT;
 // Jobs handed out ahead of the oldest unwritten one, for each thread.
@@ -112,14 +111,8 @@ void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-// The system's text for an errno value, in the language of the messages
-// (which a first look-up sets up).
-std::string ErrorText(int error) {
-    (void)Tr("cannot open %s: %s");
-    return std::strerror(error);
-}
-
-void Complain(const std::string& line) { std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str()); }
+// The exit status as the program gives it; beside these it may end interrupted.
+constexpr int Exit(ExitStatus status) { return static_cast<int>(status); }
 
 std::string Usage() {
     return Format(Tr("usage: %s --generate[=add|mul|lmul|cross] [OPTIONS] LIST..."), kProgram) + "\n" +
@@ -130,7 +123,7 @@ std::string Usage() {
 int UsageError(const std::string& what) {
     Complain(what);
     std::fputs(Format(Tr("Try '%s --generate --help' for more information.\n"), kProgram).c_str(), stderr);
-    return kExitUsage;
+    return Exit(ExitStatus::Usage);
 }
 
 std::string Help() {
@@ -277,7 +270,7 @@ std::string Take(int option, const char* argument, Settings& settings) {
 
 // What the reading of the lists found wrong, as the exit status it gives.
 struct Reading {
-    int status = kExitDone;
+    ExitStatus status = ExitStatus::Solved;
     bool failed = false;  // a list could not be opened or read: nothing is generated
 };
 
@@ -332,27 +325,24 @@ void ReadList(const char* file, WordList& list, int base, Reading& reading) {
             case LineReader::Result::Line: {
                 if (!decoder.Decode(lines.Text(), text)) {
                     Complain(where + Tr("the line is not valid UTF-8"));
-                    reading.status = kExitUsage;
+                    reading.status = ExitStatus::Usage;
                     break;
                 }
                 WordList::Refusal refusal;
                 if (!list.AddLine(text, refusal)) {
                     Complain(where + RefusalText(refusal, base));
-                    if (refusal.fault == WordList::Fault::TooManyLetters) {
-                        if (reading.status == kExitDone) reading.status = kExitRefused;
-                    } else {
-                        reading.status = kExitUsage;
-                    }
+                    const bool tooMany = refusal.fault == WordList::Fault::TooManyLetters;
+                    reading.status = Worse(reading.status, tooMany ? ExitStatus::Refused : ExitStatus::Usage);
                 }
                 break;
             }
             case LineReader::Result::TooLong:
                 Complain(where + Format(Tr("longer than %zu bytes"), LineReader::kMostLineBytes));
-                reading.status = kExitUsage;
+                reading.status = ExitStatus::Usage;
                 break;
             case LineReader::Result::End: more = false; break;
             case LineReader::Result::Failed:
-                Complain(Format(Tr("%s:%ld: cannot read: %s"), file, lines.Number(), ErrorText(lines.Error()).c_str()));
+                console_report::ReadFailed(file, lines.Number(), lines.Error());
                 reading.failed = true;
                 more = false;
                 break;
@@ -392,7 +382,7 @@ PuzzleGenerator::Worker& WorkerFor(const PuzzleGenerator& generator) {
 
 int Generate(const Settings& settings, const std::vector<std::u32string>& words) {
     const PuzzleGenerator generator(words, settings.generator);
-    int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms();
+    int most = settings.maxTerms > 0 ? settings.maxTerms : generator.MostTerms(&cancel);
     if (settings.generator.kind == GeneratorOptions::Kind::Add || settings.generator.kind == GeneratorOptions::Kind::Multiply)
         most = std::min(most, static_cast<int>(words.size()) - 1);
     const int rows = std::max(most - settings.minTerms + 1, 0);
@@ -410,7 +400,7 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
         if (seconds.count() <= 0) return {};
         const auto rate = static_cast<unsigned long long>(static_cast<double>(candidates) / seconds.count());
         const long long percent = totalJobs == 0 ? 0 : static_cast<long long>(jobsDone * kPercent / totalJobs);
-        return std::string(kProgram) + ": " +
+        return std::string(console_report::kPrefix) +
                Format(Tr("%llu candidates a second, %llu puzzles found, %lld%% done"), rate,
                       static_cast<unsigned long long>(found.load()), percent);
     });
@@ -469,18 +459,15 @@ int Generate(const Settings& settings, const std::vector<std::u32string>& words)
         output.Write(counts);
     }
     if (!output.Flush() && !limitReached) {
-        if (output.Error() == EPIPE) {
-            std::signal(SIGPIPE, SIG_DFL);
-            std::raise(SIGPIPE);
-        }
+        if (output.Error() == EPIPE) console_report::EndOfPipe();
         Complain(Format(Tr("cannot write the puzzles: %s"), ErrorText(output.Error()).c_str()));
-        return kExitFailed;
+        return Exit(ExitStatus::Failed);
     }
     if (interrupted) {
         Complain(Format(Tr("interrupted: %llu puzzles found"), static_cast<unsigned long long>(found.load())));
         return kExitInterrupted;
     }
-    return kExitDone;
+    return Exit(ExitStatus::Solved);
 }
 
 int ListLanguages() {
@@ -488,12 +475,12 @@ int ListLanguages() {
     const std::vector<std::string> languages = NumberSpeller::Languages(error);
     if (languages.empty()) {
         Complain(Format(Tr("cannot load the number names: %s"), error.c_str()));
-        return kExitFailed;
+        return Exit(ExitStatus::Failed);
     }
     std::string out;
     for (const std::string& language : languages) out += language + "\n";
     std::fputs(out.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+    return Exit(std::fflush(stdout) == 0 ? ExitStatus::Solved : ExitStatus::Failed);
 }
 
 // The words of a doubly-true run: the names of the numbers of the range, each
@@ -557,7 +544,7 @@ int Main(int argc, char** argv) {
     for (int option; (option = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1;) {
         if (option == kHelp) {
             std::fputs((Help()).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+            return Exit(std::fflush(stdout) == 0 ? ExitStatus::Solved : ExitStatus::Failed);
         }
         if (option == ':') return UsageError(Format(Tr("option '%s' requires an argument"), argv[optind - 1]));
         if (option == '?') {
@@ -597,20 +584,20 @@ int Main(int argc, char** argv) {
     WordList list(settings.generator.base);
     Reading reading;
     if (doubly) {
-        if (!NumberNames(settings, list)) return kExitFailed;
+        if (!NumberNames(settings, list)) return Exit(ExitStatus::Failed);
     } else {
         for (int i = optind; i < argc && !reading.failed; ++i)
             ReadList(argv[i], list, settings.generator.base, reading);
     }
-    if (reading.failed) return kExitFailed;
+    if (reading.failed) return Exit(ExitStatus::Failed);
     list.Seal();
     if (list.Size() < 2) {
         Complain(Tr("the lists hold fewer than two words: there is nothing to generate"));
-        return reading.status != kExitDone ? reading.status : kExitUsage;
+        return Exit(reading.status != ExitStatus::Solved ? reading.status : ExitStatus::Usage);
     }
     std::signal(SIGINT, OnInterrupt);
     const int status = Generate(settings, list.Words());
-    return status != kExitDone ? status : reading.status;
+    return status != Exit(ExitStatus::Solved) ? status : Exit(reading.status);
 }
 
 }  // namespace generate_console

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ConsoleText.h"
+#include "Letters.h"
 
 namespace {
 
@@ -19,22 +20,6 @@ namespace {
 // The ICU the program was built with: its symbols carry the major version.
 constexpr const char* kLibrary = "libicui18n.so." SPELLER_NAME(U_ICU_VERSION_MAJOR_NUM);
 constexpr int kMostName = 1024;
-
-bool IsLetter(utf8proc_int32_t c) {
-    switch (utf8proc_category(c)) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Whether rules found for `actual` are those of `requested` or of a language
 // it belongs to ("pt" for "pt_BR"), not a fallback.
@@ -150,7 +135,7 @@ std::optional<std::u32string> NumberSpeller::Spell(std::int64_t number, bool fol
     for (int32_t i = 0; i < length; ++i) {
         utf8proc_int32_t c = name[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < length) c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-        if (IsLetter(c)) letters.push_back(c);
+        if (Letters::IsLetter(static_cast<char32_t>(c))) letters.push_back(c);
     }
     // Normalized through UTF-8, as utf8proc works.
     std::string bytes;
@@ -168,7 +153,7 @@ std::optional<std::u32string> NumberSpeller::Spell(std::int64_t number, bool fol
     for (utf8proc_ssize_t at = 0; at < size;) {
         utf8proc_int32_t c = 0;
         at += utf8proc_iterate(normal + at, size - at, &c);
-        if (IsLetter(c)) word += static_cast<char32_t>(c);
+        if (Letters::IsLetter(static_cast<char32_t>(c))) word += static_cast<char32_t>(c);
     }
     std::free(normal);
     if (word.empty()) return std::nullopt;

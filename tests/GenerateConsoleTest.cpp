@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -106,6 +107,35 @@ TEST(GenerateConsoleTest, LinesAndLimit) {
     }
 }
 
+// A full disk is said once with exit status 1; a reader that went away ends
+// the run as SIGPIPE does, saying nothing.
+TEST(GenerateConsoleTest, WriteFailures) {
+    const std::string err = TempPath("err");
+    const std::string command =
+        Quoted(CRYPTARITHM_SOLVE) + " --generate --max 3 " + Quoted(kGreek) + " >/dev/full 2>" + Quoted(err);
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Slurp(err), "cryptarithm-solve: cannot write the puzzles: No space left on device\n");
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        std::freopen(err.c_str(), "w", stderr);
+        execl(CRYPTARITHM_SOLVE, CRYPTARITHM_SOLVE, "--generate", "--max", "3", kGreek.c_str(), nullptr);
+        _exit(127);
+    }
+    close(ends[1]);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+    EXPECT_EQ(Slurp(err), "");
+    std::remove(err.c_str());
+}
+
 // Standard input, several lists, comments, white space and duplicates make one list.
 TEST(GenerateConsoleTest, ListsAreJoinedAndDeduplicated) {
     const std::string half = WriteList("generate_half.txt", "# the first half\ntheta gamma\n");
@@ -131,14 +161,19 @@ TEST(GenerateConsoleTest, InterruptWritesWhatWasFound) {
     }
     const std::string path = WriteList("long.txt", list);
     const std::string out = TempPath("interrupted.out"), err = TempPath("interrupted.err");
-    const std::string command = "timeout --preserve-status -s INT 1 " + Quoted(CRYPTARITHM_SOLVE) + " --generate --max 2 " +
-                                Quoted(path) + " >" + out + " 2>" + err;
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const std::string text = Slurp(out);
-    const long lines = std::count(text.begin(), text.end(), '\n');
-    EXPECT_EQ(Slurp(err), "cryptarithm-solve: interrupted: " + std::to_string(lines) + " puzzles found\n");
+    // Without --max, the search for the most words that fit comes first: it stops too.
+    // --foreground: timeout signals the solver alone, once, as Ctrl+C does, not
+    // also its own process group (a second SIGINT ends the solver at once).
+    for (const char* range : {" --max 2 ", " "}) {
+        const std::string command = "timeout --foreground --preserve-status -s INT 1 " + Quoted(CRYPTARITHM_SOLVE) +
+                                    " --generate" + range + Quoted(path) + " >" + out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 130) << range;
+        const std::string text = Slurp(out);
+        const long lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(Slurp(err), "cryptarithm-solve: interrupted: " + std::to_string(lines) + " puzzles found\n");
+    }
     std::remove(out.c_str());
     std::remove(err.c_str());
 }

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include "CharacterNames.h"
+#include "Letters.h"
 
 #include <algorithm>
 #include <concepts>
@@ -27,30 +28,6 @@ constexpr double kMaxDigits = 10'000'000;
 enum class Token {
     End, Word, Constant, Plus, Minus, Times, Divide, FloorDivide, Remainder, Power, Open, Close, Equals, Join
 };  // Equals: any of the comparisons
-
-bool IsLetter(char32_t c) {
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_MN:  // vowel signs and other marks inside words (Devanagari)
-    case UTF8PROC_CATEGORY_MC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A mark or a joiner belongs to the letter before it, as in the three-word
-// mode: inside a word it is one more symbol, and no word begins with one.
-bool IsMark(char32_t c) {
-    if (c == U'\u200C' || c == U'\u200D') return true;
-    const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
-}
 
 bool IsSpace(char32_t c) { return GeneralParser::IsSpace(c); }
 
@@ -169,7 +146,7 @@ private:
         default:
             break;
         }
-        if (IsSymbol(c) && !IsMark(c)) {
+        if (IsSymbol(c) && !Letters::ContinuesOnly(c)) {
             while (end_ < text_.size() && IsSymbol(text_[end_])) ++end_;
             token_ = Token::Word;
             return;
@@ -188,7 +165,7 @@ private:
 
     // What a word is made of: letters, and digits when they count as letters.
     bool IsSymbol(char32_t c) const {
-        return IsLetter(c) || c == U'\u200C' || c == U'\u200D' || (options_.digitsAsLetters && c >= U'0' && c <= U'9');
+        return Letters::IsLetter(c) || Letters::IsJoiner(c) || (options_.digitsAsLetters && c >= U'0' && c <= U'9');
     }
 
     void Compare(Relation relation) {

@@ -86,7 +86,7 @@ PuzzleGenerator::PuzzleGenerator(const std::vector<std::u32string>& words, const
     for (std::size_t i = 0; i < options.values.size() && i < words.size(); ++i) named_.emplace(options.values[i], i);
 }
 
-int PuzzleGenerator::MostTerms() const {
+int PuzzleGenerator::MostTerms(const std::atomic<bool>* cancel) const {
     if (options_.kind == GeneratorOptions::Kind::Cross) return options_.gridRows;
     if (options_.kind == GeneratorOptions::Kind::LongMultiply) {
         std::size_t longest = 0;
@@ -94,10 +94,13 @@ int PuzzleGenerator::MostTerms() const {
         return static_cast<int>(longest);
     }
     Worker worker(*this);
+    worker.CancelWith(cancel);
+    const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
     int terms = 0;
-    for (int next = 1; next + 1 <= static_cast<int>(words_.size()); ++next) {
+    for (int next = 1; next + 1 <= static_cast<int>(words_.size()) && !cancelled(); ++next) {
         bool any = false;
-        for (std::size_t first = 0; first < words_.size() && !any; ++first) any = worker.AnyFits(next, first);
+        for (std::size_t first = 0; first < words_.size() && !any && !cancelled(); ++first)
+            any = worker.AnyFits(next, first);
         if (!any) break;
         terms = next;
     }
@@ -149,6 +152,7 @@ void PuzzleGenerator::Worker::Remove(std::size_t index, int sign) {
 bool PuzzleGenerator::Worker::AnyFits(int terms, std::size_t first) {
     probing_ = true;
     found_ = false;
+    counts_.stopped = false;
     wanted_ = terms + 1;
     terms_ = terms;
     if (Add(first, 1)) {

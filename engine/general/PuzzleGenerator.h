@@ -67,8 +67,9 @@ public:
     static int Level(std::uint64_t difficulty);
 
     // The largest n with at least one combination of n + 1 words whose
-    // letters fit, or 0.
-    int MostTerms() const;
+    // letters fit, or 0; on a large list this takes a while, and ends early
+    // (with the n found so far) once `cancel` becomes true.
+    int MostTerms(const std::atomic<bool>* cancel = nullptr) const;
 
     struct Counts {
         std::uint64_t candidates = 0;

@@ -1,27 +1,12 @@
 #include "WordList.h"
 
+#include "Letters.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
 
 namespace {
-
-// The letters a puzzle's words may hold: those the puzzle reader takes.
-bool IsLetter(char32_t c) {
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool IsSpace(char32_t c) {
     return c == U'\t' || c == U'\r' || c == U'\n' || c == U'\v' || c == U'\f' ||
@@ -31,15 +16,10 @@ bool IsSpace(char32_t c) {
 constexpr std::u32string_view kOperators = U"+-*×/^=&;,()";
 constexpr std::u32string_view kQuotes = U"'\"";
 
-bool IsMark(char32_t c) {
-    const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC;
-}
-
 WordList::Fault FaultOf(char32_t c) {
     if (kOperators.find(c) != std::u32string_view::npos) return WordList::Fault::Operator;
     if (kQuotes.find(c) != std::u32string_view::npos) return WordList::Fault::Quote;
-    return IsLetter(c) ? WordList::Fault::None : WordList::Fault::NotLetter;
+    return Letters::IsLetter(c) ? WordList::Fault::None : WordList::Fault::NotLetter;
 }
 
 }  // namespace
@@ -61,7 +41,7 @@ bool WordList::AddLine(std::u32string_view line, Refusal& refusal) {
                 break;
             }
         }
-        if (fault.fault == Fault::None && IsMark(word.front())) {
+        if (fault.fault == Fault::None && Letters::ContinuesOnly(word.front())) {
             fault.fault = Fault::LeadingMark;
             fault.character = word.front();
         }
