@@ -411,23 +411,32 @@ inline GeneralSearch::Range GeneralSearch::LeafBound(int node, const FreeDigits&
     return {value, value, value};
 }
 
-GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const FreeDigits& free) {
+// A side's range, its program run on a stack of ranges: `leaf` gives a word's
+// or a constant's, `combine` an operator's from its operands'.
+template <typename Leaf, typename Combiner>
+GeneralSearch::Range GeneralSearch::RangeOf(std::span<const int> program, Leaf leaf, Combiner combine) {
     std::vector<Range>& stack = rangeStack_;
     stack.clear();
     for (const int node : program) {
         const GeneralNode& n = expression_.Node(node);
         if (n.kind == Kind::Word || n.kind == Kind::Constant) {
-            stack.push_back(LeafBound(node, free));
+            stack.push_back(leaf(node));
             continue;
         }
         const Range x = n.kind == Kind::Power ? stack.back() : stack.end()[-2];
         const Range y = stack.back();
         stack.pop_back();
         if (n.kind != Kind::Power) stack.pop_back();
-        stack.push_back(Combine(n, x, y));
+        stack.push_back(combine(n, x, y));
     }
     assert(stack.size() == 1);
     return stack.back();
+}
+
+GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const FreeDigits& free) {
+    return RangeOf(
+        program, [&](int node) { return LeafBound(node, free); },
+        [](const GeneralNode& n, const Range& x, const Range& y) { return Combine(n, x, y); });
 }
 
 // The range of an operator's value from its operands' (y unused for a power).
@@ -544,22 +553,9 @@ GeneralSearch::Range GeneralSearch::Normalized(const Range& range) {
 }
 
 GeneralSearch::Range GeneralSearch::ScaledBound(std::span<const int> program, const FreeDigits& free) {
-    std::vector<Range>& stack = rangeStack_;
-    stack.clear();
-    for (const int node : program) {
-        const GeneralNode& n = expression_.Node(node);
-        if (n.kind == Kind::Word || n.kind == Kind::Constant) {
-            stack.push_back(ScaledLeafBound(node, free));
-            continue;
-        }
-        const Range x = n.kind == Kind::Power ? stack.back() : stack.end()[-2];
-        const Range y = stack.back();
-        stack.pop_back();
-        if (n.kind != Kind::Power) stack.pop_back();
-        stack.push_back(ScaledCombine(n, x, y));
-    }
-    assert(stack.size() == 1);
-    return stack.back();
+    return RangeOf(
+        program, [&](int node) { return ScaledLeafBound(node, free); },
+        [](const GeneralNode& n, const Range& x, const Range& y) { return ScaledCombine(n, x, y); });
 }
 
 // The range of an operator's value from its operands' (y unused for a power).

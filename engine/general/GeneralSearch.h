@@ -63,6 +63,8 @@ private:
     void TryEvery(int depth);
     bool Divides(const Plan::Quotient& quotient, int depth) const;
     bool Spells(int word, __int128 value) const;
+    template <typename Leaf, typename Combiner>
+    Range RangeOf(std::span<const int> program, Leaf leaf, Combiner combine);
     Range LeafBound(int node, const FreeDigits& free) const;
     Range Bound(std::span<const int> program, const FreeDigits& free);
     static Range Combine(const GeneralNode& n, const Range& x, const Range& y);
