@@ -45,7 +45,8 @@ constexpr std::size_t kMostHeldBytes = std::size_t{16} << 20;
 // while it is solved (the plan of its equations), so such lines go one a job
 // and only as many at once as kMostLargeBytes of them: thirty 1 MiB lines of
 // `AB + CD = EF && ...` on 15 threads peaked at 2.80 GB when each thread took
-// one, 0.80 GB with this bound, in about the same time on a loaded machine.
+// one, 0.80 GB with this bound (165-212 s before, 197-217 s with it, on a
+// loaded machine).
 // One always runs, however long.
 constexpr std::size_t kLargeLineBytes = 64 * 1024;
 constexpr std::size_t kMostLargeBytes = std::size_t{4} << 20;
