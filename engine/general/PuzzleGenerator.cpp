@@ -255,15 +255,16 @@ void PuzzleGenerator::Worker::Choose(int chosen) {
 void PuzzleGenerator::Worker::Close() {
     const GeneratorOptions& options = generator_.options_;
     if (options.kind == GeneratorOptions::Kind::Multiply) {
-        CloseMultiply();
+        CloseWithOneRight(true);
     } else if (options.rightFree) {
         CloseFree();
     } else {
-        CloseAdd();
+        CloseWithOneRight(false);
     }
 }
 
-void PuzzleGenerator::Worker::CloseAdd() {
+// One list word on the right: a sum's, or with `product` a product's.
+void PuzzleGenerator::Worker::CloseWithOneRight(bool product) {
     std::size_t right = 0, end = generator_.words_.size();
     if (!generator_.options_.values.empty()) {
         // Doubly-true: the one word that names the left side's number, if any.
@@ -280,30 +281,11 @@ void PuzzleGenerator::Worker::CloseAdd() {
         if (!generator_.options_.everyDigit || static_cast<int>(letterOf_.size()) == base_) {
             ++counts_.candidates;
             right_.assign(1, right);
-            Solve(chosen_, right_, U'+');
-        }
-        Remove(right, -1);
-    }
-}
-
-void PuzzleGenerator::Worker::CloseMultiply() {
-    std::size_t right = 0, end = generator_.words_.size();
-    if (!generator_.options_.values.empty()) {
-        // Doubly-true: the one word that names the left side's number, if any.
-        const auto named = generator_.named_.find(static_cast<std::int64_t>(value_));
-        if (value_ >= kCap || named == generator_.named_.end()) return;
-        right = named->second;
-        end = right + 1;
-    }
-    for (; right < end && !counts_.stopped; ++right) {
-        if (inCombination_[right]) continue;
-        const Word& word = generator_.words_[right];
-        if (word.low > high_ || word.high < low_) continue;
-        if (!Add(right, -1)) continue;
-        if (!generator_.options_.everyDigit || static_cast<int>(letterOf_.size()) == base_) {
-            ++counts_.candidates;
-            right_.assign(1, right);
-            SolveGeneral(chosen_, right_, U'*');
+            if (product) {
+                SolveGeneral(chosen_, right_, U'*');
+            } else {
+                Solve(chosen_, right_, U'+');
+            }
         }
         Remove(right, -1);
     }

@@ -104,9 +104,8 @@ public:
         bool LineCanHold(std::size_t first, std::size_t step, std::size_t count);
         void CloseGrid();
         std::u32string LongText(std::size_t multiplicand, std::size_t multiplier, std::size_t product) const;
-        void CloseAdd();
+        void CloseWithOneRight(bool product);
         void CloseFree();
-        void CloseMultiply();
         void Solve(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right, char32_t op);
         void SolveGeneral(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right,
                           char32_t op);
