@@ -368,20 +368,26 @@ void PuzzleGenerator::Worker::SolveGeneral(const std::vector<std::size_t>& left,
     const GeneratorOptions& options = generator_.options_;
     GeneratedPuzzle puzzle;
     puzzle.text = Text(left, right, op);
+    if (!SolvedExactly(puzzle, options.base)) return;
+    Keep(left, right, std::move(puzzle));
+}
+
+bool PuzzleGenerator::Worker::SolvedExactly(GeneratedPuzzle& puzzle, int base) const {
+    const GeneratorOptions& options = generator_.options_;
     GeneralOptions rules;
-    rules.base = options.base;
+    rules.base = base;
     rules.leadingZeros = options.leadingZeros;
-    GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
-    if (!parsed.puzzle) return;
+    const GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
+    if (!parsed.puzzle) return false;
     GeneralSolver solver(*parsed.puzzle);
     const GeneralSolver::Outcome outcome =
         solver.Solve({options.solutions + 1}, [&](std::span<const std::uint8_t> digits) {
             if (puzzle.digits.empty()) puzzle.digits.assign(digits.begin(), digits.end());
             return true;
         });
-    if (outcome.count != options.solutions || !outcome.complete) return;
+    if (outcome.count != options.solutions || !outcome.complete) return false;
     puzzle.letters = parsed.puzzle->Letters();
-    Keep(left, right, std::move(puzzle));
+    return true;
 }
 
 void PuzzleGenerator::Worker::Keep(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right,
@@ -465,24 +471,10 @@ void PuzzleGenerator::Worker::CloseLong(std::size_t multiplicand, std::size_t mu
             if (LinearHolds(multiplier, product)) {
                 GeneratedPuzzle puzzle;
                 puzzle.text = LongText(multiplicand, multiplier, product);
-                GeneralOptions rules;
-                rules.base = base_;
-                rules.leadingZeros = generator_.options_.leadingZeros;
-                const GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
-                if (parsed.puzzle) {
-                    GeneralSolver solver(*parsed.puzzle);
-                    const std::uint64_t wanted = generator_.options_.solutions;
-                    const GeneralSolver::Outcome outcome =
-                        solver.Solve({wanted + 1}, [&](std::span<const std::uint8_t> digits) {
-                            if (puzzle.digits.empty()) puzzle.digits.assign(digits.begin(), digits.end());
-                            return true;
-                        });
-                    if (outcome.count == wanted && outcome.complete) {
-                        puzzle.letters = parsed.puzzle->Letters();
-                        left_.assign({multiplicand, multiplier});
-                        right_.assign(1, product);
-                        Keep(left_, right_, std::move(puzzle));
-                    }
+                if (SolvedExactly(puzzle, base_)) {
+                    left_.assign({multiplicand, multiplier});
+                    right_.assign(1, product);
+                    Keep(left_, right_, std::move(puzzle));
                 }
             }
         }
@@ -614,19 +606,7 @@ void PuzzleGenerator::Worker::CloseGrid() {
     };
     for (std::size_t row = 0; row < rows; ++row) line(row * columns, 1, columns);
     for (std::size_t column = 0; column < columns; ++column) line(column, columns, rows);
-    GeneralOptions rules;
-    rules.base = base_;
-    rules.leadingZeros = options.leadingZeros;
-    const GeneralParser::Outcome parsed = GeneralParser::Parse(puzzle.text, rules);
-    if (!parsed.puzzle) return;
-    GeneralSolver solver(*parsed.puzzle);
-    const GeneralSolver::Outcome outcome =
-        solver.Solve({options.solutions + 1}, [&](std::span<const std::uint8_t> digits) {
-            if (puzzle.digits.empty()) puzzle.digits.assign(digits.begin(), digits.end());
-            return true;
-        });
-    if (outcome.count != options.solutions || !outcome.complete) return;
-    puzzle.letters = parsed.puzzle->Letters();
+    if (!SolvedExactly(puzzle, base_)) return;
     left_ = grid_;
     right_.clear();
     Keep(left_, right_, std::move(puzzle));

@@ -107,6 +107,9 @@ public:
         void CloseWithOneRight(bool product);
         void CloseFree();
         void Solve(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right, char32_t op);
+        // Whether the general solver finds exactly the wanted number of solutions
+        // of `puzzle.text`; fills its letters and first solution.
+        bool SolvedExactly(GeneratedPuzzle& puzzle, int base) const;
         void SolveGeneral(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right,
                           char32_t op);
         void Keep(const std::vector<std::size_t>& left, const std::vector<std::size_t>& right,
