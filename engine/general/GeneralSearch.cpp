@@ -111,13 +111,15 @@ void GeneralSearch::PlanFilter(int depth) {
 }
 
 GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSink& onSolution,
-                                          const ProgressSink& onProgress) {
+                                          const ProgressSink& onProgress, std::uint64_t stepBudget) {
     limits_ = limits;
     onSolution_ = &onSolution;
     onProgress_ = &onProgress;
     found_ = 0;
     steps_ = 0;
-    nextProgress_ = tunables::kProgressInterval;
+    budget_ = stepBudget;
+    budgetSpent_ = false;
+    nextProgress_ = std::min(tunables::kProgressInterval, budget_);
     stopped_ = false;
     switch (plan_.strategy) {
     case Plan::Strategy::Impossible:
@@ -248,16 +250,22 @@ void GeneralSearch::Descend(int depth) {
         Report();
         return;
     }
-    if (steps_ >= nextProgress_ && *onProgress_) {
-        nextProgress_ = steps_ + tunables::kProgressInterval;
-        double fraction = 0, share = 1;
-        for (int k = 0; k < std::min(letters_, 3); ++k) {
-            share /= base_;
-            fraction += share * digit_[static_cast<std::size_t>(plan_.depths[static_cast<std::size_t>(k)].letter)];
-        }
-        if (!(*onProgress_)(fraction)) {
-            stopped_ = true;
+    if (steps_ >= nextProgress_) {
+        if (steps_ >= budget_) {
+            stopped_ = budgetSpent_ = true;
             return;
+        }
+        nextProgress_ = std::min(steps_ + tunables::kProgressInterval, budget_);
+        if (*onProgress_) {
+            double fraction = 0, share = 1;
+            for (int k = 0; k < std::min(letters_, 3); ++k) {
+                share /= base_;
+                fraction += share * digit_[static_cast<std::size_t>(plan_.depths[static_cast<std::size_t>(k)].letter)];
+            }
+            if (!(*onProgress_)(fraction)) {
+                stopped_ = true;
+                return;
+            }
         }
     }
     Branch(depth);
