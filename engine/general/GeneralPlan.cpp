@@ -82,6 +82,10 @@ std::vector<GeneralNode> DistinctEquations(const GeneralPuzzle& puzzle,
     using Equation = GeneralPuzzle::Equation;
     const std::vector<GeneralNode>& nodes = puzzle.Nodes();
     const std::vector<Equation>& all = puzzle.Equations();
+    if (all.size() == 1) {
+        equations = all;
+        return nodes;
+    }
     std::vector<bool> kept(all.size(), true);
     {
         const std::vector<std::uint64_t> hashes = ShapeHashes(nodes);
@@ -338,7 +342,7 @@ private:
             if (fold.linear) {
                 std::vector<std::int64_t> byDepth(count);
                 for (std::size_t k = 0; k < count; ++k) byDepth[k] = fold.weight[static_cast<std::size_t>(order_[k])];
-                if (!SeenLinear(byDepth, fold.constant)) AddLinear(byDepth, fold.constant);
+                if (lone_ || !SeenLinear(byDepth, fold.constant)) AddLinear(byDepth, fold.constant);
             } else {
                 const int index = AddExact(equation.left, equation.right, equation.relation);
                 const bool cleared = equation.relation == GeneralPuzzle::Relation::Equal &&
