@@ -22,6 +22,12 @@
 
 namespace {
 
+// A file of this process's own: other checkouts' tests may run on the same
+// machine at the same time.
+std::string OwnTempPath(const std::string& name) {
+    return testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
+
 // Where the solver's standard output goes.
 enum class Output { Captured, DevFull, ClosedPipe };
 
@@ -307,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
 // In a shell pipeline whose reader stops early, the solver's status is that of
 // a program killed by SIGPIPE, and it says nothing.
 TEST(ConsolePipelineTest, HeadEndsSolverBySigpipe) {
-    const std::string path = testing::TempDir() + "console_pipeline_puzzles.txt";
+    const std::string path = OwnTempPath("console_pipeline_puzzles.txt");
     {
         // Far more output than a pipe holds, so the solver is still writing when head has gone.
         std::ofstream batch(path);
@@ -381,8 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
 // one that cannot be opened or read is told in one line and the rest go on.
 TEST(ConsoleBatchFileTest, ReadsFilesOrReportsThem) {
     // A file name that is not ASCII comes out as it was given.
-    const std::string path = testing::TempDir() + "console_batch_задачи.txt";
-    const std::string second = testing::TempDir() + "console_batch_second.txt";
+    const std::string path = OwnTempPath("console_batch_задачи.txt");
+    const std::string second = OwnTempPath("console_batch_second.txt");
     std::ofstream(path) << "# two\nab - ab ab\na x a a\nabcde + fghij a\n";
     std::ofstream(second) << "a x a a\nab\n";
     // The file's lines are named by the file, and --batch=FILE is --batch FILE.
@@ -392,7 +398,7 @@ TEST(ConsoleBatchFileTest, ReadsFilesOrReportsThem) {
         EXPECT_EQ(o.out, kNone + "\n" + kAxA + "\n");
         EXPECT_EQ(o.err, "cryptarithm-solve: " + path + ":4: Больше 9 символов!\n");
     }
-    const std::string missing = testing::TempDir() + "console_batch_missing.txt";
+    const std::string missing = OwnTempPath("console_batch_missing.txt");
     const struct {
         std::vector<std::string> args;
         std::string input;

@@ -23,7 +23,6 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -165,10 +164,10 @@ void GeneralWindow::createControls() {
     puzzleEdit_->setPlaceholderText(tr("SEND + MORE = MONEY   (+ - * / ^ ( ) '12', равенства через ;)"));
     puzzleEdit_->setClearButtonEnabled(true);
     puzzleLabel->setBuddy(puzzleEdit_);
-    examplesButton_ = new QToolButton(this);
+    // A push button with a menu keeps room for its arrow beside the text; a
+    // tool button's instant popup drew the arrow over the text's last letter.
+    examplesButton_ = new QPushButton(tr("Примеры"), this);
     examplesButton_->setObjectName(QStringLiteral("examplesButton"));
-    examplesButton_->setText(tr("Примеры"));
-    examplesButton_->setPopupMode(QToolButton::InstantPopup);
     examplesMenu_ = new QMenu(examplesButton_);
     examplesMenu_->setObjectName(QStringLiteral("examplesMenu"));
     const std::vector<GeneralExample>& examples = GeneralExamples();

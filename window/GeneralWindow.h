@@ -28,7 +28,6 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QTimer;
-class QToolButton;
 class SolutionTable;
 
 class GeneralWindow : public QWidget {
@@ -85,7 +84,7 @@ private:
     double secondsSearched() const;
 
     QLineEdit* puzzleEdit_ = nullptr;
-    QToolButton* examplesButton_ = nullptr;
+    QPushButton* examplesButton_ = nullptr;
     QMenu* examplesMenu_ = nullptr;
     QLabel* refusal_ = nullptr;
     QLabel* baseLabel_ = nullptr;
