@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConsoleText.h"
 #include "GeneralWindow.h"
 #include "RussianQtTranslator.h"
 #include "ScreenFit.h"
@@ -21,7 +22,11 @@
 
 namespace {
 
-constexpr const char* kHelp =
+using console_text::Tr;
+
+// The help and the no-display line speak the user's language, from the
+// catalogue the console solver installs; the window itself is Russian.
+constexpr const char* kHelp = console_text::TrLater(
     "usage: cryptarithm [-h | -V]\n"
     "   or: cryptarithm --general [[--] PUZZLE]\n"
     "Opens the window that solves letter-arithmetic puzzles; cryptarithm-solve\n"
@@ -32,7 +37,7 @@ constexpr const char* kHelp =
     "                 open the window for general puzzles instead, with PUZZLE\n"
     "                 in its line (Ctrl+G opens it from the first window too)\n"
     "  -h, --help     print this help and exit\n"
-    "  -V, --version  print the name and version and exit\n";
+    "  -V, --version  print the name and version and exit\n");
 
 constexpr const char* kVersion = "cryptarithm " CRYPTARITHM_VERSION "\n";
 
@@ -47,7 +52,7 @@ std::optional<int> AnswerInformationOption(int argc, char** argv) {
         const std::string_view argument = argv[i];
         if (argument == "--") break;
         const char* text = nullptr;
-        if (argument == "-h" || argument == "--help") text = kHelp;
+        if (argument == "-h" || argument == "--help") text = Tr(kHelp);
         if (argument == "-V" || argument == "--version") text = kVersion;
         if (text) {
             std::fputs(text, stdout);
@@ -103,10 +108,12 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    console_text::SetPreparation(
+        [] { console_text::UseCatalogue(CRYPTARITHM_LOCALEDIR, CRYPTARITHM_LOCALEDIR_FROM_BINDIR); });
     if (const std::optional<int> status = AnswerInformationOption(argc, argv)) return *status;
     if (NoDisplayNamed(argc, argv)) {
-        std::fputs("cryptarithm: no display to open the window on (DISPLAY is not set); "
-                   "to run it on a virtual one: xvfb-run -a cryptarithm\n",
+        std::fputs(Tr("cryptarithm: no display to open the window on (DISPLAY is not set); "
+                      "to run it on a virtual one: xvfb-run -a cryptarithm\n"),
                    stderr);
         return EXIT_FAILURE;
     }

@@ -1,12 +1,9 @@
 // cryptarithm-solve: the console solver. This file reads the options; the
 // console program in run/ does the rest.
 #include <getopt.h>
-#include <libintl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -32,23 +29,8 @@ using console_report::UsageError;
 // the first of them is needed: a solver that only prints transcripts never
 // pays for it.
 void UseLocale() {
-    static const bool ready = [] {
-        std::setlocale(LC_MESSAGES, "");
-        std::setlocale(LC_CTYPE, "");
-        // The catalogues sit where they are installed relative to the program,
-        // so an installation under any prefix, and the build tree, finds its own.
-        std::string dir = CRYPTARITHM_LOCALEDIR;
-        char self[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof self) {
-            const std::string_view path(self, static_cast<std::size_t>(length));
-            dir = std::string(path.substr(0, path.rfind('/') + 1)) + CRYPTARITHM_LOCALEDIR_FROM_BINDIR;
-        }
-        bindtextdomain(console_text::kDomain, dir.c_str());
-        // Transcripts are UTF-8 whatever the locale, and so are the messages.
-        bind_textdomain_codeset(console_text::kDomain, "UTF-8");
-        return true;
-    }();
+    static const bool ready =
+        (console_text::UseCatalogue(CRYPTARITHM_LOCALEDIR, CRYPTARITHM_LOCALEDIR_FROM_BINDIR), true);
     (void)ready;
 }
 

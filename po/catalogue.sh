@@ -11,7 +11,7 @@ extract() {
     cd "$root"
     xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrPlural:1,2 --keyword=TrLater \
         --keyword=Refuse:2 --add-location=file --package-name=cryptarithm-solve \
-        --package-version="${VERSION:-1.1}" -o "$1" app/solve_main.cpp run/*.cpp engine/general/*.cpp
+        --package-version="${VERSION:-1.1}" -o "$1" app/solve_main.cpp app/main.cpp run/*.cpp engine/general/*.cpp
 }
 case "${1:-}" in
 pot) extract "$(cd "$(dirname "$2")" && pwd)/$(basename "$2")" ;;

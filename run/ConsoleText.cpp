@@ -1,9 +1,13 @@
 #include "ConsoleText.h"
 
 #include <libintl.h>
+#include <unistd.h>
 
+#include <climits>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 namespace console_text {
 namespace {
@@ -17,6 +21,21 @@ void Prepare() {
 }
 
 void SetPreparation(void (*prepare)()) { preparation = prepare; }
+
+void UseCatalogue(const char* installedDir, const char* fromProgramDir) {
+    std::setlocale(LC_MESSAGES, "");
+    std::setlocale(LC_CTYPE, "");
+    std::string dir = installedDir;
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof self) {
+        const std::string_view path(self, static_cast<std::size_t>(length));
+        dir = std::string(path.substr(0, path.rfind('/') + 1)) + fromProgramDir;
+    }
+    bindtextdomain(kDomain, dir.c_str());
+    // Transcripts are UTF-8 whatever the locale, and so are the messages.
+    bind_textdomain_codeset(kDomain, "UTF-8");
+}
 
 const char* Tr(const char* english) {
     Prepare();

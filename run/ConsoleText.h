@@ -14,6 +14,11 @@ inline constexpr const char* kDomain = "cryptarithm-solve";
 constexpr const char* TrLater(const char* english) { return english; }
 
 void SetPreparation(void (*prepare)());
+// Sets up the locale and binds the catalogue: found relative to the running
+// program (`fromProgramDir`, e.g. ../share/locale), so an installation under
+// any prefix and the build tree find their own; `installedDir` when the
+// program's path cannot be read.
+void UseCatalogue(const char* installedDir, const char* fromProgramDir);
 // Runs the preparation now: before threads start that may look messages up.
 void Prepare();
 const char* Tr(const char* english);
