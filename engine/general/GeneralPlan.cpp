@@ -178,25 +178,38 @@ private:
     const GeneralNode& Node(int node) const { return plan_.expression.Node(node); }
 
     // Where each letter stands: its lowest column, its nearest place to the
-    // start of a word, whether it begins one, how often it appears.
+    // start of a word, whether it begins one, how often it appears, counting
+    // every equation as written (a repeat shares the nodes of its first copy).
     void ReadLetters() {
         const std::size_t count = Count();
         lowestColumn_.assign(count, kNoColumn);
         fromLeft_.assign(count, kNoColumn);
         occurrences_.assign(count, 0);
         std::vector<bool> leading(count, false);
-        for (const GeneralNode& node : puzzle_.Nodes()) {
-            if (node.kind != Kind::Word) continue;
-            const int length = static_cast<int>(node.digits.size());
-            for (int i = 0; i < length; ++i) {
-                const std::uint8_t letter = node.digits[static_cast<std::size_t>(i)];
-                lowestColumn_[letter] = std::min(lowestColumn_[letter], length - 1 - i);
-                fromLeft_[letter] = std::min(fromLeft_[letter], i);
-                ++occurrences_[letter];
+        std::vector<int> pending;
+        const std::vector<GeneralNode>& nodes = puzzle_.Nodes();
+        for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+            pending.assign({equation.left, equation.right});
+            while (!pending.empty()) {
+                const GeneralNode& node = nodes[static_cast<std::size_t>(pending.back())];
+                pending.pop_back();
+                if (node.left >= 0) pending.push_back(node.left);
+                if (node.right >= 0) pending.push_back(node.right);
+                if (node.kind == Kind::Word) ReadWord(node, leading);
             }
-            if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
         }
         for (std::size_t letter = 0; letter < count; ++letter) plan_.letterLowest.push_back(leading[letter] ? 1 : 0);
+    }
+
+    void ReadWord(const GeneralNode& word, std::vector<bool>& leading) {
+        const int length = static_cast<int>(word.digits.size());
+        for (int i = 0; i < length; ++i) {
+            const std::uint8_t letter = word.digits[static_cast<std::size_t>(i)];
+            lowestColumn_[letter] = std::min(lowestColumn_[letter], length - 1 - i);
+            fromLeft_[letter] = std::min(fromLeft_[letter], i);
+            ++occurrences_[letter];
+        }
+        if (!puzzle_.Options().leadingZeros) leading[word.digits.front()] = true;
     }
 
     // A lone equation's fold chooses the order and the arithmetic; a system's
@@ -654,15 +667,20 @@ private:
 
     // Each word's range before any digit, and where each depth's letter
     // narrows it.
+    // Only the words of exact equations have ranges: the search compares no
+    // other, and a system of sums keeps none.
     void PlanWordRanges() {
         const std::size_t count = Count();
         const int base = plan_.base;
+        if (plan_.exact.empty()) return;
         plan_.wordRanges.assign(plan_.expression.Size(), {});
+        std::vector<bool> ranged(plan_.expression.Size(), false);
+        for (const int node : plan_.programs) ranged[static_cast<std::size_t>(node)] = true;
         std::vector<double> placesAt(count + 1), openAfter(count + 1);  // by depth, for each word in turn
         std::vector<bool> seen(count);
         for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
             const GeneralNode& word = Node(static_cast<int>(node));
-            if (word.kind != Kind::Word) continue;
+            if (word.kind != Kind::Word || !ranged[node]) continue;
             Plan::WordRange& range = plan_.wordRanges[node];
             std::fill(placesAt.begin(), placesAt.end(), 0.0);
             const std::size_t length = word.digits.size();

@@ -170,7 +170,7 @@ struct GeneralPlan {
     // or -1, by unit * base + constant, and their spacing by unit.
     std::vector<std::int8_t> firstDigit;
     std::vector<std::int8_t> stride;
-    std::vector<WordRange> wordRanges;  // by node, before any digit
+    std::vector<WordRange> wordRanges;  // by node, before any digit; empty without exact equations
     std::vector<int> programs;          // every Program's nodes
 
     std::span<const int> Of(Program program) const {

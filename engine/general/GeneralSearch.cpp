@@ -41,9 +41,9 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       letters_(plan.letters),
       digit_(static_cast<std::size_t>(plan.letters), 0),
       sums_(plan.linear.size()),
-      lowValue_(plan.expression.Size(), 0),
+      lowValue_(plan.exact.empty() ? 0 : plan.expression.Size(), 0),  // a system of sums reads none
       wordRange_(plan.wordRanges),
-      values_(plan.expression.Size()) {
+      values_(plan.exact.empty() ? 0 : plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
     filters_.resize(plan.depths.size());
     for (std::size_t k = 0; k < plan.depths.size(); ++k) PlanFilter(static_cast<int>(k));
