@@ -20,7 +20,7 @@ namespace tunables = general_tunables;
 class GeneralSolver::Search {
 public:
     explicit Search(const GeneralPuzzle& puzzle)
-        : equations_(puzzle.Equations()), plan_(MakePlan(puzzle)), search_(plan_) {
+        : plan_(MakePlan(puzzle)), search_(plan_) {
         if (!plan_.ordersComparable || plan_.strategy != GeneralPlan::Strategy::General) return;
         const double chosen = search_.Estimate(tunables::kEstimateProbes);
         if (chosen < tunables::kEstimatedWorthComparing) return;
@@ -43,7 +43,7 @@ public:
         };
         const Outcome planned = RunPlanned(limits, onSolution, progress, Budget(limits), spent);
         if (!spent) return planned;
-        ExhaustiveSearch exhaustive(plan_, equations_);
+        ExhaustiveSearch exhaustive(plan_, plan_.equations);
         return exhaustive.Run(limits, planned.count, onSolution, progress);
     }
 
@@ -54,7 +54,7 @@ private:
         if (plan_.strategy != GeneralPlan::Strategy::General) return GeneralSearch::kNoBudget;
         const double allowed = limits.stepsPerAssignment * ExhaustiveSearch::Assignments(plan_);
         if (!(allowed < kNone)) return GeneralSearch::kNoBudget;
-        const double steps = allowed * ExhaustiveSearch::StepsPerAssignment(plan_.expression, equations_);
+        const double steps = allowed * ExhaustiveSearch::StepsPerAssignment(plan_.expression, plan_.equations);
         return steps < kNone ? static_cast<std::uint64_t>(std::max(0.0, steps)) : GeneralSearch::kNoBudget;
     }
 
@@ -99,7 +99,6 @@ private:
         return outcome;
     }
 
-    const std::vector<GeneralPuzzle::Equation> equations_;
     const GeneralPlan plan_;
     GeneralSearch search_;
     std::optional<const GeneralPlan> other_;
