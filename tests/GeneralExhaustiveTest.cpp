@@ -95,7 +95,7 @@ TEST_P(GeneralExhaustiveTest, FindsThePlannedSolutionsInTheirOrder) {
     for (const std::size_t reported : {std::size_t{0}, std::size_t{1}, normal.solutions.size() / 2}) {
         if (reported > normal.solutions.size()) continue;
         std::vector<Digits> found;
-        ExhaustiveSearch exhaustive(plan, puzzle.Equations());
+        ExhaustiveSearch exhaustive(plan, plan.equations);
         const GeneralSolver::Outcome outcome = exhaustive.Run({}, reported, [&](std::span<const std::uint8_t> digits) {
             found.emplace_back(digits.begin(), digits.end());
             return true;
