@@ -2,6 +2,7 @@
 
 #include "GeneralTunables.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -57,6 +58,7 @@ ExhaustiveSearch::ExhaustiveSearch(const GeneralPlan& plan, std::span<const Gene
                      IsRing(expression_, other.right);
     }
     partial_.assign(sums_.size(), 0);
+    stepsEach_ = static_cast<std::uint64_t>(std::max(1.0, StepsPerAssignment(expression_, equations)));
 }
 
 double ExhaustiveSearch::Assignments(const GeneralPlan& plan) {
@@ -98,6 +100,8 @@ ExhaustiveSearch::Outcome ExhaustiveSearch::Run(const Limits& limits, std::uint6
     pass_ = reported;
     found_ = reported;
     tried_ = 0;
+    steps_ = 0;
+    nextProgress_ = general_tunables::kProgressInterval;
     assignments_ = std::max(1.0, Assignments(plan_));
     stopped_ = false;
     freeDigits_ = (std::uint64_t{1} << plan_.base) - 1;
@@ -107,11 +111,16 @@ ExhaustiveSearch::Outcome ExhaustiveSearch::Run(const Limits& limits, std::uint6
 
 void ExhaustiveSearch::Descend(std::size_t depth) {
     if (depth == plan_.depths.size()) {
-        if ((++tried_ & (general_tunables::kProgressInterval - 1)) == 0 && *onProgress_ &&
-            !(*onProgress_)(static_cast<double>(tried_) / assignments_))
-            stopped_ = true;
-        else if (Holds())
-            Found();
+        ++tried_;
+        steps_ += stepsEach_;
+        if (steps_ >= nextProgress_) {
+            nextProgress_ = steps_ + general_tunables::kProgressInterval;
+            if (*onProgress_ && !(*onProgress_)(static_cast<double>(tried_) / assignments_)) {
+                stopped_ = true;
+                return;
+            }
+        }
+        if (Holds()) Found();
         return;
     }
     const GeneralPlan::Depth& at = plan_.depths[depth];

@@ -76,6 +76,11 @@ private:
     std::uint64_t pass_ = 0;  // solutions still to pass over
     std::uint64_t found_ = 0;
     std::uint64_t tried_ = 0;  // assignments
+    // Steps as the planned search counts them, so that the progress sink (and
+    // a cancel) comes as often however long an assignment takes to check.
+    std::uint64_t stepsEach_ = 1;
+    std::uint64_t steps_ = 0;
+    std::uint64_t nextProgress_ = 0;
     double assignments_ = 1;
     bool stopped_ = false;
     Limits limits_;
