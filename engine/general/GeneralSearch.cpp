@@ -59,18 +59,17 @@ void GeneralSearch::PlanFilter(int depth) {
     };
     if (at.bounded.size() == 1) {
         const Exact& equation = plan_.exact[static_cast<std::size_t>(at.bounded.front())];
-        std::vector<int> left, right;
-        for (const int factor : equation.leftFactors) left.push_back(slotOf(factor));
-        for (const int factor : equation.rightFactors) right.push_back(slotOf(factor));
-        const auto withLetter = [](const std::vector<int>& slots) {
-            return static_cast<std::size_t>(std::count_if(slots.begin(), slots.end(), [](int slot) { return slot >= 0; }));
-        };
-        if (equation.monomial && !equation.scaledRanges && withLetter(left) <= kMostDigitFactors &&
-            withLetter(right) <= kMostDigitFactors) {
-            filter.rangeEquation = at.bounded.front();
-            filter.leftSlots = std::move(left);
-            filter.rightSlots = std::move(right);
+        bool fits = equation.monomial && !equation.scaledRanges;
+        for (const bool left : {true, false}) {
+            RangeSide& side = left ? filter.leftRange : filter.rightRange;
+            for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
+                if (expression_.Node(factor).kind != Kind::Word) side.constant *= expression_.ConstantOf(factor).approximate;
+                else if (slotOf(factor) < 0) side.words.push_back(factor);
+                else side.slots.push_back(slotOf(factor));
+            }
+            fits = fits && side.slots.size() <= kMostDigitFactors;
         }
+        if (fits) filter.ranges = true;
     }
     if (at.quotients.size() != 1) return;
     const Plan::Quotient& quotient = at.quotients.front();
@@ -305,13 +304,13 @@ GeneralSearch::FreeDigits GeneralSearch::FreeOf(std::uint64_t digits) {
 void GeneralSearch::PrepareFilter(int depth, DigitFilter& filter) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     const DepthFilter& plan = filters_[static_cast<std::size_t>(depth)];
-    if (plan.rangeEquation >= 0) {
+    if (plan.ranges) {
         // The other letters' digits from all those free now, the depth's
         // among them: wider than MayMeet's after Try, which leaves it out,
         // only when it is the smallest or the largest free.
         const FreeDigits free = FreeOf(freeDigits_);
-        MakeDigitSide(plan, true, at, free, filter.left);
-        MakeDigitSide(plan, false, at, free, filter.right);
+        MakeDigitSide(plan.leftRange, at, free, filter.left);
+        MakeDigitSide(plan.rightRange, at, free, filter.right);
         filter.ranges = true;
     }
     if (plan.quotient != QuotientCheck::InBranch) return;
@@ -336,19 +335,18 @@ void GeneralSearch::PrepareFilter(int depth, DigitFilter& filter) {
 
 // The side's range once the depth's letter has a digit d: each factor's as
 // WordBound would give it after Try.
-void GeneralSearch::MakeDigitSide(const DepthFilter& plan, bool left, const Depth& at, const FreeDigits& free,
+void GeneralSearch::MakeDigitSide(const RangeSide& plan, const Depth& at, const FreeDigits& free,
                                   DigitSide& side) const {
-    const Exact& equation = plan_.exact[static_cast<std::size_t>(plan.rangeEquation)];
-    const std::vector<int>& factors = left ? equation.leftFactors : equation.rightFactors;
-    const std::vector<int>& slots = left ? plan.leftSlots : plan.rightSlots;
-    for (std::size_t i = 0; i < factors.size(); ++i) {
-        if (slots[i] < 0) {
-            const Range range = LeafBound(factors[i], free);
-            side.low *= range.low;
-            side.high *= range.high;
-            continue;
-        }
-        const Plan::Occurrence& occurrence = at.occurrences[static_cast<std::size_t>(slots[i])];
+    double low = plan.constant, high = plan.constant;
+    for (const int word : plan.words) {
+        const Range range = WordBound(word, free);
+        low *= range.low;
+        high *= range.high;
+    }
+    side.low = low;
+    side.high = high;
+    for (const int slot : plan.slots) {
+        const Plan::Occurrence& occurrence = at.occurrences[static_cast<std::size_t>(slot)];
         const Plan::WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
         const bool leadingOpen = range.leadingOpen && !occurrence.leading;
         side.factors[side.count++] = {
@@ -477,7 +475,7 @@ bool GeneralSearch::Check(int depth) {
     if (filter.quotient == QuotientCheck::InCheck)
         for (const Plan::Quotient& quotient : at.quotients)
             if (!Divides(quotient, depth)) return false;
-    if (filter.rangeEquation < 0)
+    if (!filter.ranges)
         for (const int index : at.bounded)
             if (!MayMeet(plan_.exact[static_cast<std::size_t>(index)])) return false;
     return true;

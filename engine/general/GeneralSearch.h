@@ -69,11 +69,19 @@ private:
         std::vector<int> done, completing;
         std::vector<__int128> places;
     };
+    // A side's factors: the product of its constants, its words without the
+    // depth's letter, and the occurrences of the letter in the others. Read
+    // so, not factor by factor through the expression's nodes: 0.93 times the
+    // multiplications collection's time (5 pairs).
+    struct RangeSide {
+        double constant = 1;
+        std::vector<int> words, slots;
+    };
     struct DepthFilter {
-        // The equation compared by ranges in Branch, or -1; each factor's
-        // occurrence among the depth's, or -1 where the letter is not in it.
-        int rangeEquation = -1;
-        std::vector<int> leftSlots, rightSlots;
+        // Whether Branch compares the ranges of the depth's one bounded
+        // equation, and its sides.
+        bool ranges = false;
+        RangeSide leftRange, rightRange;
         // The depth's one quotient check: InBranch where the letter completes
         // factors of either side; Redundant where it completes none and more
         // than one stays open, so that the check repeats the one the depth
@@ -117,8 +125,7 @@ private:
     void TryEvery(int depth, DigitFilter& filter);
     void PrepareFilter(int depth, DigitFilter& filter);
     static FreeDigits FreeOf(std::uint64_t digits);
-    void MakeDigitSide(const DepthFilter& plan, bool left, const Depth& at, const FreeDigits& free,
-                       DigitSide& side) const;
+    void MakeDigitSide(const RangeSide& plan, const Depth& at, const FreeDigits& free, DigitSide& side) const;
     bool Allows(const DigitFilter& filter, const Depth& at, int digit);
     static bool Meet(const DigitFilter& filter, int digit);
     bool DividesWith(const DigitFilter& filter, const Depth& at, int digit);
