@@ -45,6 +45,13 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       wordRange_(plan.wordRanges),
       values_(plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
+    exactKnown_.resize(plan.expression.Size(), false);
+    for (std::size_t node = 0; node < plan.expression.Size(); ++node) {
+        const GeneralNode& n = plan.expression.Node(static_cast<int>(node));
+        double most = 1;
+        for (std::size_t i = 0; n.kind == Kind::Word && i < n.digits.size(); ++i) most *= base_;
+        exactKnown_[node] = n.kind == Kind::Word && most <= 0x1p53;
+    }
     filters_.resize(plan.depths.size());
     for (std::size_t k = 0; k < plan.depths.size(); ++k) PlanFilter(static_cast<int>(k));
 }
@@ -315,18 +322,26 @@ void GeneralSearch::PrepareFilter(int depth, DigitFilter& filter) {
     }
     if (plan.quotient != QuotientCheck::InBranch) return;
     // As Divides after Try: a value past 128 bits lets every digit pass.
+    // A word below 2^53 has its value in its range already, exact (with the
+    // depth's letter at 0): read so, not by Leaf128's walk over its letters,
+    // 0.95 times the multiplications collection's time (5 pairs).
     digit_[static_cast<std::size_t>(at.letter)] = 0;
+    const auto value = [&](int factor, __int128& out) {
+        if (!exactKnown_[static_cast<std::size_t>(factor)]) return Leaf128(factor, out) == Exactly::Holds;
+        out = static_cast<std::int64_t>(wordRange_[static_cast<std::size_t>(factor)].known);
+        return true;
+    };
     for (const bool knownSide : {true, false}) {
         const DigitProduct& product = knownSide ? plan.known : plan.factors;
         DigitFilter::Product& out = knownSide ? filter.known : filter.factors;
         for (const int factor : product.done) {
-            __int128 value = 0;
-            if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(out.value, value, &out.value)) return;
+            __int128 factorValue = 0;
+            if (!value(factor, factorValue) || __builtin_mul_overflow(out.value, factorValue, &out.value)) return;
         }
         for (std::size_t i = 0; i < product.completing.size(); ++i) {
-            __int128 value = 0;
-            Leaf128(product.completing[i], value);
-            out.factors[i] = {value, product.places[i]};
+            __int128 factorValue = 0;
+            value(product.completing[i], factorValue);
+            out.factors[i] = {factorValue, product.places[i]};
         }
         out.count = product.completing.size();
     }

@@ -165,6 +165,9 @@ private:
     const int base_;
     const int letters_;
     std::vector<DepthFilter> filters_;  // by depth
+    // By node: a word whose every value is below 2^53, so that its range's
+    // known part is its exact value once its letters have digits.
+    std::vector<bool> exactKnown_;
 
     // The assignment so far.
     std::vector<std::uint8_t> digit_;  // by letter
