@@ -76,7 +76,7 @@ void GeneralSearch::PlanFilter(int depth) {
             }
             fits = fits && side.slots.size() <= kMostDigitFactors;
         }
-        if (fits) filter.ranges = true;
+        if (fits) filter.ranges = filter.rangesLeft = true;
     }
     if (at.quotients.size() != 1) return;
     const Plan::Quotient& quotient = at.quotients.front();
@@ -114,6 +114,10 @@ void GeneralSearch::PlanFilter(int depth) {
         filter.quotient = opened >= 2 ? QuotientCheck::Redundant : QuotientCheck::InCheck;
     else
         filter.quotient = QuotientCheck::InBranch;
+    // The quotient then reads the one word left open off the others, which
+    // the ranges seldom cut further: left out there, 0.97 times the
+    // multiplications collection's time (5 pairs).
+    if (filter.quotient == QuotientCheck::InBranch && opened <= 1) filter.ranges = false;
 }
 
 GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSink& onSolution,
@@ -490,7 +494,7 @@ bool GeneralSearch::Check(int depth) {
     if (filter.quotient == QuotientCheck::InCheck)
         for (const Plan::Quotient& quotient : at.quotients)
             if (!Divides(quotient, depth)) return false;
-    if (!filter.ranges)
+    if (!filter.ranges && !filter.rangesLeft)
         for (const int index : at.bounded)
             if (!MayMeet(plan_.exact[static_cast<std::size_t>(index)])) return false;
     return true;

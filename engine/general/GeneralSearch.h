@@ -81,6 +81,7 @@ private:
         // Whether Branch compares the ranges of the depth's one bounded
         // equation, and its sides.
         bool ranges = false;
+        bool rangesLeft = false;  // or none compares them
         RangeSide leftRange, rightRange;
         // The depth's one quotient check: InBranch where the letter completes
         // factors of either side; Redundant where it completes none and more
