@@ -59,7 +59,6 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
     // The equation with a place for each letter's digit, outside quoted constants.
     bool quoted = false;
     bool space = false;
-    std::size_t begin = 0;
     for (const char32_t c : puzzle_) {
         if (IsSpace(c)) {
             space = true;
@@ -72,11 +71,10 @@ GeneralOutput::GeneralOutput(const GeneralConsoleOptions& options, std::u32strin
         if (letter == std::u32string_view::npos) {
             utf8::Append(literals_, c);
         } else {
-            pieces_.push_back({begin, literals_.size(), static_cast<int>(letter)});
-            begin = literals_.size();
+            pieces_.push_back({static_cast<std::uint32_t>(literals_.size()), static_cast<std::int32_t>(letter)});
         }
     }
-    pieces_.push_back({begin, literals_.size(), -1});
+    pieces_.push_back({static_cast<std::uint32_t>(literals_.size()), -1});
 }
 
 void GeneralOutput::AppendJsonError(std::string& out, long line, const std::u32string* puzzle, std::string_view error,
@@ -139,8 +137,10 @@ void GeneralOutput::AppendText(std::string& out, std::span<const std::uint8_t> d
     // Two spaces between the letters and the puzzle, letters or none.
     out += byCodePoint_.empty() ? "  " : " ";
     const std::string_view literals = literals_;
+    std::size_t begin = 0;
     for (const Piece& piece : pieces_) {
-        out += literals.substr(piece.begin, piece.end - piece.begin);
+        out += literals.substr(begin, piece.end - begin);
+        begin = piece.end;
         if (piece.letter >= 0) out += kDigits[digits[static_cast<std::size_t>(piece.letter)]];
     }
     out += '\n';

@@ -43,12 +43,13 @@ public:
     void End(std::string& out, std::uint64_t count, bool complete, double seconds);
 
 private:
-    // A stretch of the equation: the text in literals_ from `begin` to `end`
-    // as it stands, then a letter's digit unless `letter` is -1.
+    // A stretch of the equation: the text in literals_ from the previous
+    // piece's end (or the start) to `end` as it stands, then a letter's digit
+    // unless `letter` is -1. Eight bytes a letter written: a 1 MiB system
+    // holds some 400,000.
     struct Piece {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        int letter = -1;  // index into letters
+        std::uint32_t end = 0;
+        std::int32_t letter = -1;  // index into letters
     };
 
     void AppendText(std::string& out, std::span<const std::uint8_t> digits) const;

@@ -859,6 +859,42 @@ TEST(GeneralLimitTest, ExactlyMaxSolutionsIsComplete) {
     }
 }
 
+// A system that repeats an equation, as written or in other words, has the
+// solutions of the system written once, in the same order; equations that
+// differ only in a relation or a word are all kept. A lone equation repeated
+// is searched as a system: the same solutions, in its own order.
+struct RepeatCase {
+    const char* text;
+    const char* once;  // empty: only against every assignment
+};
+
+class GeneralRepeatTest : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(GeneralRepeatTest, RepeatsChangeNoSolution) {
+    const auto [text, once] = GetParam();
+    for (const bool zeros : {false, true}) {
+        const GeneralPuzzle puzzle = Parse(text, {10, zeros});
+        ExpectAgreesWithBruteForce(puzzle, text);
+        if (*once == '\0') continue;
+        const GeneralPuzzle single = Parse(once, {10, zeros});
+        if (single.Equations().size() == 1)
+            EXPECT_EQ(Sorted(Solve(puzzle).solutions), Sorted(Solve(single).solutions)) << text;
+        else
+            EXPECT_EQ(Solve(puzzle).solutions, Solve(single).solutions) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GeneralRepeatTest, testing::Values(
+    RepeatCase{"AB + CD = EF && A < B && AB + CD = EF && A < B", "AB + CD = EF && A < B"},
+    RepeatCase{"AB + CD = EF && A < B && CD + (AB) = EF && EF - CD = AB", "AB + CD = EF && A < B"},
+    RepeatCase{"AB * C = DE && A + B = C && AB * C = DE && (AB) * C = DE", "AB * C = DE && A + B = C"},
+    RepeatCase{"AB / C = D && A != B && AB / C = D", "AB / C = D && A != B"},
+    RepeatCase{"A * B ^ '2' = CD && A * B ^ '2' = CD && A * B ^ '3' = CDE", "A * B ^ '2' = CD && A * B ^ '3' = CDE"},
+    RepeatCase{"AB + CD = EF && AB + CD = EF", "AB + CD = EF"},
+    RepeatCase{"A * B = CD && A * B = CD && A * B = CD", "A * B = CD"},
+    RepeatCase{"A + B < C && A + B > C", ""}, RepeatCase{"A + B = CD && A + B = DC", ""},
+    RepeatCase{"A * B = C && A * B = D", ""}, RepeatCase{"AB - C = D && AB - C = -D && A > B", ""}));
+
 // Progress comes as fractions that grow, and returning false cancels: for a
 // sum alone and for a system, which are searched differently.
 class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};

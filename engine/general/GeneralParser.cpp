@@ -9,6 +9,7 @@
 #include <concepts>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,9 @@ public:
     GeneralPuzzle Read() {
         std::vector<GeneralPuzzle::Equation> equations;
         for (;;) {
+            const std::size_t first = nodes_.size();
             equations.push_back(ReadEquation());
+            ShareRepeat(first, equations.back());
             if (token_ == Token::End) break;
             Advance();  // the join
         }
@@ -438,6 +441,44 @@ private:
         }
     }
 
+    // An equation written again, node for node (spaces and parentheses
+    // aside), shares the nodes read for it the first time: a system of many
+    // copies holds one. Its nodes are those read from `first` on.
+    void ShareRepeat(std::size_t first, GeneralPuzzle::Equation& equation) {
+        std::uint64_t hash = static_cast<std::uint64_t>(equation.relation);
+        const auto mix = [&hash](std::uint64_t v) { hash = (hash ^ v) * 0x100000001B3u + (hash >> 29); };
+        // Operands by their place in the equation, 0 for none.
+        const auto offset = [](int node, std::size_t from) {
+            return node < 0 ? 0 : static_cast<std::uint64_t>(node) - from + 1;
+        };
+        for (std::size_t i = first; i < nodes_.size(); ++i) {
+            const GeneralNode& node = nodes_[i];
+            mix(static_cast<std::uint64_t>(node.kind) << 32 | node.exponent);
+            mix(offset(node.left, first) << 32 | offset(node.right, first));
+            for (const std::uint8_t d : node.digits) mix(d);
+        }
+        const std::size_t size = nodes_.size() - first;
+        const auto [from, to] = kept_.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            const Kept& earlier = it->second;
+            if (earlier.size != size || earlier.equation.relation != equation.relation) continue;
+            bool same = true;
+            for (std::size_t i = 0; i < size && same; ++i) {
+                const GeneralNode& a = nodes_[earlier.first + i];
+                const GeneralNode& b = nodes_[first + i];
+                same = a.kind == b.kind && a.exponent == b.exponent && a.digits == b.digits &&
+                       offset(a.left, earlier.first) == offset(b.left, first) &&
+                       offset(a.right, earlier.first) == offset(b.right, first);
+            }
+            if (!same) continue;
+            nodes_.resize(first);
+            mostDigits_.resize(first);
+            equation = earlier.equation;
+            return;
+        }
+        kept_.emplace(hash, Kept{first, size, equation});
+    }
+
     int Add(GeneralNode node) {
         const double most = MostDigits(node);
         if (most > kMaxDigits)
@@ -453,6 +494,12 @@ private:
     std::u32string letters_;
     std::vector<GeneralNode> nodes_;
     std::vector<double> mostDigits_;  // by node
+    // Each equation read, but for repeats: where its nodes are, by a hash of them.
+    struct Kept {
+        std::size_t first, size;
+        GeneralPuzzle::Equation equation;
+    };
+    std::unordered_multimap<std::uint64_t, Kept> kept_;
     int nesting_ = 0;
     int operators_ = 0;
     Token token_ = Token::End;

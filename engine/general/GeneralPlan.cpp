@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <span>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -33,6 +35,111 @@ std::vector<std::uint64_t> ColumnPowers(int base) {
     return powers;
 }
 
+// A node's shape as a number: equal nodes (words of the same letters, the
+// same operator on equal operands) have equal hashes. Operands come before
+// the nodes that use them, so one pass in index order gives every hash.
+std::vector<std::uint64_t> ShapeHashes(const std::vector<GeneralNode>& nodes) {
+    const auto mix = [](std::uint64_t h, std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
+        return h * 0xBF58476D1CE4E5B9u;
+    };
+    std::vector<std::uint64_t> hashes(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const GeneralNode& node = nodes[i];
+        std::uint64_t h = mix(static_cast<std::uint64_t>(node.kind) + 1, node.exponent);
+        for (const std::uint8_t d : node.digits) h = mix(h, d);
+        if (node.left >= 0) h = mix(h, hashes[static_cast<std::size_t>(node.left)]);
+        if (node.right >= 0) h = mix(h, hashes[static_cast<std::size_t>(node.right)]);
+        hashes[i] = h;
+    }
+    return hashes;
+}
+
+// Whether two nodes are equal in shape, walked side by side without recursion.
+bool SameShape(const std::vector<GeneralNode>& nodes, int a, int b) {
+    std::vector<std::pair<int, int>> pending{{a, b}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (x == y) continue;
+        if (x < 0 || y < 0) return false;
+        const GeneralNode& p = nodes[static_cast<std::size_t>(x)];
+        const GeneralNode& q = nodes[static_cast<std::size_t>(y)];
+        if (p.kind != q.kind || p.exponent != q.exponent || p.digits != q.digits) return false;
+        pending.emplace_back(p.left, q.left);
+        pending.emplace_back(p.right, q.right);
+    }
+    return true;
+}
+
+// The puzzle's equations with each repeat dropped (equal as written, spaces
+// and parentheses aside), and the nodes those left use, renumbered in the
+// same order. A repeat checks nothing its first copy does not, so the search
+// and its answers stay the same; a system of 65,535 copies of one equation
+// plans, holds and checks one.
+std::vector<GeneralNode> DistinctEquations(const GeneralPuzzle& puzzle,
+                                           std::vector<GeneralPuzzle::Equation>& equations) {
+    using Equation = GeneralPuzzle::Equation;
+    const std::vector<GeneralNode>& nodes = puzzle.Nodes();
+    const std::vector<Equation>& all = puzzle.Equations();
+    if (all.size() == 1) {
+        equations = all;
+        return nodes;
+    }
+    std::vector<bool> kept(all.size(), true);
+    {
+        const std::vector<std::uint64_t> hashes = ShapeHashes(nodes);
+        std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
+        byHash.reserve(all.size());
+        for (std::size_t e = 0; e < all.size(); ++e) {
+            const std::uint64_t h = hashes[static_cast<std::size_t>(all[e].left)] * 31 +
+                                    hashes[static_cast<std::size_t>(all[e].right)] * 7 +
+                                    static_cast<std::uint64_t>(all[e].relation);
+            byHash.emplace_back(h, e);
+        }
+        std::sort(byHash.begin(), byHash.end());
+        for (std::size_t first = 0; first < byHash.size();) {
+            std::size_t last = first;
+            while (last < byHash.size() && byHash[last].first == byHash[first].first) ++last;
+            // Each one against the earlier ones kept: almost always the first.
+            for (std::size_t i = first + 1; i < last; ++i) {
+                const Equation& equation = all[byHash[i].second];
+                for (std::size_t j = first; j < i; ++j) {
+                    const Equation& earlier = all[byHash[j].second];
+                    if (!kept[byHash[j].second] || earlier.relation != equation.relation) continue;
+                    if (SameShape(nodes, earlier.left, equation.left) && SameShape(nodes, earlier.right, equation.right)) {
+                        kept[byHash[i].second] = false;
+                        break;
+                    }
+                }
+            }
+            first = last;
+        }
+    }
+    constexpr int kUnused = -1, kUsed = -2;
+    std::vector<int> index(nodes.size(), kUnused);
+    for (std::size_t e = 0; e < all.size(); ++e)
+        if (kept[e]) index[static_cast<std::size_t>(all[e].left)] = index[static_cast<std::size_t>(all[e].right)] = kUsed;
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        if (index[i] == kUnused) continue;
+        if (nodes[i].left >= 0) index[static_cast<std::size_t>(nodes[i].left)] = kUsed;
+        if (nodes[i].right >= 0) index[static_cast<std::size_t>(nodes[i].right)] = kUsed;
+    }
+    std::vector<GeneralNode> used;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (index[i] == kUnused) continue;
+        index[i] = static_cast<int>(used.size());
+        GeneralNode& node = used.emplace_back(nodes[i]);
+        if (node.left >= 0) node.left = index[static_cast<std::size_t>(node.left)];
+        if (node.right >= 0) node.right = index[static_cast<std::size_t>(node.right)];
+    }
+    for (std::size_t e = 0; e < all.size(); ++e)
+        if (kept[e])
+            equations.push_back({index[static_cast<std::size_t>(all[e].left)], index[static_cast<std::size_t>(all[e].right)],
+                                 all[e].relation});
+    return used;
+}
+
 // Each equation folded to weights by letter, where it is a sum that fits.
 struct Folded {
     bool linear = false;
@@ -49,7 +156,8 @@ public:
         : puzzle_(puzzle),
           orderAsked_(order),
           powers_(ColumnPowers(puzzle.Base())),
-          plan_(Expression(puzzle.Nodes(), puzzle.Base(), powers_.back())) {
+          lone_(puzzle.Equations().size() == 1),
+          plan_(Expression(DistinctEquations(puzzle, equations_), puzzle.Base(), powers_.back())) {
         plan_.base = puzzle.Base();
         plan_.letters = static_cast<int>(puzzle.Letters().size());
     }
@@ -61,6 +169,7 @@ public:
         ChooseArithmetic();
         PlanDepths();
         assert(plan_.depths.size() == static_cast<std::size_t>(plan_.letters));
+        plan_.equations = std::move(equations_);
         return std::move(plan_);
     }
 
@@ -69,39 +178,59 @@ private:
     const GeneralNode& Node(int node) const { return plan_.expression.Node(node); }
 
     // Where each letter stands: its lowest column, its nearest place to the
-    // start of a word, whether it begins one, how often it appears.
+    // start of a word, whether it begins one, how often it appears, counting
+    // every equation as written (a repeat shares the nodes of its first copy).
     void ReadLetters() {
         const std::size_t count = Count();
         lowestColumn_.assign(count, kNoColumn);
         fromLeft_.assign(count, kNoColumn);
         occurrences_.assign(count, 0);
         std::vector<bool> leading(count, false);
-        for (const GeneralNode& node : puzzle_.Nodes()) {
-            if (node.kind != Kind::Word) continue;
-            const int length = static_cast<int>(node.digits.size());
-            for (int i = 0; i < length; ++i) {
-                const std::uint8_t letter = node.digits[static_cast<std::size_t>(i)];
-                lowestColumn_[letter] = std::min(lowestColumn_[letter], length - 1 - i);
-                fromLeft_[letter] = std::min(fromLeft_[letter], i);
-                ++occurrences_[letter];
+        std::vector<int> pending;
+        const std::vector<GeneralNode>& nodes = puzzle_.Nodes();
+        for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
+            pending.assign({equation.left, equation.right});
+            while (!pending.empty()) {
+                const GeneralNode& node = nodes[static_cast<std::size_t>(pending.back())];
+                pending.pop_back();
+                if (node.left >= 0) pending.push_back(node.left);
+                if (node.right >= 0) pending.push_back(node.right);
+                if (node.kind == Kind::Word) ReadWord(node, leading);
             }
-            if (!puzzle_.Options().leadingZeros) leading[node.digits.front()] = true;
         }
         for (std::size_t letter = 0; letter < count; ++letter) plan_.letterLowest.push_back(leading[letter] ? 1 : 0);
     }
 
+    void ReadWord(const GeneralNode& word, std::vector<bool>& leading) {
+        const int length = static_cast<int>(word.digits.size());
+        for (int i = 0; i < length; ++i) {
+            const std::uint8_t letter = word.digits[static_cast<std::size_t>(i)];
+            lowestColumn_[letter] = std::min(lowestColumn_[letter], length - 1 - i);
+            fromLeft_[letter] = std::min(fromLeft_[letter], i);
+            ++occurrences_[letter];
+        }
+        if (!puzzle_.Options().leadingZeros) leading[word.digits.front()] = true;
+    }
+
+    // A lone equation's fold chooses the order and the arithmetic; a system's
+    // are made one at a time as its depths are planned, so that they are
+    // never all held at once.
     void FoldEquations() {
+        if (lone_) folded_ = Fold(equations_.front());
+    }
+
+    Folded Fold(const GeneralPuzzle::Equation& equation) const {
         const int base = plan_.base;
-        for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
-            Folded& fold = folded_.emplace_back();
-            if (equation.relation != GeneralPuzzle::Relation::Equal) continue;
+        Folded fold;
+        if (equation.relation != GeneralPuzzle::Relation::Equal) return fold;
+        {
             std::vector<BigInteger> weights(Count());
             BigInteger constant, one, minusOne;
             mpz_set_si(one.get(), 1);
             mpz_set_si(minusOne.get(), -1);
             if (!plan_.expression.FoldLinear(equation.left, one, weights, constant) ||
                 !plan_.expression.FoldLinear(equation.right, minusOne, weights, constant))
-                continue;
+                return fold;
             BigInteger reach;
             mpz_abs(reach.get(), constant.get());
             for (const BigInteger& weight : weights) {
@@ -110,16 +239,17 @@ private:
                 mpz_addmul_ui(reach.get(), term.get(), static_cast<unsigned long>(base - 1));
             }
             if (mpz_cmp_si(reach.get(), kLinearLimit) >= 0) {
-                if (mpz_sizeinbase(reach.get(), 2) > kWideBits) continue;
+                if (mpz_sizeinbase(reach.get(), 2) > kWideBits) return fold;
                 fold.wide = true;
                 for (const BigInteger& weight : weights) fold.wideWeight.push_back(weight.ToInt128());
                 fold.wideConstant = constant.ToInt128();
-                continue;
+                return fold;
             }
             fold.linear = true;
             for (const BigInteger& weight : weights) fold.weight.push_back(mpz_get_si(weight.get()));
             fold.constant = mpz_get_si(constant.get());
         }
+        return fold;
     }
 
     // One sum alone takes its letters heaviest first, where the reach of the
@@ -135,19 +265,19 @@ private:
         const std::vector<int>& lowestColumn = lowestColumn_;
         const std::vector<int>& fromLeft = fromLeft_;
         const std::vector<int>& occurrences = occurrences_;
-        if (folded_.size() == 1 && folded_.front().linear) {
-            const std::vector<std::int64_t>& weight = folded_.front().weight;
+        if (lone_ && folded_.linear) {
+            const std::vector<std::int64_t>& weight = folded_.weight;
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
                 return std::abs(weight[static_cast<std::size_t>(a)]) > std::abs(weight[static_cast<std::size_t>(b)]);
             });
-        } else if (folded_.size() == 1 && folded_.front().wide) {
-            const std::vector<__int128>& weight = folded_.front().wideWeight;
+        } else if (lone_ && folded_.wide) {
+            const std::vector<__int128>& weight = folded_.wideWeight;
             const auto magnitude = [&](int a) {
                 const __int128 w = weight[static_cast<std::size_t>(a)];
                 return w < 0 ? -w : w;
             };
             std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return magnitude(a) > magnitude(b); });
-        } else if (folded_.size() == 1 &&
+        } else if (lone_ &&
                    (orderAsked_ == Plan::Order::Chosen
                         ? std::count(lowestColumn.begin(), lowestColumn.end(), 1) >= tunables::kWideTensColumn
                         : orderAsked_ == Plan::Order::FromWordStarts)) {
@@ -167,7 +297,7 @@ private:
                 return occurrences[ua] > occurrences[ub];
             });
         }
-        plan_.ordersComparable = folded_.size() == 1 && !folded_.front().linear && !folded_.front().wide;
+        plan_.ordersComparable = lone_ && !folded_.linear && !folded_.wide;
         depthOf_.resize(count);
         plan_.depths.resize(count);
         for (std::size_t k = 0; k < count; ++k) {
@@ -182,9 +312,9 @@ private:
     // A sum alone runs on the search made for it, in 64 or 128 bits; anything
     // else on the general search.
     void ChooseArithmetic() {
-        if (folded_.size() == 1 && folded_.front().wide)
+        if (lone_ && folded_.wide)
             plan_.strategy = Plan::Strategy::Wide;
-        else if (folded_.size() == 1 && folded_.front().linear)
+        else if (lone_ && folded_.linear)
             plan_.strategy = Plan::Strategy::Narrow;
         else
             plan_.strategy = Plan::Strategy::General;
@@ -214,21 +344,20 @@ private:
         if (plan_.strategy == Plan::Strategy::Wide) {
             std::vector<__int128> byDepth(count);
             for (std::size_t k = 0; k < count; ++k)
-                byDepth[k] = folded_.front().wideWeight[static_cast<std::size_t>(order_[k])];
-            plan_.wide.constant = folded_.front().wideConstant;
+                byDepth[k] = folded_.wideWeight[static_cast<std::size_t>(order_[k])];
+            plan_.wide.constant = folded_.wideConstant;
             if (!WideSearch::Plan(byDepth, plan_.wide.constant, lowestByDepth_, base, plan_.wide.steps) ||
-                RefutedByLowColumns(folded_.front()))
+                RefutedByLowColumns(folded_))
                 plan_.strategy = Plan::Strategy::Impossible;
             return;
         }
-        for (std::size_t e = 0; e < folded_.size(); ++e) {
-            if (folded_[e].linear) {
+        for (const GeneralPuzzle::Equation& equation : equations_) {
+            const Folded fold = lone_ ? std::move(folded_) : Fold(equation);
+            if (fold.linear) {
                 std::vector<std::int64_t> byDepth(count);
-                for (std::size_t k = 0; k < count; ++k)
-                    byDepth[k] = folded_[e].weight[static_cast<std::size_t>(order_[k])];
-                AddLinear(byDepth, folded_[e].constant);
+                for (std::size_t k = 0; k < count; ++k) byDepth[k] = fold.weight[static_cast<std::size_t>(order_[k])];
+                if (lone_ || !SeenLinear(byDepth, fold.constant)) AddLinear(byDepth, fold.constant);
             } else {
-                const GeneralPuzzle::Equation& equation = puzzle_.Equations()[e];
                 const int index = AddExact(equation.left, equation.right, equation.relation);
                 const bool cleared = equation.relation == GeneralPuzzle::Relation::Equal &&
                                      !plan_.expression.HasRounding(equation.left) &&
@@ -291,6 +420,37 @@ private:
         return k < 0 ? 0
                      : std::min(plan_.depths[static_cast<std::size_t>(k)].columnsDone,
                                 static_cast<int>(powers_.size()) - 1);
+    }
+
+    // Whether a linear equation of these weights by depth and this constant
+    // is planned already (a repeat in other words: B + A = C after A + B = C);
+    // if not, it is recorded as planned.
+    bool SeenLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
+        std::uint64_t hash = static_cast<std::uint64_t>(constant);
+        const std::size_t start = linearTerms_.size();
+        linearTerms_.push_back(constant);
+        for (std::size_t k = 0; k < weight.size(); ++k) {
+            if (weight[k] == 0) continue;
+            linearTerms_.push_back(static_cast<std::int64_t>(k));
+            linearTerms_.push_back(weight[k]);
+            hash = (hash ^ static_cast<std::uint64_t>(weight[k]) ^ (std::uint64_t{k} << 48)) * 0x9E3779B97F4A7C15u;
+        }
+        const std::span<const std::int64_t> terms(linearTerms_.begin() + static_cast<std::ptrdiff_t>(start),
+                                                  linearTerms_.end());
+        const auto [from, to] = linearByHash_.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            const std::size_t index = it->second;
+            const std::size_t end = index + 1 < linearStart_.size() ? linearStart_[index + 1] : start;
+            const std::span<const std::int64_t> earlier(linearTerms_.begin() + static_cast<std::ptrdiff_t>(linearStart_[index]),
+                                                        linearTerms_.begin() + static_cast<std::ptrdiff_t>(end));
+            if (std::equal(terms.begin(), terms.end(), earlier.begin(), earlier.end())) {
+                linearTerms_.resize(start);
+                return true;
+            }
+        }
+        linearByHash_.emplace(hash, linearStart_.size());
+        linearStart_.push_back(start);
+        return false;
     }
 
     void AddLinear(const std::vector<std::int64_t>& weight, std::int64_t constant) {
@@ -507,15 +667,20 @@ private:
 
     // Each word's range before any digit, and where each depth's letter
     // narrows it.
+    // Only the words of exact equations have ranges: the search compares no
+    // other, and a system of sums keeps none.
     void PlanWordRanges() {
         const std::size_t count = Count();
         const int base = plan_.base;
+        if (plan_.exact.empty()) return;
         plan_.wordRanges.assign(plan_.expression.Size(), {});
+        std::vector<bool> ranged(plan_.expression.Size(), false);
+        for (const int node : plan_.programs) ranged[static_cast<std::size_t>(node)] = true;
         std::vector<double> placesAt(count + 1), openAfter(count + 1);  // by depth, for each word in turn
         std::vector<bool> seen(count);
         for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
             const GeneralNode& word = Node(static_cast<int>(node));
-            if (word.kind != Kind::Word) continue;
+            if (word.kind != Kind::Word || !ranged[node]) continue;
             Plan::WordRange& range = plan_.wordRanges[node];
             std::fill(placesAt.begin(), placesAt.end(), 0.0);
             const std::size_t length = word.digits.size();
@@ -561,11 +726,18 @@ private:
     const GeneralPuzzle& puzzle_;
     const Plan::Order orderAsked_;
     std::vector<std::uint64_t> powers_;  // base^j, as the moduli
+    std::vector<GeneralPuzzle::Equation> equations_;  // each once, over the plan's nodes
+    const bool lone_;                // one equation, as written
     Plan plan_;
     std::vector<int> lowestColumn_;  // by letter
     std::vector<int> fromLeft_;      // by letter: its nearest place to the start of a word
     std::vector<int> occurrences_;   // by letter
-    std::vector<Folded> folded_;     // by equation
+    Folded folded_;                  // the lone equation's
+    // The linear equations planned, by depth, each a run of (depth, weight)
+    // for its letters, after its constant: to know one met again.
+    std::vector<std::int64_t> linearTerms_;
+    std::vector<std::size_t> linearStart_;
+    std::unordered_multimap<std::uint64_t, std::size_t> linearByHash_;
     std::vector<int> order_;         // letter at each depth
     std::vector<int> depthOf_;       // by letter
     std::vector<int> lowestByDepth_;

@@ -41,9 +41,9 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       letters_(plan.letters),
       digit_(static_cast<std::size_t>(plan.letters), 0),
       sums_(plan.linear.size()),
-      lowValue_(plan.expression.Size(), 0),
+      lowValue_(plan.exact.empty() ? 0 : plan.expression.Size(), 0),  // a system of sums reads none
       wordRange_(plan.wordRanges),
-      values_(plan.expression.Size()) {
+      values_(plan.exact.empty() ? 0 : plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
     exactKnown_.resize(plan.expression.Size(), false);
     for (std::size_t node = 0; node < plan.expression.Size(); ++node) {
@@ -121,13 +121,15 @@ void GeneralSearch::PlanFilter(int depth) {
 }
 
 GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSink& onSolution,
-                                          const ProgressSink& onProgress) {
+                                          const ProgressSink& onProgress, std::uint64_t stepBudget) {
     limits_ = limits;
     onSolution_ = &onSolution;
     onProgress_ = &onProgress;
     found_ = 0;
     steps_ = 0;
-    nextProgress_ = tunables::kProgressInterval;
+    budget_ = stepBudget;
+    budgetSpent_ = false;
+    nextProgress_ = std::min(tunables::kProgressInterval, budget_);
     stopped_ = false;
     switch (plan_.strategy) {
     case Plan::Strategy::Impossible:
@@ -258,16 +260,22 @@ void GeneralSearch::Descend(int depth) {
         Report();
         return;
     }
-    if (steps_ >= nextProgress_ && *onProgress_) {
-        nextProgress_ = steps_ + tunables::kProgressInterval;
-        double fraction = 0, share = 1;
-        for (int k = 0; k < std::min(letters_, 3); ++k) {
-            share /= base_;
-            fraction += share * digit_[static_cast<std::size_t>(plan_.depths[static_cast<std::size_t>(k)].letter)];
-        }
-        if (!(*onProgress_)(fraction)) {
-            stopped_ = true;
+    if (steps_ >= nextProgress_) {
+        if (steps_ >= budget_) {
+            stopped_ = budgetSpent_ = true;
             return;
+        }
+        nextProgress_ = std::min(steps_ + tunables::kProgressInterval, budget_);
+        if (*onProgress_) {
+            double fraction = 0, share = 1;
+            for (int k = 0; k < std::min(letters_, 3); ++k) {
+                share /= base_;
+                fraction += share * digit_[static_cast<std::size_t>(plan_.depths[static_cast<std::size_t>(k)].letter)];
+            }
+            if (!(*onProgress_)(fraction)) {
+                stopped_ = true;
+                return;
+            }
         }
     }
     Branch(depth);

@@ -22,7 +22,14 @@ public:
 
     explicit GeneralSearch(const GeneralPlan& plan);
 
-    Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress);
+    // Stops after about `stepBudget` steps (a digit tried, or a digit read in
+    // exact arithmetic), incomplete, with BudgetSpent() true; a sum alone on
+    // its own search takes no budget: it tries each assignment at most once.
+    Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress,
+                std::uint64_t stepBudget = kNoBudget);
+    bool BudgetSpent() const { return budgetSpent_; }
+
+    static constexpr std::uint64_t kNoBudget = ~std::uint64_t{0};
 
     // An estimate of the digits a run of the general search would try, from
     // `probes` random walks from the root to a leaf or a dead end (Knuth's
@@ -197,7 +204,9 @@ private:
 
     // The run.
     std::uint64_t steps_ = 0;
-    std::uint64_t nextProgress_ = 0;  // steps_ at the next call of the progress sink
+    std::uint64_t nextProgress_ = 0;  // steps_ at the next call of the progress sink or the budget's end
+    std::uint64_t budget_ = kNoBudget;
+    bool budgetSpent_ = false;
     std::uint64_t found_ = 0;
     bool stopped_ = false;
     Limits limits_;
