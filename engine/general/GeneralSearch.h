@@ -97,6 +97,7 @@ private:
         QuotientCheck quotient = QuotientCheck::InCheck;
         DigitProduct known, factors;  // the known side, the other's factors with digits
         int open = -1;  // the one factor still open after the depth, or -1
+        bool narrow = false;  // both products below 2^62 whatever the digits
     };
     // A side's range as a function of the depth's digit d: low times the
     // product of (factor.low + d * factor.place), high alike.
