@@ -116,6 +116,20 @@ struct GeneralPlan {
         double openAfter;
     };
 
+    // Of a linear equation's step at a depth, what the general search checks
+    // after it: 40 bytes, where the whole step (which picks digits) takes 88;
+    // a system of 50,000 sums holds some 400,000.
+    struct ActiveStep {
+        std::int64_t weight = 0;
+        std::int64_t low = 0, high = 0;  // the reach of the weights after this depth
+        std::int64_t modulus = 0;        // gcd of the weights after this depth, 0 if none
+        bool modulusGrew = false;        // the sum's residue can fail here
+
+        explicit ActiveStep(const NarrowSearch::Step& step)
+            : weight(step.weight), low(step.low), high(step.high), modulus(step.modulus), modulusGrew(step.modulusGrew) {}
+        bool InReach(std::int64_t sum) const { return sum + low <= 0 && sum + high >= 0; }
+    };
+
     // What happens when the letter of one depth gets its digit.
     struct Depth {
         int letter = -1;
@@ -126,9 +140,10 @@ struct GeneralPlan {
         int chooser = -1;
         std::vector<int> activeLinear;  // linear equations its letter counts in
         // Their steps at this depth, in the same order: the general search
-        // reads no other, so a system keeps a step only where its letter counts.
-        std::vector<NarrowSearch::Step> activeSteps;
-        int chooserSlot = -1;  // the chooser's place in activeLinear
+        // reads no other, so a system keeps a step only where its letter counts,
+        // and only what is checked there.
+        std::vector<ActiveStep> activeSteps;
+        NarrowSearch::Step chooserStep;  // the chooser's step in full
         std::vector<int> modular;       // exact equations checked by residue here
         std::vector<int> complete;      // exact equations whose letters all have digits here
         std::vector<int> bounded;       // exact equations whose ranges are compared here
