@@ -716,7 +716,7 @@ private:
                 if (seen[depth]) continue;
                 seen[depth] = true;
                 const bool leading = depthOf_[word.digits.front()] == static_cast<int>(depth);
-                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), placesAt[depth], leading, openAfter[depth]});
+                plan_.depths[depth].occurrences.push_back({placesAt[depth], openAfter[depth], static_cast<int>(node), leading});
             }
             range.leadingOpen = plan_.letterLowest[word.digits.front()] != 0;
         }

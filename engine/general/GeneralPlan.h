@@ -106,14 +106,15 @@ struct GeneralPlan {
         bool leadingOpen = false;
         std::int64_t scale = 0;
     };
+    // The doubles first: 24 bytes, not 32.
     struct Occurrence {
-        int node;
         double place;  // the sum of the word's places that hold the letter
-        bool leading;  // the letter begins the word
         // The sum of the word's places still open after this depth, summed on
         // its own: taking places off a long word's total one by one leaves a
         // rounding error as large as the highest place.
         double openAfter;
+        int node;
+        bool leading;  // the letter begins the word
     };
 
     // Of a linear equation's step at a depth, what the general search checks
