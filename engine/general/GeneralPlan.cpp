@@ -170,6 +170,7 @@ public:
         ChooseArithmetic();
         PlanDepths();
         assert(plan_.depths.size() == static_cast<std::size_t>(plan_.letters));
+        plan_.equations = std::move(equations_);
         return std::move(plan_);
     }
 

@@ -173,6 +173,7 @@ struct GeneralPlan {
     bool fromWordStarts = false;  // the order taken
     bool ordersComparable = false;  // a lone equation that is not a sum: either order finds the same
     Expression expression;  // the puzzle's nodes and those made from quotients
+    std::vector<GeneralPuzzle::Equation> equations;  // each once, over the expression's nodes
     std::vector<std::uint8_t> letterLowest;  // by letter: 1 for a letter that begins a word
     std::vector<Depth> depths;
     std::vector<Linear<std::int64_t>> linear;  // Narrow (the one sum) and General

@@ -45,16 +45,81 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       wordRange_(plan.wordRanges),
       values_(plan.exact.empty() ? 0 : plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
+    filters_.resize(plan.depths.size());
+    for (std::size_t k = 0; k < plan.depths.size(); ++k) PlanFilter(static_cast<int>(k));
+}
+
+void GeneralSearch::PlanFilter(int depth) {
+    const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
+    DepthFilter& filter = filters_[static_cast<std::size_t>(depth)];
+    const auto slotOf = [&](int factor) {
+        for (std::size_t i = 0; i < at.occurrences.size(); ++i)
+            if (at.occurrences[i].node == factor) return static_cast<int>(i);
+        return -1;
+    };
+    if (at.bounded.size() == 1) {
+        const Exact& equation = plan_.exact[static_cast<std::size_t>(at.bounded.front())];
+        std::vector<int> left, right;
+        for (const int factor : equation.leftFactors) left.push_back(slotOf(factor));
+        for (const int factor : equation.rightFactors) right.push_back(slotOf(factor));
+        const auto withLetter = [](const std::vector<int>& slots) {
+            return static_cast<std::size_t>(std::count_if(slots.begin(), slots.end(), [](int slot) { return slot >= 0; }));
+        };
+        if (equation.monomial && !equation.scaledRanges && withLetter(left) <= kMostDigitFactors &&
+            withLetter(right) <= kMostDigitFactors) {
+            filter.rangeEquation = at.bounded.front();
+            filter.leftSlots = std::move(left);
+            filter.rightSlots = std::move(right);
+        }
+    }
+    if (at.quotients.size() != 1) return;
+    const Plan::Quotient& quotient = at.quotients.front();
+    const Exact& equation = plan_.exact[static_cast<std::size_t>(quotient.equation)];
+    const std::vector<int>& known = quotient.leftKnown ? equation.leftFactors : equation.rightFactors;
+    const std::vector<int>& other = quotient.leftKnown ? equation.rightFactors : equation.leftFactors;
+    const auto completeAt = [&](int factor) { return plan_.factorComplete[static_cast<std::size_t>(factor)]; };
+    int opened = 0;
+    for (const bool knownSide : {true, false}) {
+        DigitProduct& product = knownSide ? filter.known : filter.factors;
+        for (const int factor : knownSide ? known : other) {
+            if (completeAt(factor) < depth) {
+                product.done.push_back(factor);
+            } else if (completeAt(factor) > depth) {
+                filter.open = factor;
+                ++opened;
+            } else {
+                // The letter's places, and whether the word's every value fits.
+                const std::vector<std::uint8_t>& letters = expression_.Node(factor).digits;
+                __int128 place = 0, power = 1;
+                bool fits = true;
+                for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter) {
+                    if (*letter == at.letter) fits = fits && !__builtin_add_overflow(place, power, &place);
+                    fits = fits && !__builtin_mul_overflow(power, static_cast<__int128>(base_), &power);
+                }
+                if (!fits) return;
+                product.completing.push_back(factor);
+                product.places.push_back(place);
+            }
+        }
+        if (product.completing.size() > kMostDigitFactors) return;
+    }
+    if (opened != 1) filter.open = -1;
+    if (filter.known.completing.empty() && filter.factors.completing.empty())
+        filter.quotient = opened >= 2 ? QuotientCheck::Redundant : QuotientCheck::InCheck;
+    else
+        filter.quotient = QuotientCheck::InBranch;
 }
 
 GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSink& onSolution,
-                                          const ProgressSink& onProgress) {
+                                          const ProgressSink& onProgress, std::uint64_t stepBudget) {
     limits_ = limits;
     onSolution_ = &onSolution;
     onProgress_ = &onProgress;
     found_ = 0;
     steps_ = 0;
-    nextProgress_ = tunables::kProgressInterval;
+    budget_ = stepBudget;
+    budgetSpent_ = false;
+    nextProgress_ = std::min(tunables::kProgressInterval, budget_);
     stopped_ = false;
     switch (plan_.strategy) {
     case Plan::Strategy::Impossible:
@@ -185,16 +250,22 @@ void GeneralSearch::Descend(int depth) {
         Report();
         return;
     }
-    if (steps_ >= nextProgress_ && *onProgress_) {
-        nextProgress_ = steps_ + tunables::kProgressInterval;
-        double fraction = 0, share = 1;
-        for (int k = 0; k < std::min(letters_, 3); ++k) {
-            share /= base_;
-            fraction += share * digit_[static_cast<std::size_t>(plan_.depths[static_cast<std::size_t>(k)].letter)];
-        }
-        if (!(*onProgress_)(fraction)) {
-            stopped_ = true;
+    if (steps_ >= nextProgress_) {
+        if (steps_ >= budget_) {
+            stopped_ = budgetSpent_ = true;
             return;
+        }
+        nextProgress_ = std::min(steps_ + tunables::kProgressInterval, budget_);
+        if (*onProgress_) {
+            double fraction = 0, share = 1;
+            for (int k = 0; k < std::min(letters_, 3); ++k) {
+                share /= base_;
+                fraction += share * digit_[static_cast<std::size_t>(plan_.depths[static_cast<std::size_t>(k)].letter)];
+            }
+            if (!(*onProgress_)(fraction)) {
+                stopped_ = true;
+                return;
+            }
         }
     }
     Branch(depth);
@@ -203,29 +274,144 @@ void GeneralSearch::Descend(int depth) {
 // The digits the plan tries at a depth, each by Try.
 void GeneralSearch::Branch(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
+    DigitFilter filter;
+    PrepareFilter(depth, filter);
     if (at.chooser >= 0) {
         const NarrowSearch::Step& step = at.chooserStep;
         std::int64_t digit = NarrowSearch::FirstDigit(step, sums_[static_cast<std::size_t>(at.chooser)], base_);
         const std::int64_t stride = step.pick == NarrowSearch::Pick::Last ? base_ : step.stride;
         for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
-            if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
+            if ((freeDigits_ >> digit & 1) && Allows(filter, at, static_cast<int>(digit)))
+                Try(depth, static_cast<int>(digit));
         return;
     }
     if (at.quotientPick.equation >= 0) {
-        PickByQuotient(depth);
+        PickByQuotient(depth, filter);
         return;
     }
     if (at.residuePick >= 0) {
-        PickByResidue(depth);
+        PickByResidue(depth, filter);
         return;
     }
-    TryEvery(depth);
+    TryEvery(depth, filter);
 }
 
-void GeneralSearch::TryEvery(int depth) {
-    const int lowest = plan_.depths[static_cast<std::size_t>(depth)].lowest;
-    for (std::uint64_t options = freeDigits_ >> lowest << lowest; options != 0 && !stopped_; options &= options - 1)
-        Try(depth, std::countr_zero(options));
+void GeneralSearch::TryEvery(int depth, DigitFilter& filter) {
+    const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
+    for (std::uint64_t options = freeDigits_ >> at.lowest << at.lowest; options != 0 && !stopped_; options &= options - 1)
+        if (Allows(filter, at, std::countr_zero(options))) Try(depth, std::countr_zero(options));
+}
+
+// The digits a letter still to come can take, when `digits` are free.
+GeneralSearch::FreeDigits GeneralSearch::FreeOf(std::uint64_t digits) {
+    return {static_cast<double>(std::countr_zero(digits)),
+            static_cast<double>(std::countr_zero(digits & ~std::uint64_t{1})),
+            static_cast<double>(63 - std::countl_zero(digits))};
+}
+
+// What the depth's filter needs before any of its digits.
+void GeneralSearch::PrepareFilter(int depth, DigitFilter& filter) {
+    const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
+    const DepthFilter& plan = filters_[static_cast<std::size_t>(depth)];
+    if (plan.rangeEquation >= 0) {
+        // The other letters' digits from all those free now, the depth's
+        // among them: wider than MayMeet's after Try, which leaves it out,
+        // only when it is the smallest or the largest free.
+        const FreeDigits free = FreeOf(freeDigits_);
+        MakeDigitSide(plan, true, at, free, filter.left);
+        MakeDigitSide(plan, false, at, free, filter.right);
+        filter.ranges = true;
+    }
+    if (plan.quotient != QuotientCheck::InBranch) return;
+    // As Divides after Try: a value past 128 bits lets every digit pass.
+    digit_[static_cast<std::size_t>(at.letter)] = 0;
+    for (const bool knownSide : {true, false}) {
+        const DigitProduct& product = knownSide ? plan.known : plan.factors;
+        DigitFilter::Product& out = knownSide ? filter.known : filter.factors;
+        for (const int factor : product.done) {
+            __int128 value = 0;
+            if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(out.value, value, &out.value)) return;
+        }
+        for (std::size_t i = 0; i < product.completing.size(); ++i) {
+            __int128 value = 0;
+            Leaf128(product.completing[i], value);
+            out.factors[i] = {value, product.places[i]};
+        }
+        out.count = product.completing.size();
+    }
+    filter.quotient = true;
+}
+
+// The side's range once the depth's letter has a digit d: each factor's as
+// WordBound would give it after Try.
+void GeneralSearch::MakeDigitSide(const DepthFilter& plan, bool left, const Depth& at, const FreeDigits& free,
+                                  DigitSide& side) const {
+    const Exact& equation = plan_.exact[static_cast<std::size_t>(plan.rangeEquation)];
+    const std::vector<int>& factors = left ? equation.leftFactors : equation.rightFactors;
+    const std::vector<int>& slots = left ? plan.leftSlots : plan.rightSlots;
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        if (slots[i] < 0) {
+            const Range range = LeafBound(factors[i], free);
+            side.low *= range.low;
+            side.high *= range.high;
+            continue;
+        }
+        const Plan::Occurrence& occurrence = at.occurrences[static_cast<std::size_t>(slots[i])];
+        const Plan::WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
+        const bool leadingOpen = range.leadingOpen && !occurrence.leading;
+        side.factors[side.count++] = {
+            range.known + free.smallest * occurrence.openAfter +
+                (leadingOpen ? (free.smallestLeading - free.smallest) * range.leadingPlace : 0),
+            range.known + free.largest * occurrence.openAfter, occurrence.place};
+    }
+}
+
+// Whether a digit passes what Branch checks of its depth.
+bool GeneralSearch::Allows(const DigitFilter& filter, const Depth& at, int digit) {
+    return (!filter.ranges || Meet(filter, digit)) && (!filter.quotient || DividesWith(filter, at, digit));
+}
+
+// As MayMeet after Try.
+bool GeneralSearch::Meet(const DigitFilter& filter, int digit) {
+    const double d = digit;
+    double leftLow = filter.left.low, leftHigh = filter.left.high;
+    for (std::size_t i = 0; i < filter.left.count; ++i) {
+        const DigitSide::Factor& factor = filter.left.factors[i];
+        leftLow *= factor.low + d * factor.place;
+        leftHigh *= factor.high + d * factor.place;
+    }
+    double rightLow = filter.right.low, rightHigh = filter.right.high;
+    for (std::size_t i = 0; i < filter.right.count; ++i) {
+        const DigitSide::Factor& factor = filter.right.factors[i];
+        rightLow *= factor.low + d * factor.place;
+        rightHigh *= factor.high + d * factor.place;
+    }
+    const double slack = RoundingError(std::max(leftHigh, rightHigh)) + 1;
+    return !(leftHigh + slack < rightLow || rightHigh + slack < leftLow);
+}
+
+// As Divides after Try, the word still open spelled with the digit in place.
+bool GeneralSearch::DividesWith(const DigitFilter& filter, const Depth& at, int digit) {
+    __int128 known = filter.known.value, factors = filter.factors.value;
+    for (std::size_t i = 0; i < filter.known.count; ++i)
+        if (__builtin_mul_overflow(known, filter.known.factors[i][0] + digit * filter.known.factors[i][1], &known))
+            return true;
+    for (std::size_t i = 0; i < filter.factors.count; ++i)
+        if (__builtin_mul_overflow(factors, filter.factors.factors[i][0] + digit * filter.factors.factors[i][1], &factors))
+            return true;
+    if (factors == 0) return known == 0;
+    __int128 share = 0;
+    if (!DividesExactly(known, factors, share)) return false;
+    const int open = filters_[static_cast<std::size_t>(&at - plan_.depths.data())].open;
+    if (open < 0) return true;
+    const auto letter = static_cast<std::size_t>(at.letter);
+    digit_[letter] = static_cast<std::uint8_t>(digit);
+    assigned_ |= std::uint64_t{1} << letter;
+    freeDigits_ &= ~(std::uint64_t{1} << digit);
+    const bool spells = Spells(open, share);
+    assigned_ &= ~(std::uint64_t{1} << letter);
+    freeDigits_ |= std::uint64_t{1} << digit;
+    return spells;
 }
 
 void GeneralSearch::AddLowDigits(const Depth& depth) {
@@ -295,10 +481,13 @@ bool GeneralSearch::Check(int depth) {
     }
     for (const int index : at.complete)
         if (!HoldsExactly(plan_.exact[static_cast<std::size_t>(index)])) return false;
-    for (const Plan::Quotient& quotient : at.quotients)
-        if (!Divides(quotient, depth)) return false;
-    for (const int index : at.bounded)
-        if (!MayMeet(plan_.exact[static_cast<std::size_t>(index)])) return false;
+    const DepthFilter& filter = filters_[static_cast<std::size_t>(depth)];
+    if (filter.quotient == QuotientCheck::InCheck)
+        for (const Plan::Quotient& quotient : at.quotients)
+            if (!Divides(quotient, depth)) return false;
+    if (filter.rangeEquation < 0)
+        for (const int index : at.bounded)
+            if (!MayMeet(plan_.exact[static_cast<std::size_t>(index)])) return false;
     return true;
 }
 
@@ -351,7 +540,7 @@ bool GeneralSearch::Spells(int word, __int128 value) const {
 
 // The open word is the known side over the other factors; its digit at the
 // letter's place is the only one to try.
-void GeneralSearch::PickByQuotient(int depth) {
+void GeneralSearch::PickByQuotient(int depth, DigitFilter& filter) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     const Plan::QuotientPick& pick = at.quotientPick;
     const Exact& equation = plan_.exact[static_cast<std::size_t>(pick.equation)];
@@ -367,17 +556,17 @@ void GeneralSearch::PickByQuotient(int depth) {
         fits = fits && Leaf128(factor, value) == Exactly::Holds && !__builtin_mul_overflow(factors, value, &factors);
     }
     if (!fits || factors == 0) {  // every digit then: the exact check decides
-        TryEvery(depth);
+        TryEvery(depth, filter);
         return;
     }
     __int128 quotient = 0;
     if (!DividesExactly(known, factors, quotient)) return;
     for (int i = 0; i < pick.place; ++i) quotient /= base_;
     const auto digit = static_cast<int>(quotient % base_);
-    if (digit >= at.lowest && (freeDigits_ >> digit & 1)) Try(depth, digit);
+    if (digit >= at.lowest && (freeDigits_ >> digit & 1) && Allows(filter, at, digit)) Try(depth, digit);
 }
 
-void GeneralSearch::PickByResidue(int depth) {
+void GeneralSearch::PickByResidue(int depth, DigitFilter& filter) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     const Exact& equation = plan_.exact[static_cast<std::size_t>(at.residuePick)];
     const int column = at.pickColumn;
@@ -402,7 +591,7 @@ void GeneralSearch::PickByResidue(int depth) {
     const std::int64_t b = base_;
     while (digit < at.lowest) digit += stride;
     for (; digit < b && !stopped_; digit += stride)
-        if (freeDigits_ >> digit & 1) Try(depth, static_cast<int>(digit));
+        if ((freeDigits_ >> digit & 1) && Allows(filter, at, static_cast<int>(digit))) Try(depth, static_cast<int>(digit));
 }
 
 inline GeneralSearch::Range GeneralSearch::LeafBound(int node, const FreeDigits& free) const {

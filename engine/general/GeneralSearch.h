@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,7 +22,14 @@ public:
 
     explicit GeneralSearch(const GeneralPlan& plan);
 
-    Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress);
+    // Stops after about `stepBudget` steps (a digit tried, or a digit read in
+    // exact arithmetic), incomplete, with BudgetSpent() true; a sum alone on
+    // its own search takes no budget: it tries each assignment at most once.
+    Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress,
+                std::uint64_t stepBudget = kNoBudget);
+    bool BudgetSpent() const { return budgetSpent_; }
+
+    static constexpr std::uint64_t kNoBudget = ~std::uint64_t{0};
 
     // An estimate of the digits a run of the general search would try, from
     // `probes` random walks from the root to a leaf or a dead end (Knuth's
@@ -53,14 +61,74 @@ private:
     };
     enum class Exactly { Holds, Fails, Overflows };
 
+    // What Branch checks of a depth before it tries a digit, so that a digit
+    // that fails there costs no Try: the range comparison of a product
+    // equation, and its quotient check where the depth's letter completes a
+    // factor. Check then leaves out what Branch checked. On the
+    // multiplications of the cryptator collections, one thread: the ranges
+    // took 4.09 s to 3.57 s, the quotients then to 3.40 s (digits tried,
+    // 80 M to 38 M).
+    static constexpr std::size_t kMostDigitFactors = 4;
+    enum class QuotientCheck { InCheck, InBranch, Redundant };
+    // Factors with digits before the depth, and those the depth's letter
+    // completes, with the letter's places in each, summed.
+    struct DigitProduct {
+        std::vector<int> done, completing;
+        std::vector<__int128> places;
+    };
+    struct DepthFilter {
+        // The equation compared by ranges in Branch, or -1; each factor's
+        // occurrence among the depth's, or -1 where the letter is not in it.
+        int rangeEquation = -1;
+        std::vector<int> leftSlots, rightSlots;
+        // The depth's one quotient check: InBranch where the letter completes
+        // factors of either side; Redundant where it completes none and more
+        // than one stays open, so that the check repeats the one the depth
+        // before passed.
+        QuotientCheck quotient = QuotientCheck::InCheck;
+        DigitProduct known, factors;  // the known side, the other's factors with digits
+        int open = -1;  // the one factor still open after the depth, or -1
+    };
+    // A side's range as a function of the depth's digit d: low times the
+    // product of (factor.low + d * factor.place), high alike.
+    struct DigitSide {
+        struct Factor {
+            double low, high, place;
+        };
+        double low = 1, high = 1;
+        std::size_t count = 0;
+        std::array<Factor, kMostDigitFactors> factors;
+    };
+    struct DigitFilter {
+        bool ranges = false;
+        DigitSide left, right;
+        // The quotient check as a function of the digit: known must be a
+        // multiple of factors times each (value + d * place).
+        bool quotient = false;
+        struct Product {
+            __int128 value = 1;
+            std::size_t count = 0;
+            std::array<std::array<__int128, 2>, kMostDigitFactors> factors;
+        };
+        Product known, factors;
+    };
+
+    void PlanFilter(int depth);
     void Descend(int depth);
     void Branch(int depth);
     void Probe(int depth);
     void Try(int depth, int digit);
     [[gnu::always_inline]] inline bool Check(int depth);
-    void PickByQuotient(int depth);
-    void PickByResidue(int depth);
-    void TryEvery(int depth);
+    void PickByQuotient(int depth, DigitFilter& filter);
+    void PickByResidue(int depth, DigitFilter& filter);
+    void TryEvery(int depth, DigitFilter& filter);
+    void PrepareFilter(int depth, DigitFilter& filter);
+    static FreeDigits FreeOf(std::uint64_t digits);
+    void MakeDigitSide(const DepthFilter& plan, bool left, const Depth& at, const FreeDigits& free,
+                       DigitSide& side) const;
+    bool Allows(const DigitFilter& filter, const Depth& at, int digit);
+    static bool Meet(const DigitFilter& filter, int digit);
+    bool DividesWith(const DigitFilter& filter, const Depth& at, int digit);
     bool Divides(const Plan::Quotient& quotient, int depth) const;
     bool Spells(int word, __int128 value) const;
     template <typename Leaf, typename Combiner>
@@ -96,6 +164,7 @@ private:
     const Expression& expression_;
     const int base_;
     const int letters_;
+    std::vector<DepthFilter> filters_;  // by depth
 
     // The assignment so far.
     std::vector<std::uint8_t> digit_;  // by letter
@@ -124,7 +193,9 @@ private:
 
     // The run.
     std::uint64_t steps_ = 0;
-    std::uint64_t nextProgress_ = 0;  // steps_ at the next call of the progress sink
+    std::uint64_t nextProgress_ = 0;  // steps_ at the next call of the progress sink or the budget's end
+    std::uint64_t budget_ = kNoBudget;
+    bool budgetSpent_ = false;
     std::uint64_t found_ = 0;
     bool stopped_ = false;
     Limits limits_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "ExhaustiveSearch.h"
 #include "GeneralPlan.h"
 #include "GeneralSearch.h"
 #include "GeneralTunables.h"
@@ -13,10 +14,13 @@ namespace tunables = general_tunables;
 // The plan is made once; the search reads it. A lone equation that is not a
 // sum may also be planned in the other order, and searched so when an
 // estimate of both trees says it pays; its solutions then come sorted as the
-// first order would have found them.
+// first order would have found them. A search that spends more steps than
+// trying every assignment would gives way to that, which carries on from the
+// solutions already reported.
 class GeneralSolver::Search {
 public:
-    explicit Search(const GeneralPuzzle& puzzle) : plan_(MakePlan(puzzle)), search_(plan_) {
+    explicit Search(const GeneralPuzzle& puzzle)
+        : plan_(MakePlan(puzzle)), search_(plan_) {
         if (!plan_.ordersComparable || plan_.strategy != GeneralPlan::Strategy::General) return;
         const double chosen = search_.Estimate(tunables::kEstimateProbes);
         if (chosen < tunables::kEstimatedWorthComparing) return;
@@ -30,15 +34,48 @@ public:
     }
 
     Outcome Run(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress) {
-        if (!otherSearch_ || limits.maxSolutions != 0) return search_.Run(limits, onSolution, onProgress);
+        bool spent = false;
+        // The share done never goes back: the exhaustive search starts its own from 0.
+        double shown = 0;
+        const ProgressSink progress = !onProgress ? ProgressSink() : [&](double fraction) {
+            shown = std::max(shown, fraction);
+            return onProgress(shown);
+        };
+        const Outcome planned = RunPlanned(limits, onSolution, progress, Budget(limits), spent);
+        if (!spent) return planned;
+        ExhaustiveSearch exhaustive(plan_, plan_.equations);
+        return exhaustive.Run(limits, planned.count, onSolution, progress);
+    }
+
+private:
+    // A sum alone on its own search takes none: it tries each assignment at most once.
+    std::uint64_t Budget(const Limits& limits) const {
+        constexpr double kNone = static_cast<double>(GeneralSearch::kNoBudget);
+        if (plan_.strategy != GeneralPlan::Strategy::General) return GeneralSearch::kNoBudget;
+        const double allowed = limits.stepsPerAssignment * ExhaustiveSearch::Assignments(plan_);
+        if (!(allowed < kNone)) return GeneralSearch::kNoBudget;
+        const double steps = allowed * ExhaustiveSearch::StepsPerAssignment(plan_.expression, plan_.equations);
+        return steps < kNone ? static_cast<std::uint64_t>(std::max(0.0, steps)) : GeneralSearch::kNoBudget;
+    }
+
+    // `spent`: the search was stopped by the step budget, after the solutions it reports.
+    Outcome RunPlanned(const Limits& limits, const SolutionSink& onSolution, const ProgressSink& onProgress,
+                       std::uint64_t budget, bool& spent) {
+        const auto first = [&] {
+            const Outcome outcome = search_.Run(limits, onSolution, onProgress, budget);
+            spent = search_.BudgetSpent();
+            return outcome;
+        };
+        if (!otherSearch_ || limits.maxSolutions != 0) return first();
         std::vector<std::vector<std::uint8_t>> found;
         bool overflowed = false;
         const Outcome other = otherSearch_->Run({}, [&](std::span<const std::uint8_t> digits) {
             overflowed = found.size() >= tunables::kMostSortedSolutions;
             if (!overflowed) found.emplace_back(digits.begin(), digits.end());
             return !overflowed;
-        }, onProgress);
-        if (overflowed) return search_.Run(limits, onSolution, onProgress);
+        }, onProgress, budget);
+        if (overflowed) return first();
+        spent = otherSearch_->BudgetSpent();
         if (!other.complete) return {0, false};
         // The first order tries digits from the smallest at every depth: its
         // solutions come in the order of their digits taken by its depths.
@@ -62,7 +99,6 @@ public:
         return outcome;
     }
 
-private:
     const GeneralPlan plan_;
     GeneralSearch search_;
     std::optional<const GeneralPlan> other_;

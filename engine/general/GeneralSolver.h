@@ -6,6 +6,7 @@
 #include <span>
 
 #include "GeneralPuzzle.h"
+#include "GeneralTunables.h"
 
 // Finds every assignment of distinct digits to a puzzle's letters under which
 // all of its equations hold, in exact arithmetic, honouring the leading-zero
@@ -14,6 +15,10 @@ class GeneralSolver {
 public:
     struct Limits {
         std::uint64_t maxSolutions = 0;  // 0: all of them
+        // The steps the planned search may take for each assignment of digits
+        // to the letters before every assignment is tried in turn instead:
+        // the same solutions, in the same order.
+        double stepsPerAssignment = general_tunables::kStepsPerAssignment;
     };
 
     // With exactly maxSolutions solutions, the search is complete: it looks

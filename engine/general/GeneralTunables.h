@@ -58,4 +58,10 @@ inline constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 18;
 // base 36 are 1.4 million assignments, some milliseconds. Not measured.
 inline constexpr std::size_t kMostLowColumnLetters = 4;
 
+// The planned search may take this many times the steps (see
+// kProgressInterval) that trying every assignment of digits to the letters
+// would; past that the solver tries them all in turn instead, so that no
+// puzzle takes much longer than that would.
+inline constexpr double kStepsPerAssignment = 1;
+
 }  // namespace general_tunables
