@@ -126,6 +126,7 @@ std::vector<GeneralNode> DistinctEquations(const GeneralPuzzle& puzzle,
         if (nodes[i].right >= 0) index[static_cast<std::size_t>(nodes[i].right)] = kUsed;
     }
     std::vector<GeneralNode> used;
+    used.reserve(static_cast<std::size_t>(std::count_if(index.begin(), index.end(), [](int i) { return i != kUnused; })));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (index[i] == kUnused) continue;
         index[i] = static_cast<int>(used.size());
@@ -352,6 +353,7 @@ private:
             return;
         }
         for (const GeneralPuzzle::Equation& equation : equations_) {
+            if (plan_.strategy == Plan::Strategy::Impossible) return;  // nothing more is searched
             const Folded fold = lone_ ? std::move(folded_) : Fold(equation);
             if (fold.linear) {
                 std::vector<std::int64_t> byDepth(count);
@@ -466,20 +468,18 @@ private:
             if (step.weight == 0) continue;
             Plan::Depth& depth = plan_.depths[k];
             depth.activeLinear.push_back(index);
-            depth.activeSteps.push_back(step);
+            depth.activeSteps.emplace_back(step);
             const bool closes = step.pick == NarrowSearch::Pick::Last;
-            const bool chosenCloses =
-                depth.chooser >= 0 &&
-                depth.activeSteps[static_cast<std::size_t>(depth.chooserSlot)].pick == NarrowSearch::Pick::Last;
+            const bool chosenCloses = depth.chooser >= 0 && depth.chooserStep.pick == NarrowSearch::Pick::Last;
             if ((closes && !chosenCloses) || (step.pick == NarrowSearch::Pick::Residue && depth.chooser < 0)) {
                 depth.chooser = index;
-                depth.chooserSlot = static_cast<int>(depth.activeLinear.size()) - 1;
+                depth.chooserStep = step;
             }
         }
         // The general search reads each depth's steps of the equations active
         // there; the full list (equations x depths, most unused) serves a sum
         // alone only.
-        if (plan_.strategy == Plan::Strategy::General) std::vector<NarrowSearch::Step>().swap(linear.steps);
+        if (plan_.strategy != Plan::Strategy::Narrow) std::vector<NarrowSearch::Step>().swap(linear.steps);
         plan_.linear.push_back(std::move(linear));
     }
 
@@ -717,7 +717,7 @@ private:
                 if (seen[depth]) continue;
                 seen[depth] = true;
                 const bool leading = depthOf_[word.digits.front()] == static_cast<int>(depth);
-                plan_.depths[depth].occurrences.push_back({static_cast<int>(node), placesAt[depth], leading, openAfter[depth]});
+                plan_.depths[depth].occurrences.push_back({placesAt[depth], openAfter[depth], static_cast<int>(node), leading});
             }
             range.leadingOpen = plan_.letterLowest[word.digits.front()] != 0;
         }

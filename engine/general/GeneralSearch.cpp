@@ -306,7 +306,7 @@ void GeneralSearch::Branch(int depth) {
     DigitFilter filter;
     PrepareFilter(depth, filter);
     if (at.chooser >= 0) {
-        const NarrowSearch::Step& step = at.activeSteps[static_cast<std::size_t>(at.chooserSlot)];
+        const NarrowSearch::Step& step = at.chooserStep;
         std::int64_t digit = NarrowSearch::FirstDigit(step, sums_[static_cast<std::size_t>(at.chooser)], base_);
         const std::int64_t stride = step.pick == NarrowSearch::Pick::Last ? base_ : step.stride;
         for (; digit >= 0 && digit < base_ && !stopped_; digit += stride)
@@ -523,13 +523,13 @@ void GeneralSearch::Try(int depth, int digit) {
 bool GeneralSearch::Check(int depth) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     for (std::size_t slot = 0; slot < at.activeLinear.size(); ++slot) {
-        const NarrowSearch::Step& step = at.activeSteps[slot];
+        const Plan::ActiveStep& step = at.activeSteps[slot];
         const std::int64_t sum = sums_[static_cast<std::size_t>(at.activeLinear[slot])];
         if (step.modulus == 0) {
             if (sum != 0) return false;
             continue;
         }
-        if ((step.modulusGrew && sum % step.modulus != 0) || !NarrowSearch::InReach(step, sum)) return false;
+        if ((step.modulusGrew && sum % step.modulus != 0) || !step.InReach(sum)) return false;
     }
     if (!at.modular.empty()) {
         const int used = std::min(at.columnsDone, static_cast<int>(plan_.moduli.size()) - 1);
