@@ -32,7 +32,7 @@ std::u32string Decode(const std::string& utf8) {
 GeneralPuzzle Parse(const std::string& text, GeneralOptions options = {}) {
     GeneralParser::Outcome outcome = GeneralParser::Parse(Decode(text), options);
     if (!outcome.puzzle) ADD_FAILURE() << text << ": refused at " << outcome.refusal.column << ": " << outcome.refusal.message;
-    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(U"", options, U"", {}, {});
+    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(options, U"", {}, {});
 }
 
 // The parse written back with every operation in parentheses.

@@ -46,10 +46,11 @@ public:
         Relation relation = Relation::Equal;
     };
 
-    GeneralPuzzle(std::u32string text, GeneralOptions options, std::u32string letters,
-                  std::vector<GeneralNode> nodes, std::vector<Equation> equations);
+    // The text it was read from is not kept: its reader has it, and a huge
+    // line would be held twice while it is solved.
+    GeneralPuzzle(GeneralOptions options, std::u32string letters, std::vector<GeneralNode> nodes,
+                  std::vector<Equation> equations);
 
-    const std::u32string& Text() const { return text_; }
     const GeneralOptions& Options() const { return options_; }
     int Base() const { return options_.base; }
 
@@ -63,7 +64,6 @@ public:
     bool IsSum() const;
 
 private:
-    std::u32string text_;
     GeneralOptions options_;
     std::u32string letters_;
     std::vector<GeneralNode> nodes_;
