@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a puzzle is read with: its base (2 to 36) and whether a word may begin
@@ -58,6 +59,9 @@ public:
     const std::u32string& Letters() const { return letters_; }
 
     const std::vector<GeneralNode>& Nodes() const { return nodes_; }
+    // Hands the nodes over, keeping none: a solver given the puzzle plans
+    // from them without a copy. Its equations then name nodes it no longer has.
+    std::vector<GeneralNode> TakeNodes() { return std::move(nodes_); }
     const std::vector<Equation>& Equations() const { return equations_; }
 
     // True when every operator of every equation is + or -.
