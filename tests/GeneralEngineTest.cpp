@@ -4,6 +4,7 @@
 
 #include <array>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -32,7 +33,7 @@ std::u32string Decode(const std::string& utf8) {
 GeneralPuzzle Parse(const std::string& text, GeneralOptions options = {}) {
     GeneralParser::Outcome outcome = GeneralParser::Parse(Decode(text), options);
     if (!outcome.puzzle) ADD_FAILURE() << text << ": refused at " << outcome.refusal.column << ": " << outcome.refusal.message;
-    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(U"", options, U"", {}, {});
+    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(options, U"", {}, {});
 }
 
 // The parse written back with every operation in parentheses.
@@ -537,6 +538,23 @@ TEST_P(GeneralRandomTest, ProductsAgreeWithBruteForce) {
     EXPECT_GE(solvable, 6);  // the planting still works
 }
 
+// Products of words up to 40 bits long, so that a side may pass 2^62 and the
+// quotient check takes 128 bits.
+TEST_P(GeneralRandomTest, LongProductsAgreeWithBruteForce) {
+    const RandomCase& c = GetParam();
+    const int longest = static_cast<int>(40 / std::log2(c.base));
+    int solvable = 0;
+    for (unsigned seed = 0; seed < 24; ++seed) {
+        RandomPuzzle random(seed * 389 + static_cast<unsigned>(c.base), c.base, c.leadingZeros, 200000);
+        const std::string text = random.Products(2, 2 + static_cast<int>(seed % 2), longest);
+        solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
+    }
+    // The planting still works, but in base 2, whose two letters spell no long right side.
+    if (c.base > 2) {
+        EXPECT_GE(solvable, 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, GeneralRandomTest, testing::Values(
     RandomCase{2, true}, RandomCase{3, false}, RandomCase{5, true}, RandomCase{7, false}, RandomCase{10, false},
     RandomCase{10, true}, RandomCase{12, false}, RandomCase{16, true}));
@@ -862,7 +880,8 @@ TEST(GeneralLimitTest, ExactlyMaxSolutionsIsComplete) {
 // A system that repeats an equation, as written or in other words, has the
 // solutions of the system written once, in the same order; equations that
 // differ only in a relation or a word are all kept. A lone equation repeated
-// is searched as a system: the same solutions, in its own order.
+// is searched as a system: the same solutions, in its own order. A solver
+// handed the puzzle itself (its nodes moved, not copied) finds the same.
 struct RepeatCase {
     const char* text;
     const char* once;  // empty: only against every assignment
@@ -875,6 +894,13 @@ TEST_P(GeneralRepeatTest, RepeatsChangeNoSolution) {
     for (const bool zeros : {false, true}) {
         const GeneralPuzzle puzzle = Parse(text, {10, zeros});
         ExpectAgreesWithBruteForce(puzzle, text);
+        std::vector<Digits> handedOver;
+        GeneralSolver owner(Parse(text, {10, zeros}));
+        owner.Solve({}, [&](std::span<const std::uint8_t> digits) {
+            handedOver.emplace_back(digits.begin(), digits.end());
+            return true;
+        });
+        EXPECT_EQ(handedOver, Solve(puzzle).solutions) << text;
         if (*once == '\0') continue;
         const GeneralPuzzle single = Parse(once, {10, zeros});
         if (single.Equations().size() == 1)
@@ -890,6 +916,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralRepeatTest, testing::Values(
     RepeatCase{"AB * C = DE && A + B = C && AB * C = DE && (AB) * C = DE", "AB * C = DE && A + B = C"},
     RepeatCase{"AB / C = D && A != B && AB / C = D", "AB / C = D && A != B"},
     RepeatCase{"A * B ^ '2' = CD && A * B ^ '2' = CD && A * B ^ '3' = CDE", "A * B ^ '2' = CD && A * B ^ '3' = CDE"},
+    RepeatCase{"A * B ^ ('1' + '1') = CD && A + B = C && A * B ^ '2' = CD && A + B = C", "A * B ^ '2' = CD && A + B = C"},
     RepeatCase{"AB + CD = EF && AB + CD = EF", "AB + CD = EF"},
     RepeatCase{"A * B = CD && A * B = CD && A * B = CD", "A * B = CD"},
     RepeatCase{"A + B < C && A + B > C", ""}, RepeatCase{"A + B = CD && A + B = DC", ""},

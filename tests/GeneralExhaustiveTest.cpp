@@ -34,7 +34,7 @@ GeneralPuzzle Parse(const Case& c) {
     options.leadingZeros = c.leadingZeros;
     GeneralParser::Outcome outcome = GeneralParser::Parse(text, options);
     EXPECT_TRUE(outcome.puzzle) << c.text << ": " << outcome.refusal.message;
-    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(U"", options, U"", {}, {});
+    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(options, U"", {}, {});
 }
 
 struct Solved {

@@ -91,8 +91,10 @@ void RunToEnd(GeneralWindow& window) {
     QTRY_COMPARE_WITH_TIMEOUT(window.state(), GeneralWindow::State::Finished, 60000);
 }
 
-// Some 37,000 solutions over half a second: long enough to stop in the middle.
-const QString kLongSearch = QStringLiteral("AB * CD * EF = GHIJK");
+// Some 48,000 solutions over most of a second, twenty polls of the window or
+// more: long enough to stop in the middle three times. (A faster search made
+// the earlier 0.2 s puzzle end before its third stop.)
+const QString kLongSearch = QStringLiteral("ABC * DE * FG = HIJKLM");
 constexpr int kManyBase = 16;
 
 }  // namespace

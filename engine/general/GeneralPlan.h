@@ -106,14 +106,29 @@ struct GeneralPlan {
         bool leadingOpen = false;
         std::int64_t scale = 0;
     };
+    // The doubles first: 24 bytes, not 32.
     struct Occurrence {
-        int node;
         double place;  // the sum of the word's places that hold the letter
-        bool leading;  // the letter begins the word
         // The sum of the word's places still open after this depth, summed on
         // its own: taking places off a long word's total one by one leaves a
         // rounding error as large as the highest place.
         double openAfter;
+        int node;
+        bool leading;  // the letter begins the word
+    };
+
+    // Of a linear equation's step at a depth, what the general search checks
+    // after it: 40 bytes, where the whole step (which picks digits) takes 88;
+    // a system of 50,000 sums holds some 400,000.
+    struct ActiveStep {
+        std::int64_t weight = 0;
+        std::int64_t low = 0, high = 0;  // the reach of the weights after this depth
+        std::int64_t modulus = 0;        // gcd of the weights after this depth, 0 if none
+        bool modulusGrew = false;        // the sum's residue can fail here
+
+        explicit ActiveStep(const NarrowSearch::Step& step)
+            : weight(step.weight), low(step.low), high(step.high), modulus(step.modulus), modulusGrew(step.modulusGrew) {}
+        bool InReach(std::int64_t sum) const { return sum + low <= 0 && sum + high >= 0; }
     };
 
     // What happens when the letter of one depth gets its digit.
@@ -126,9 +141,10 @@ struct GeneralPlan {
         int chooser = -1;
         std::vector<int> activeLinear;  // linear equations its letter counts in
         // Their steps at this depth, in the same order: the general search
-        // reads no other, so a system keeps a step only where its letter counts.
-        std::vector<NarrowSearch::Step> activeSteps;
-        int chooserSlot = -1;  // the chooser's place in activeLinear
+        // reads no other, so a system keeps a step only where its letter counts,
+        // and only what is checked there.
+        std::vector<ActiveStep> activeSteps;
+        NarrowSearch::Step chooserStep;  // the chooser's step in full
         std::vector<int> modular;       // exact equations checked by residue here
         std::vector<int> complete;      // exact equations whose letters all have digits here
         std::vector<int> bounded;       // exact equations whose ranges are compared here
@@ -181,3 +197,6 @@ struct GeneralPlan {
 // Plans a puzzle's search in named steps: fold the equations, choose the
 // order, choose the arithmetic, plan the depths.
 GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order = GeneralPlan::Order::Chosen);
+// The same in the order chosen, from the puzzle's own nodes, which it takes
+// (the puzzle keeps none): a huge system is not held twice while planned.
+GeneralPlan MakePlan(GeneralPuzzle&& puzzle);
