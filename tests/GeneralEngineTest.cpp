@@ -4,6 +4,7 @@
 
 #include <array>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -535,6 +536,23 @@ TEST_P(GeneralRandomTest, ProductsAgreeWithBruteForce) {
         solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
     }
     EXPECT_GE(solvable, 6);  // the planting still works
+}
+
+// Products of words up to 40 bits long, so that a side may pass 2^62 and the
+// quotient check takes 128 bits.
+TEST_P(GeneralRandomTest, LongProductsAgreeWithBruteForce) {
+    const RandomCase& c = GetParam();
+    const int longest = static_cast<int>(40 / std::log2(c.base));
+    int solvable = 0;
+    for (unsigned seed = 0; seed < 24; ++seed) {
+        RandomPuzzle random(seed * 389 + static_cast<unsigned>(c.base), c.base, c.leadingZeros, 200000);
+        const std::string text = random.Products(2, 2 + static_cast<int>(seed % 2), longest);
+        solvable += ExpectAgreesWithBruteForce(Parse(text, {c.base, c.leadingZeros}), text) > 0;
+    }
+    // The planting still works, but in base 2, whose two letters spell no long right side.
+    if (c.base > 2) {
+        EXPECT_GE(solvable, 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, GeneralRandomTest, testing::Values(

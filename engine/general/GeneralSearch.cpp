@@ -45,6 +45,13 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       wordRange_(plan.wordRanges),
       values_(plan.exact.empty() ? 0 : plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
+    exactKnown_.resize(plan.expression.Size(), false);
+    for (std::size_t node = 0; node < plan.expression.Size(); ++node) {
+        const GeneralNode& n = plan.expression.Node(static_cast<int>(node));
+        double most = 1;
+        for (std::size_t i = 0; n.kind == Kind::Word && i < n.digits.size(); ++i) most *= base_;
+        exactKnown_[node] = n.kind == Kind::Word && most <= 0x1p53;
+    }
     filters_.resize(plan.depths.size());
     for (std::size_t k = 0; k < plan.depths.size(); ++k) PlanFilter(static_cast<int>(k));
 }
@@ -59,18 +66,17 @@ void GeneralSearch::PlanFilter(int depth) {
     };
     if (at.bounded.size() == 1) {
         const Exact& equation = plan_.exact[static_cast<std::size_t>(at.bounded.front())];
-        std::vector<int> left, right;
-        for (const int factor : equation.leftFactors) left.push_back(slotOf(factor));
-        for (const int factor : equation.rightFactors) right.push_back(slotOf(factor));
-        const auto withLetter = [](const std::vector<int>& slots) {
-            return static_cast<std::size_t>(std::count_if(slots.begin(), slots.end(), [](int slot) { return slot >= 0; }));
-        };
-        if (equation.monomial && !equation.scaledRanges && withLetter(left) <= kMostDigitFactors &&
-            withLetter(right) <= kMostDigitFactors) {
-            filter.rangeEquation = at.bounded.front();
-            filter.leftSlots = std::move(left);
-            filter.rightSlots = std::move(right);
+        bool fits = equation.monomial && !equation.scaledRanges;
+        for (const bool left : {true, false}) {
+            RangeSide& side = left ? filter.leftRange : filter.rightRange;
+            for (const int factor : left ? equation.leftFactors : equation.rightFactors) {
+                if (expression_.Node(factor).kind != Kind::Word) side.constant *= expression_.ConstantOf(factor).approximate;
+                else if (slotOf(factor) < 0) side.words.push_back(factor);
+                else side.slots.push_back(slotOf(factor));
+            }
+            fits = fits && side.slots.size() <= kMostDigitFactors;
         }
+        if (fits) filter.ranges = filter.rangesLeft = true;
     }
     if (at.quotients.size() != 1) return;
     const Plan::Quotient& quotient = at.quotients.front();
@@ -104,10 +110,33 @@ void GeneralSearch::PlanFilter(int depth) {
         if (product.completing.size() > kMostDigitFactors) return;
     }
     if (opened != 1) filter.open = -1;
+    // Whether both products stay below 2^62 whatever the digits: they then
+    // take 64-bit arithmetic without overflow checks, 0.974 times the
+    // multiplications collection's time (9 pairs).
+    const auto most = [&](const DigitProduct& product) {
+        double bound = 1;
+        for (const std::vector<int>* factors : {&product.done, &product.completing})
+            for (const int factor : *factors) {
+                const GeneralNode& node = expression_.Node(factor);
+                if (node.kind == Kind::Word) {
+                    bound *= std::pow(static_cast<double>(base_), static_cast<double>(node.digits.size()));
+                    continue;
+                }
+                const Expression::Constant& constant = expression_.ConstantOf(factor);
+                bound *= constant.fits && constant.scale == 0 ? constant.approximate + 1
+                                                                : std::numeric_limits<double>::infinity();
+            }
+        return bound;
+    };
+    filter.narrow = most(filter.known) < 0x1p62 && most(filter.factors) < 0x1p62;
     if (filter.known.completing.empty() && filter.factors.completing.empty())
         filter.quotient = opened >= 2 ? QuotientCheck::Redundant : QuotientCheck::InCheck;
     else
         filter.quotient = QuotientCheck::InBranch;
+    // The quotient then reads the one word left open off the others, which
+    // the ranges seldom cut further: left out there, 0.97 times the
+    // multiplications collection's time (5 pairs).
+    if (filter.quotient == QuotientCheck::InBranch && opened <= 1) filter.ranges = false;
 }
 
 GeneralSolver::Outcome GeneralSearch::Run(const Limits& limits, const SolutionSink& onSolution,
@@ -298,8 +327,18 @@ void GeneralSearch::Branch(int depth) {
 
 void GeneralSearch::TryEvery(int depth, DigitFilter& filter) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
-    for (std::uint64_t options = freeDigits_ >> at.lowest << at.lowest; options != 0 && !stopped_; options &= options - 1)
-        if (Allows(filter, at, std::countr_zero(options))) Try(depth, std::countr_zero(options));
+    std::uint64_t options = freeDigits_ >> at.lowest << at.lowest;
+    if (filter.ranges) {
+        // Every digit's ranges first, without a branch on their outcome,
+        // which no predictor guesses: 0.955 times the multiplications
+        // collection's time (5 pairs).
+        std::uint64_t meeting = 0;
+        for (std::uint64_t each = options; each != 0; each &= each - 1)
+            meeting |= static_cast<std::uint64_t>(Meet(filter, std::countr_zero(each))) << std::countr_zero(each);
+        options = meeting;
+    }
+    for (; options != 0 && !stopped_; options &= options - 1)
+        if (!filter.quotient || DividesWith(filter, at, std::countr_zero(options))) Try(depth, std::countr_zero(options));
 }
 
 // The digits a letter still to come can take, when `digits` are free.
@@ -313,29 +352,37 @@ GeneralSearch::FreeDigits GeneralSearch::FreeOf(std::uint64_t digits) {
 void GeneralSearch::PrepareFilter(int depth, DigitFilter& filter) {
     const Depth& at = plan_.depths[static_cast<std::size_t>(depth)];
     const DepthFilter& plan = filters_[static_cast<std::size_t>(depth)];
-    if (plan.rangeEquation >= 0) {
+    if (plan.ranges) {
         // The other letters' digits from all those free now, the depth's
         // among them: wider than MayMeet's after Try, which leaves it out,
         // only when it is the smallest or the largest free.
         const FreeDigits free = FreeOf(freeDigits_);
-        MakeDigitSide(plan, true, at, free, filter.left);
-        MakeDigitSide(plan, false, at, free, filter.right);
+        MakeDigitSide(plan.leftRange, at, free, filter.left);
+        MakeDigitSide(plan.rightRange, at, free, filter.right);
         filter.ranges = true;
     }
     if (plan.quotient != QuotientCheck::InBranch) return;
     // As Divides after Try: a value past 128 bits lets every digit pass.
+    // A word below 2^53 has its value in its range already, exact (with the
+    // depth's letter at 0): read so, not by Leaf128's walk over its letters,
+    // 0.95 times the multiplications collection's time (5 pairs).
     digit_[static_cast<std::size_t>(at.letter)] = 0;
+    const auto value = [&](int factor, __int128& out) {
+        if (!exactKnown_[static_cast<std::size_t>(factor)]) return Leaf128(factor, out) == Exactly::Holds;
+        out = static_cast<std::int64_t>(wordRange_[static_cast<std::size_t>(factor)].known);
+        return true;
+    };
     for (const bool knownSide : {true, false}) {
         const DigitProduct& product = knownSide ? plan.known : plan.factors;
         DigitFilter::Product& out = knownSide ? filter.known : filter.factors;
         for (const int factor : product.done) {
-            __int128 value = 0;
-            if (Leaf128(factor, value) != Exactly::Holds || __builtin_mul_overflow(out.value, value, &out.value)) return;
+            __int128 factorValue = 0;
+            if (!value(factor, factorValue) || __builtin_mul_overflow(out.value, factorValue, &out.value)) return;
         }
         for (std::size_t i = 0; i < product.completing.size(); ++i) {
-            __int128 value = 0;
-            Leaf128(product.completing[i], value);
-            out.factors[i] = {value, product.places[i]};
+            __int128 factorValue = 0;
+            value(product.completing[i], factorValue);
+            out.factors[i] = {factorValue, product.places[i]};
         }
         out.count = product.completing.size();
     }
@@ -344,19 +391,18 @@ void GeneralSearch::PrepareFilter(int depth, DigitFilter& filter) {
 
 // The side's range once the depth's letter has a digit d: each factor's as
 // WordBound would give it after Try.
-void GeneralSearch::MakeDigitSide(const DepthFilter& plan, bool left, const Depth& at, const FreeDigits& free,
+void GeneralSearch::MakeDigitSide(const RangeSide& plan, const Depth& at, const FreeDigits& free,
                                   DigitSide& side) const {
-    const Exact& equation = plan_.exact[static_cast<std::size_t>(plan.rangeEquation)];
-    const std::vector<int>& factors = left ? equation.leftFactors : equation.rightFactors;
-    const std::vector<int>& slots = left ? plan.leftSlots : plan.rightSlots;
-    for (std::size_t i = 0; i < factors.size(); ++i) {
-        if (slots[i] < 0) {
-            const Range range = LeafBound(factors[i], free);
-            side.low *= range.low;
-            side.high *= range.high;
-            continue;
-        }
-        const Plan::Occurrence& occurrence = at.occurrences[static_cast<std::size_t>(slots[i])];
+    double low = plan.constant, high = plan.constant;
+    for (const int word : plan.words) {
+        const Range range = WordBound(word, free);
+        low *= range.low;
+        high *= range.high;
+    }
+    side.low = low;
+    side.high = high;
+    for (const int slot : plan.slots) {
+        const Plan::Occurrence& occurrence = at.occurrences[static_cast<std::size_t>(slot)];
         const Plan::WordRange& range = wordRange_[static_cast<std::size_t>(occurrence.node)];
         const bool leadingOpen = range.leadingOpen && !occurrence.leading;
         side.factors[side.count++] = {
@@ -387,22 +433,36 @@ bool GeneralSearch::Meet(const DigitFilter& filter, int digit) {
         rightHigh *= factor.high + d * factor.place;
     }
     const double slack = RoundingError(std::max(leftHigh, rightHigh)) + 1;
-    return !(leftHigh + slack < rightLow || rightHigh + slack < leftLow);
+    return !((leftHigh + slack < rightLow) | (rightHigh + slack < leftLow));
 }
 
 // As Divides after Try, the word still open spelled with the digit in place.
 bool GeneralSearch::DividesWith(const DigitFilter& filter, const Depth& at, int digit) {
-    __int128 known = filter.known.value, factors = filter.factors.value;
-    for (std::size_t i = 0; i < filter.known.count; ++i)
-        if (__builtin_mul_overflow(known, filter.known.factors[i][0] + digit * filter.known.factors[i][1], &known))
-            return true;
-    for (std::size_t i = 0; i < filter.factors.count; ++i)
-        if (__builtin_mul_overflow(factors, filter.factors.factors[i][0] + digit * filter.factors.factors[i][1], &factors))
-            return true;
-    if (factors == 0) return known == 0;
+    const DepthFilter& plan = filters_[static_cast<std::size_t>(&at - plan_.depths.data())];
     __int128 share = 0;
-    if (!DividesExactly(known, factors, share)) return false;
-    const int open = filters_[static_cast<std::size_t>(&at - plan_.depths.data())].open;
+    if (plan.narrow) {
+        auto known = static_cast<std::uint64_t>(filter.known.value);
+        auto factors = static_cast<std::uint64_t>(filter.factors.value);
+        for (std::size_t i = 0; i < filter.known.count; ++i)
+            known *= static_cast<std::uint64_t>(filter.known.factors[i][0] + digit * filter.known.factors[i][1]);
+        for (std::size_t i = 0; i < filter.factors.count; ++i)
+            factors *= static_cast<std::uint64_t>(filter.factors.factors[i][0] + digit * filter.factors.factors[i][1]);
+        if (factors == 0) return known == 0;
+        if (known % factors != 0) return false;
+        share = known / factors;
+    } else {
+        __int128 known = filter.known.value, factors = filter.factors.value;
+        for (std::size_t i = 0; i < filter.known.count; ++i)
+            if (__builtin_mul_overflow(known, filter.known.factors[i][0] + digit * filter.known.factors[i][1], &known))
+                return true;
+        for (std::size_t i = 0; i < filter.factors.count; ++i)
+            if (__builtin_mul_overflow(factors, filter.factors.factors[i][0] + digit * filter.factors.factors[i][1],
+                                       &factors))
+                return true;
+        if (factors == 0) return known == 0;
+        if (!DividesExactly(known, factors, share)) return false;
+    }
+    const int open = plan.open;
     if (open < 0) return true;
     const auto letter = static_cast<std::size_t>(at.letter);
     digit_[letter] = static_cast<std::uint8_t>(digit);
@@ -485,7 +545,7 @@ bool GeneralSearch::Check(int depth) {
     if (filter.quotient == QuotientCheck::InCheck)
         for (const Plan::Quotient& quotient : at.quotients)
             if (!Divides(quotient, depth)) return false;
-    if (filter.rangeEquation < 0)
+    if (!filter.ranges && !filter.rangesLeft)
         for (const int index : at.bounded)
             if (!MayMeet(plan_.exact[static_cast<std::size_t>(index)])) return false;
     return true;

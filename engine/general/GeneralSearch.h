@@ -76,11 +76,20 @@ private:
         std::vector<int> done, completing;
         std::vector<__int128> places;
     };
+    // A side's factors: the product of its constants, its words without the
+    // depth's letter, and the occurrences of the letter in the others. Read
+    // so, not factor by factor through the expression's nodes: 0.93 times the
+    // multiplications collection's time (5 pairs).
+    struct RangeSide {
+        double constant = 1;
+        std::vector<int> words, slots;
+    };
     struct DepthFilter {
-        // The equation compared by ranges in Branch, or -1; each factor's
-        // occurrence among the depth's, or -1 where the letter is not in it.
-        int rangeEquation = -1;
-        std::vector<int> leftSlots, rightSlots;
+        // Whether Branch compares the ranges of the depth's one bounded
+        // equation, and its sides.
+        bool ranges = false;
+        bool rangesLeft = false;  // or none compares them
+        RangeSide leftRange, rightRange;
         // The depth's one quotient check: InBranch where the letter completes
         // factors of either side; Redundant where it completes none and more
         // than one stays open, so that the check repeats the one the depth
@@ -88,6 +97,7 @@ private:
         QuotientCheck quotient = QuotientCheck::InCheck;
         DigitProduct known, factors;  // the known side, the other's factors with digits
         int open = -1;  // the one factor still open after the depth, or -1
+        bool narrow = false;  // both products below 2^62 whatever the digits
     };
     // A side's range as a function of the depth's digit d: low times the
     // product of (factor.low + d * factor.place), high alike.
@@ -124,8 +134,7 @@ private:
     void TryEvery(int depth, DigitFilter& filter);
     void PrepareFilter(int depth, DigitFilter& filter);
     static FreeDigits FreeOf(std::uint64_t digits);
-    void MakeDigitSide(const DepthFilter& plan, bool left, const Depth& at, const FreeDigits& free,
-                       DigitSide& side) const;
+    void MakeDigitSide(const RangeSide& plan, const Depth& at, const FreeDigits& free, DigitSide& side) const;
     bool Allows(const DigitFilter& filter, const Depth& at, int digit);
     static bool Meet(const DigitFilter& filter, int digit);
     bool DividesWith(const DigitFilter& filter, const Depth& at, int digit);
@@ -165,6 +174,9 @@ private:
     const int base_;
     const int letters_;
     std::vector<DepthFilter> filters_;  // by depth
+    // By node: a word whose every value is below 2^53, so that its range's
+    // known part is its exact value once its letters have digits.
+    std::vector<bool> exactKnown_;
 
     // The assignment so far.
     std::vector<std::uint8_t> digit_;  // by letter
