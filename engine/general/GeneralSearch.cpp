@@ -46,8 +46,10 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       values_(plan.exact.empty() ? 0 : plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
     exactKnown_.resize(plan.expression.Size(), false);
+    rangeKind_.resize(plan.exact.empty() ? 0 : plan.expression.Size());
     for (std::size_t node = 0; node < plan.expression.Size(); ++node) {
         const GeneralNode& n = plan.expression.Node(static_cast<int>(node));
+        if (!rangeKind_.empty()) rangeKind_[node] = static_cast<std::uint8_t>(n.kind);
         double most = 1;
         for (std::size_t i = 0; n.kind == Kind::Word && i < n.digits.size(); ++i) most *= base_;
         exactKnown_[node] = n.kind == Kind::Word && most <= 0x1p53;
@@ -682,23 +684,52 @@ GeneralSearch::Range GeneralSearch::RangeOf(std::span<const int> program, Leaf l
     return stack.back();
 }
 
+// The plain walk keeps the top of the stack in registers and the rest below
+// it, and reads each node's kind from a byte by node, not its GeneralNode: an
+// entry is written once, whole, and read back whole, where a stack of every
+// operand stored a range in pieces and loaded it at once, a load that waits
+// on stores it cannot forward. On --base 14 "AB * CD + EF * GH = IJKLM"
+// (first order): 1.62 s to 0.96 s user, medians of 5; with the walk by
+// pointer and the one-leaf side in SideBound, 0.88 s (base 13, 3.70 G to
+// 3.08 G instructions).
 GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const FreeDigits& free) {
-    return RangeOf(
-        program, [&](int node) { return LeafBound(node, free); },
-        [](const GeneralNode& n, const Range& x, const Range& y) { return Combine(n, x, y); });
+    // Each leaf pushes one entry, so a program's length bounds the depth.
+    if (rangeStack_.size() < program.size()) rangeStack_.resize(program.size());
+    Range* below = rangeStack_.data();
+    Range top{0, 0, 0};  // below the first leaf: left on the stack at the end
+    for (const int node : program) {
+        const auto kind = static_cast<Kind>(rangeKind_[static_cast<std::size_t>(node)]);
+        switch (kind) {
+        case Kind::Word:
+            *below++ = top;
+            top = WordBound(node, free);
+            break;
+        case Kind::Constant: {
+            *below++ = top;
+            const double value = expression_.ConstantOf(node).approximate;
+            top = {value, value, value};
+            break;
+        }
+        case Kind::Power: top = Combine(kind, expression_.Node(node).exponent, top, top); break;
+        default:
+            --below;
+            top = Combine(kind, 0, *below, top);
+        }
+    }
+    assert(below == rangeStack_.data() + 1);
+    return {top.low, top.high, top.magnitude};  // a copy: top itself stays out of memory
 }
 
 // The range of an operator's value from its operands' (y unused for a power).
-GeneralSearch::Range GeneralSearch::Combine(const GeneralNode& n, const Range& x, const Range& y) {
-    if (n.kind == Kind::Power) {
-        const unsigned exponent = n.exponent;
+inline GeneralSearch::Range GeneralSearch::Combine(Kind kind, unsigned exponent, const Range& x, const Range& y) {
+    if (kind == Kind::Power) {
         const double a = std::pow(x.low, exponent), c = std::pow(x.high, exponent);
         const double magnitude = std::pow(x.magnitude, exponent);
         if (exponent % 2 == 1) return {a, c, magnitude};
         if (x.low <= 0 && x.high >= 0) return {0, std::max(a, c), magnitude};
         return {std::min(a, c), std::max(a, c), magnitude};
     }
-    switch (n.kind) {
+    switch (kind) {
     case Kind::Add: return {x.low + y.low, x.high + y.high, x.magnitude + y.magnitude};
     case Kind::Subtract: return {x.low - y.high, x.high - y.low, x.magnitude + y.magnitude};
     case Kind::Multiply: {
@@ -724,7 +755,7 @@ GeneralSearch::Range GeneralSearch::Combine(const GeneralNode& n, const Range& x
         const double p[] = {x.low / y.low, x.low / y.high, x.high / y.low, x.high / y.high};
         const double magnitude = x.magnitude / nearest * (1 + y.magnitude / nearest);
         // A quotient rounded down is at most 1 below the exact one.
-        const double below = n.kind == Kind::FloorDivide ? 1 : 0;
+        const double below = kind == Kind::FloorDivide ? 1 : 0;
         return {*std::min_element(p, p + 4) - below, *std::max_element(p, p + 4), magnitude + below};
     }
     }
@@ -742,7 +773,12 @@ inline GeneralSearch::Range GeneralSearch::WordBound(int node, const FreeDigits&
 // each comparison of ranges, the most frequent check of a product.
 [[gnu::always_inline]] inline GeneralSearch::Range GeneralSearch::SideBound(const Exact& equation, bool left,
                                                                             const FreeDigits& free) {
-    if (!equation.monomial) return Bound(plan_.Of(left ? equation.leftProgram : equation.rightProgram), free);
+    if (!equation.monomial) {
+        const std::span<const int> program = plan_.Of(left ? equation.leftProgram : equation.rightProgram);
+        // A side of one word or constant, as a sum's total often is, without the walk.
+        if (program.size() == 1) return LeafBound(program.front(), free);
+        return Bound(program, free);
+    }
     // Factors are not negative: the product's high bound is its magnitude.
     // A word's bound is taken without the recursive walk of Bound: on the
     // multiplications of the cryptator collections, 5.27 s became 4.57 s.

@@ -144,7 +144,7 @@ private:
     Range RangeOf(std::span<const int> program, Leaf leaf, Combiner combine);
     Range LeafBound(int node, const FreeDigits& free) const;
     Range Bound(std::span<const int> program, const FreeDigits& free);
-    static Range Combine(const GeneralNode& n, const Range& x, const Range& y);
+    static Range Combine(GeneralNode::Kind kind, unsigned exponent, const Range& x, const Range& y);
     Range WordBound(int node, const FreeDigits& free) const;
     Range SideBound(const Exact& equation, bool left, const FreeDigits& free);
     bool MayMeet(const Exact& equation);
@@ -177,6 +177,7 @@ private:
     // By node: a word whose every value is below 2^53, so that its range's
     // known part is its exact value once its letters have digits.
     std::vector<bool> exactKnown_;
+    std::vector<std::uint8_t> rangeKind_;  // by node: its GeneralNode::Kind, for Bound's walk
 
     // The assignment so far.
     std::vector<std::uint8_t> digit_;  // by letter
