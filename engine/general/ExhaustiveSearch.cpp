@@ -76,7 +76,7 @@ double ExhaustiveSearch::Assignments(const GeneralPlan& plan) {
 
 double ExhaustiveSearch::StepsPerAssignment(const Expression& expression,
                                             std::span<const GeneralPuzzle::Equation> equations) {
-    double steps = 1;
+    double steps = 0;
     for (const GeneralPuzzle::Equation& equation : equations) {
         double digits = 0;
         bool sum = equation.relation == GeneralPuzzle::Relation::Equal;
@@ -87,9 +87,11 @@ double ExhaustiveSearch::StepsPerAssignment(const Expression& expression,
                 sum = sum && (n.kind == Kind::Word || n.kind == Kind::Constant || n.kind == Kind::Add ||
                               n.kind == Kind::Subtract);
             }
-        if (!sum) steps += digits;
+        // A sum costs one step, as its partial total follows every digit: a
+        // system of many sums is that many times as dear to try out.
+        steps += sum ? 1 : digits;
     }
-    return steps;
+    return std::max(1.0, steps);
 }
 
 ExhaustiveSearch::Outcome ExhaustiveSearch::Run(const Limits& limits, std::uint64_t reported,
@@ -102,10 +104,14 @@ ExhaustiveSearch::Outcome ExhaustiveSearch::Run(const Limits& limits, std::uint6
     tried_ = 0;
     steps_ = 0;
     nextProgress_ = general_tunables::kProgressInterval;
-    assignments_ = std::max(1.0, Assignments(plan_));
+    const double assignments = Assignments(plan_);
+    assignments_ = std::max(1.0, assignments);
     stopped_ = false;
     freeDigits_ = (std::uint64_t{1} << plan_.base) - 1;
-    if (plan_.letters <= plan_.base) Descend(0);
+    // With no assignment at all (more leading letters than digits other than
+    // 0) there is nothing to try: walking the partial ones would still cost
+    // each of them an update of every sum.
+    if (plan_.letters <= plan_.base && assignments > 0) Descend(0);
     return {found_, !stopped_};
 }
 

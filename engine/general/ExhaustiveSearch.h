@@ -29,8 +29,8 @@ public:
     // not 0 unless the plan allows it.
     static double Assignments(const GeneralPlan& plan);
     // About the steps one assignment costs, as the planned search counts
-    // them (a digit read in exact arithmetic is one): a sum is checked in a
-    // few, anything else reads the digits of its words and constants.
+    // them (a digit read in exact arithmetic is one): a sum is one, anything
+    // else reads the digits of its words and constants.
     static double StepsPerAssignment(const Expression& expression, std::span<const GeneralPuzzle::Equation> equations);
 
     // The first `reported` solutions were reported already (by a search in
