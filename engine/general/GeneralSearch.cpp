@@ -46,14 +46,13 @@ GeneralSearch::GeneralSearch(const GeneralPlan& plan)
       values_(plan.exact.empty() ? 0 : plan.expression.Size()) {
     assert(plan.depths.size() == static_cast<std::size_t>(plan.letters));
     exactKnown_.resize(plan.expression.Size(), false);
-    rangeKind_.resize(plan.exact.empty() ? 0 : plan.expression.Size());
     for (std::size_t node = 0; node < plan.expression.Size(); ++node) {
         const GeneralNode& n = plan.expression.Node(static_cast<int>(node));
-        if (!rangeKind_.empty()) rangeKind_[node] = static_cast<std::uint8_t>(n.kind);
         double most = 1;
         for (std::size_t i = 0; n.kind == Kind::Word && i < n.digits.size(); ++i) most *= base_;
         exactKnown_[node] = n.kind == Kind::Word && most <= 0x1p53;
     }
+    PrepareBound();
     filters_.resize(plan.depths.size());
     for (std::size_t k = 0; k < plan.depths.size(); ++k) PlanFilter(static_cast<int>(k));
 }
@@ -684,6 +683,32 @@ GeneralSearch::Range GeneralSearch::RangeOf(std::span<const int> program, Leaf l
     return stack.back();
 }
 
+// Bound's kinds by node and its stack, as deep as its deepest side (a leaf
+// pushes, an operator of two operands pops), made only for a plan that walks
+// a side: most sums never do, and allocate neither.
+void GeneralSearch::PrepareBound() {
+    const auto walked = [](const Exact& equation) {
+        return !equation.monomial && !equation.scaledRanges &&
+               (equation.leftProgram.end - equation.leftProgram.begin > 1 ||
+                equation.rightProgram.end - equation.rightProgram.begin > 1);
+    };
+    if (std::none_of(plan_.exact.begin(), plan_.exact.end(), walked)) return;
+    rangeKind_.resize(expression_.Size());
+    for (std::size_t node = 0; node < expression_.Size(); ++node)
+        rangeKind_[node] = static_cast<std::uint8_t>(expression_.Node(static_cast<int>(node)).kind);
+    std::size_t deepest = 0;
+    for (const Exact& equation : plan_.exact)
+        for (const GeneralPlan::Program program : {equation.leftProgram, equation.rightProgram}) {
+            std::size_t depth = 0;
+            for (const int node : plan_.Of(program)) {
+                const auto kind = static_cast<Kind>(rangeKind_[static_cast<std::size_t>(node)]);
+                if (kind == Kind::Word || kind == Kind::Constant) deepest = std::max(deepest, ++depth);
+                else if (kind != Kind::Power) --depth;
+            }
+        }
+    boundStack_.resize(deepest);
+}
+
 // The plain walk keeps the top of the stack in registers and the rest below
 // it, and reads each node's kind from a byte by node, not its GeneralNode: an
 // entry is written once, whole, and read back whole, where a stack of every
@@ -693,9 +718,7 @@ GeneralSearch::Range GeneralSearch::RangeOf(std::span<const int> program, Leaf l
 // pointer and the one-leaf side in SideBound, 0.88 s (base 13, 3.70 G to
 // 3.08 G instructions).
 GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const FreeDigits& free) {
-    // Each leaf pushes one entry, so a program's length bounds the depth.
-    if (rangeStack_.size() < program.size()) rangeStack_.resize(program.size());
-    Range* below = rangeStack_.data();
+    Range* below = boundStack_.data();
     Range top{0, 0, 0};  // below the first leaf: left on the stack at the end
     for (const int node : program) {
         const auto kind = static_cast<Kind>(rangeKind_[static_cast<std::size_t>(node)]);
@@ -716,7 +739,7 @@ GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const Fr
             top = Combine(kind, 0, *below, top);
         }
     }
-    assert(below == rangeStack_.data() + 1);
+    assert(below == boundStack_.data() + 1);
     return {top.low, top.high, top.magnitude};  // a copy: top itself stays out of memory
 }
 

@@ -144,6 +144,7 @@ private:
     Range RangeOf(std::span<const int> program, Leaf leaf, Combiner combine);
     Range LeafBound(int node, const FreeDigits& free) const;
     Range Bound(std::span<const int> program, const FreeDigits& free);
+    void PrepareBound();
     static Range Combine(GeneralNode::Kind kind, unsigned exponent, const Range& x, const Range& y);
     Range WordBound(int node, const FreeDigits& free) const;
     Range SideBound(const Exact& equation, bool left, const FreeDigits& free);
@@ -177,7 +178,6 @@ private:
     // By node: a word whose every value is below 2^53, so that its range's
     // known part is its exact value once its letters have digits.
     std::vector<bool> exactKnown_;
-    std::vector<std::uint8_t> rangeKind_;  // by node: its GeneralNode::Kind, for Bound's walk
 
     // The assignment so far.
     std::vector<std::uint8_t> digit_;  // by letter
@@ -191,6 +191,8 @@ private:
     std::string text_;                            // a long word's digits, to read in one go
     // The stacks of the evaluations, kept to spare their allocations.
     std::vector<Range> rangeStack_;
+    std::vector<std::uint8_t> rangeKind_;  // by node: its GeneralNode::Kind, for Bound
+    std::vector<Range> boundStack_;
     std::vector<std::uint64_t> residueStack_;
     std::vector<__int128> wideStack_;
 
