@@ -200,7 +200,7 @@ void GeneralConsole::Solve(std::string_view bytes, long line, Sink& sink) {
         }
         GeneralOutput answer(options_, text, parsed.puzzle->Letters(), line);
         answer.Begin(sink.Text());
-        GeneralSolver solver(*parsed.puzzle);
+        GeneralSolver solver(std::move(*parsed.puzzle));  // a huge system's nodes are not copied
         const GeneralSolver::Outcome outcome = solver.Solve(
             {options_.maxSolutions},
             [&](std::span<const std::uint8_t> digits) {

@@ -33,7 +33,7 @@ std::u32string Decode(const std::string& utf8) {
 GeneralPuzzle Parse(const std::string& text, GeneralOptions options = {}) {
     GeneralParser::Outcome outcome = GeneralParser::Parse(Decode(text), options);
     if (!outcome.puzzle) ADD_FAILURE() << text << ": refused at " << outcome.refusal.column << ": " << outcome.refusal.message;
-    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(U"", options, U"", {}, {});
+    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(options, U"", {}, {});
 }
 
 // The parse written back with every operation in parentheses.
@@ -880,7 +880,8 @@ TEST(GeneralLimitTest, ExactlyMaxSolutionsIsComplete) {
 // A system that repeats an equation, as written or in other words, has the
 // solutions of the system written once, in the same order; equations that
 // differ only in a relation or a word are all kept. A lone equation repeated
-// is searched as a system: the same solutions, in its own order.
+// is searched as a system: the same solutions, in its own order. A solver
+// handed the puzzle itself (its nodes moved, not copied) finds the same.
 struct RepeatCase {
     const char* text;
     const char* once;  // empty: only against every assignment
@@ -893,6 +894,13 @@ TEST_P(GeneralRepeatTest, RepeatsChangeNoSolution) {
     for (const bool zeros : {false, true}) {
         const GeneralPuzzle puzzle = Parse(text, {10, zeros});
         ExpectAgreesWithBruteForce(puzzle, text);
+        std::vector<Digits> handedOver;
+        GeneralSolver owner(Parse(text, {10, zeros}));
+        owner.Solve({}, [&](std::span<const std::uint8_t> digits) {
+            handedOver.emplace_back(digits.begin(), digits.end());
+            return true;
+        });
+        EXPECT_EQ(handedOver, Solve(puzzle).solutions) << text;
         if (*once == '\0') continue;
         const GeneralPuzzle single = Parse(once, {10, zeros});
         if (single.Equations().size() == 1)
@@ -908,6 +916,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralRepeatTest, testing::Values(
     RepeatCase{"AB * C = DE && A + B = C && AB * C = DE && (AB) * C = DE", "AB * C = DE && A + B = C"},
     RepeatCase{"AB / C = D && A != B && AB / C = D", "AB / C = D && A != B"},
     RepeatCase{"A * B ^ '2' = CD && A * B ^ '2' = CD && A * B ^ '3' = CDE", "A * B ^ '2' = CD && A * B ^ '3' = CDE"},
+    RepeatCase{"A * B ^ ('1' + '1') = CD && A + B = C && A * B ^ '2' = CD && A + B = C", "A * B ^ '2' = CD && A + B = C"},
     RepeatCase{"AB + CD = EF && AB + CD = EF", "AB + CD = EF"},
     RepeatCase{"A * B = CD && A * B = CD && A * B = CD", "A * B = CD"},
     RepeatCase{"A + B < C && A + B > C", ""}, RepeatCase{"A + B = CD && A + B = DC", ""},

@@ -34,7 +34,7 @@ GeneralPuzzle Parse(const Case& c) {
     options.leadingZeros = c.leadingZeros;
     GeneralParser::Outcome outcome = GeneralParser::Parse(text, options);
     EXPECT_TRUE(outcome.puzzle) << c.text << ": " << outcome.refusal.message;
-    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(U"", options, U"", {}, {});
+    return outcome.puzzle ? *outcome.puzzle : GeneralPuzzle(options, U"", {}, {});
 }
 
 struct Solved {
@@ -95,7 +95,7 @@ TEST_P(GeneralExhaustiveTest, FindsThePlannedSolutionsInTheirOrder) {
     for (const std::size_t reported : {std::size_t{0}, std::size_t{1}, normal.solutions.size() / 2}) {
         if (reported > normal.solutions.size()) continue;
         std::vector<Digits> found;
-        ExhaustiveSearch exhaustive(plan, puzzle.Equations());
+        ExhaustiveSearch exhaustive(plan, plan.equations);
         const GeneralSolver::Outcome outcome = exhaustive.Run({}, reported, [&](std::span<const std::uint8_t> digits) {
             found.emplace_back(digits.begin(), digits.end());
             return true;
@@ -111,8 +111,8 @@ TEST_P(GeneralExhaustiveTest, FindsThePlannedSolutionsInTheirOrder) {
 // Products searched in either order (one sorted back into the first's), a
 // system, quotients exact and rounded, a power, a comparison, a sum past
 // 128 bits whose units column holds every letter, a constant-only equation,
-// leading zeros allowed, a sum on its own search (never switched), and no
-// solution.
+// leading zeros allowed, a sum on its own search (never switched), no
+// solution, and a repeated equation (planned once).
 INSTANTIATE_TEST_SUITE_P(Puzzles, GeneralExhaustiveTest, testing::Values(
     Case{"BA * CA = DA * EA", 10, false}, Case{"AB * C = DE", 10, true},
     Case{"AB + CD = EF && A * C = E", 10, false}, Case{"ABC / D = EF", 10, false},
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, GeneralExhaustiveTest, testing::Values(
     Case{"AB * C < DE && A + B = C", 10, false},
     Case{Repeat("AB", 30) + " + " + Repeat("BA", 30) + " = " + Repeat("CC", 30), 10, false},
     Case{"'2' * A = B && '1' + '1' = '2'", 10, false}, Case{"A + B = C + D", 10, false},
-    Case{"AB * AB = CDE * F", 7, false}));
+    Case{"AB * AB = CDE * F", 7, false}, Case{"AB * C = DE && A < C && AB * C = DE", 10, false}));
 
 // Assignments: distinct digits, a word's first letter not 0 unless allowed.
 TEST(GeneralAssignmentsTest, CountsDistinctDigitsAndLeadingLetters) {

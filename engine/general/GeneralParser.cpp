@@ -65,8 +65,7 @@ public:
             if (token_ == Token::End) break;
             Advance();  // the join
         }
-        return GeneralPuzzle(std::u32string(text_), options_, std::move(letters_), std::move(nodes_),
-                             std::move(equations));
+        return GeneralPuzzle(options_, std::move(letters_), std::move(nodes_), std::move(equations));
     }
 
 private:

@@ -76,15 +76,17 @@ bool SameShape(const std::vector<GeneralNode>& nodes, int a, int b) {
 // and parentheses aside), and the nodes those left use, renumbered in the
 // same order. A repeat checks nothing its first copy does not, so the search
 // and its answers stay the same; a system of 65,535 copies of one equation
-// plans, holds and checks one.
-std::vector<GeneralNode> DistinctEquations(const GeneralPuzzle& puzzle,
+// plans, holds and checks one. The nodes are the puzzle's, copied, or
+// `owned`, the puzzle's own handed over, which are moved down in place: a
+// huge system is then never held twice.
+std::vector<GeneralNode> DistinctEquations(const GeneralPuzzle& puzzle, std::vector<GeneralNode>* owned,
                                            std::vector<GeneralPuzzle::Equation>& equations) {
     using Equation = GeneralPuzzle::Equation;
-    const std::vector<GeneralNode>& nodes = puzzle.Nodes();
+    const std::vector<GeneralNode>& nodes = owned != nullptr ? *owned : puzzle.Nodes();
     const std::vector<Equation>& all = puzzle.Equations();
     if (all.size() == 1) {
         equations = all;
-        return nodes;
+        return owned != nullptr ? std::move(*owned) : nodes;
     }
     std::vector<bool> kept(all.size(), true);
     {
@@ -125,14 +127,29 @@ std::vector<GeneralNode> DistinctEquations(const GeneralPuzzle& puzzle,
         if (nodes[i].left >= 0) index[static_cast<std::size_t>(nodes[i].left)] = kUsed;
         if (nodes[i].right >= 0) index[static_cast<std::size_t>(nodes[i].right)] = kUsed;
     }
-    std::vector<GeneralNode> used;
-    used.reserve(static_cast<std::size_t>(std::count_if(index.begin(), index.end(), [](int i) { return i != kUnused; })));
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (index[i] == kUnused) continue;
-        index[i] = static_cast<int>(used.size());
-        GeneralNode& node = used.emplace_back(nodes[i]);
+    int size = 0;
+    for (int& at : index)
+        if (at != kUnused) at = size++;
+    const auto renumber = [&index](GeneralNode& node) {
         if (node.left >= 0) node.left = index[static_cast<std::size_t>(node.left)];
         if (node.right >= 0) node.right = index[static_cast<std::size_t>(node.right)];
+    };
+    std::vector<GeneralNode> used;
+    if (owned != nullptr) {
+        // Each node moves to a place at or below its own, already vacated.
+        for (std::size_t i = 0; i < owned->size(); ++i) {
+            if (index[i] == kUnused) continue;
+            GeneralNode& node = (*owned)[static_cast<std::size_t>(index[i])];
+            if (static_cast<std::size_t>(index[i]) != i) node = std::move((*owned)[i]);
+            renumber(node);
+        }
+        owned->resize(static_cast<std::size_t>(size));
+        owned->shrink_to_fit();
+        used = std::move(*owned);
+    } else {
+        used.reserve(static_cast<std::size_t>(size));
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (index[i] != kUnused) renumber(used.emplace_back(nodes[i]));
     }
     for (std::size_t e = 0; e < all.size(); ++e)
         if (kept[e])
@@ -153,18 +170,21 @@ struct Folded {
 
 class Planner {
 public:
-    Planner(const GeneralPuzzle& puzzle, Plan::Order order)
+    // `owned`: the puzzle's nodes, handed over to be planned from in place.
+    Planner(const GeneralPuzzle& puzzle, Plan::Order order, std::vector<GeneralNode>* owned = nullptr)
         : puzzle_(puzzle),
           orderAsked_(order),
           powers_(ColumnPowers(puzzle.Base())),
           lone_(puzzle.Equations().size() == 1),
-          plan_(Expression(DistinctEquations(puzzle, equations_), puzzle.Base(), powers_.back())) {
+          plan_(Expression({}, puzzle.Base(), powers_.back())) {
         plan_.base = puzzle.Base();
         plan_.letters = static_cast<int>(puzzle.Letters().size());
+        // Before the nodes are renumbered: the puzzle's equations name them.
+        ReadLetters(owned != nullptr ? *owned : puzzle.Nodes());
+        plan_.expression = Expression(DistinctEquations(puzzle, owned, equations_), puzzle.Base(), powers_.back());
     }
 
     Plan Make() {
-        ReadLetters();
         FoldEquations();
         ChooseOrder();
         ChooseArithmetic();
@@ -181,14 +201,13 @@ private:
     // Where each letter stands: its lowest column, its nearest place to the
     // start of a word, whether it begins one, how often it appears, counting
     // every equation as written (a repeat shares the nodes of its first copy).
-    void ReadLetters() {
+    void ReadLetters(const std::vector<GeneralNode>& nodes) {
         const std::size_t count = Count();
         lowestColumn_.assign(count, kNoColumn);
         fromLeft_.assign(count, kNoColumn);
         occurrences_.assign(count, 0);
         std::vector<bool> leading(count, false);
         std::vector<int> pending;
-        const std::vector<GeneralNode>& nodes = puzzle_.Nodes();
         for (const GeneralPuzzle::Equation& equation : puzzle_.Equations()) {
             pending.assign({equation.left, equation.right});
             while (!pending.empty()) {
@@ -748,3 +767,8 @@ private:
 }  // namespace
 
 GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order) { return Planner(puzzle, order).Make(); }
+
+GeneralPlan MakePlan(GeneralPuzzle&& puzzle) {
+    std::vector<GeneralNode> nodes = puzzle.TakeNodes();
+    return Planner(puzzle, GeneralPlan::Order::Chosen, &nodes).Make();
+}

@@ -197,3 +197,6 @@ struct GeneralPlan {
 // Plans a puzzle's search in named steps: fold the equations, choose the
 // order, choose the arithmetic, plan the depths.
 GeneralPlan MakePlan(const GeneralPuzzle& puzzle, GeneralPlan::Order order = GeneralPlan::Order::Chosen);
+// The same in the order chosen, from the puzzle's own nodes, which it takes
+// (the puzzle keeps none): a huge system is not held twice while planned.
+GeneralPlan MakePlan(GeneralPuzzle&& puzzle);

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-GeneralPuzzle::GeneralPuzzle(std::u32string text, GeneralOptions options, std::u32string letters,
-                             std::vector<GeneralNode> nodes, std::vector<Equation> equations)
-    : text_(std::move(text)),
-      options_(options),
+GeneralPuzzle::GeneralPuzzle(GeneralOptions options, std::u32string letters, std::vector<GeneralNode> nodes,
+                             std::vector<Equation> equations)
+    : options_(options),
       letters_(std::move(letters)),
       nodes_(std::move(nodes)),
       equations_(std::move(equations)) {

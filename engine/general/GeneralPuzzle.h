@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a puzzle is read with: its base (2 to 36) and whether a word may begin
@@ -46,10 +47,11 @@ public:
         Relation relation = Relation::Equal;
     };
 
-    GeneralPuzzle(std::u32string text, GeneralOptions options, std::u32string letters,
-                  std::vector<GeneralNode> nodes, std::vector<Equation> equations);
+    // The text it was read from is not kept: its reader has it, and a huge
+    // line would be held twice while it is solved.
+    GeneralPuzzle(GeneralOptions options, std::u32string letters, std::vector<GeneralNode> nodes,
+                  std::vector<Equation> equations);
 
-    const std::u32string& Text() const { return text_; }
     const GeneralOptions& Options() const { return options_; }
     int Base() const { return options_.base; }
 
@@ -57,13 +59,15 @@ public:
     const std::u32string& Letters() const { return letters_; }
 
     const std::vector<GeneralNode>& Nodes() const { return nodes_; }
+    // Hands the nodes over, keeping none: a solver given the puzzle plans
+    // from them without a copy. Its equations then name nodes it no longer has.
+    std::vector<GeneralNode> TakeNodes() { return std::move(nodes_); }
     const std::vector<Equation>& Equations() const { return equations_; }
 
     // True when every operator of every equation is + or -.
     bool IsSum() const;
 
 private:
-    std::u32string text_;
     GeneralOptions options_;
     std::u32string letters_;
     std::vector<GeneralNode> nodes_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ExhaustiveSearch.h"
@@ -19,8 +20,13 @@ namespace tunables = general_tunables;
 // solutions already reported.
 class GeneralSolver::Search {
 public:
-    explicit Search(const GeneralPuzzle& puzzle)
-        : plan_(MakePlan(puzzle)), search_(plan_) {
+    explicit Search(const GeneralPuzzle& puzzle) : Search(puzzle, MakePlan(puzzle)) {}
+    // Only a lone equation is planned again in the other order: a system's
+    // nodes can be handed over.
+    explicit Search(GeneralPuzzle&& puzzle)
+        : Search(puzzle, puzzle.Equations().size() > 1 ? MakePlan(std::move(puzzle)) : MakePlan(puzzle)) {}
+
+    Search(const GeneralPuzzle& puzzle, GeneralPlan plan) : plan_(std::move(plan)), search_(plan_) {
         if (!plan_.ordersComparable || plan_.strategy != GeneralPlan::Strategy::General) return;
         const double chosen = search_.Estimate(tunables::kEstimateProbes);
         if (chosen < tunables::kEstimatedWorthComparing) return;
@@ -106,6 +112,7 @@ private:
 };
 
 GeneralSolver::GeneralSolver(const GeneralPuzzle& puzzle) : search_(std::make_unique<Search>(puzzle)) {}
+GeneralSolver::GeneralSolver(GeneralPuzzle&& puzzle) : search_(std::make_unique<Search>(std::move(puzzle))) {}
 GeneralSolver::~GeneralSolver() = default;
 
 GeneralSolver::Outcome GeneralSolver::Solve(const Limits& limits, const SolutionSink& onSolution,

@@ -36,6 +36,9 @@ public:
     using ProgressSink = std::function<bool(double fraction)>;
 
     explicit GeneralSolver(const GeneralPuzzle& puzzle);
+    // Takes a system's nodes for the plan instead of copying them: the puzzle
+    // is left without them. A lone equation is copied as above.
+    explicit GeneralSolver(GeneralPuzzle&& puzzle);
     ~GeneralSolver();
     GeneralSolver(const GeneralSolver&) = delete;
     GeneralSolver& operator=(const GeneralSolver&) = delete;

@@ -42,7 +42,7 @@ void Check(bool ok, const char* what) {
 }
 
 // Operands in range, exponents constant, letters and digits within the puzzle's.
-void CheckShape(const GeneralPuzzle& puzzle) {
+void CheckShape(const GeneralPuzzle& puzzle, std::size_t textLength) {
     const std::vector<GeneralNode>& nodes = puzzle.Nodes();
     const std::u32string& letters = puzzle.Letters();
     Check(letters.size() <= static_cast<std::size_t>(puzzle.Base()), "more letters than digits");
@@ -68,7 +68,7 @@ void CheckShape(const GeneralPuzzle& puzzle) {
                 Check(nodes[static_cast<std::size_t>(node.right)].kind == Kind::Constant, "an exponent that is not a constant");
             break;
         }
-        Check(node.column >= 1 && static_cast<std::size_t>(node.column) <= puzzle.Text().size() + 1, "a node's column");
+        Check(node.column >= 1 && static_cast<std::size_t>(node.column) <= textLength + 1, "a node's column");
     }
 }
 
@@ -269,7 +269,7 @@ void FuzzGeneralOnce(const std::uint8_t* data, std::size_t size) {
         return;
     }
     const GeneralPuzzle& puzzle = *parsed.puzzle;
-    CheckShape(puzzle);
+    CheckShape(puzzle, text.size());
     const std::vector<std::uint8_t> leading = LeadingLetters(puzzle);
     const double bits = LargestBits(puzzle);
 
