@@ -964,7 +964,7 @@ TEST_P(SymbolStringTest, KeepsItsSymbols) {
 INSTANTIATE_TEST_SUITE_P(Lengths, SymbolStringTest, testing::Values(0, 1, 12, 13, 16, 17, 33, 1000));
 
 // Progress comes as fractions that grow, and returning false cancels: for a
-// sum alone and for a system, which are searched differently.
+// sum alone, a system and a sum switched to the exhaustive search.
 class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};
 
 TEST_P(GeneralProgressTest, ReportsAndCancels) {
@@ -987,6 +987,10 @@ TEST_P(GeneralProgressTest, ReportsAndCancels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, GeneralProgressTest, testing::Values(
-    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16}));
+    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16},
+    // Past 128 bits with every letter in the units column: the second call
+    // comes from the exhaustive search the solver switches to.
+    std::pair{"ABCDEABCDEABCDEABCDEABCDEABCDEAB + BCDEABCDEABCDEABCDEABCDEABCDEABC = CDEABCDEABCDEABCDEABCDEABCDEABCD + "
+              "DEABCDEABCDEABCDEABCDEABCDEABCDE + EABCDEABCDEABCDEABCDEABCDEABCDEA", 16}));
 
 }  // namespace
