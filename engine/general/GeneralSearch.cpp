@@ -715,8 +715,8 @@ void GeneralSearch::PrepareBound() {
 // operand stored a range in pieces and loaded it at once, a load that waits
 // on stores it cannot forward. On --base 14 "AB * CD + EF * GH = IJKLM"
 // (first order): 1.62 s to 0.96 s user, medians of 5; with the walk by
-// pointer and the one-leaf side in SideBound, 0.88 s (base 13, 3.70 G to
-// 3.08 G instructions).
+// pointer, the kinds and stack made once and the one-leaf side in SideBound,
+// 0.85 s against 1.79 s (base 13: 3.68 G to 3.00 G instructions).
 GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const FreeDigits& free) {
     Range* below = boundStack_.data();
     Range top{0, 0, 0};  // below the first leaf: left on the stack at the end
