@@ -81,3 +81,9 @@ for file in "$corpus"/cryptator/crosswords/*.db.txt "$corpus"/cryptator/long-mul
     done <"$file"
 done
 echo "slowest system of crosswords/ and long-multiplications/: $(ms "$slowest") ms, $(above "$slowest") ms above the floor"
+# Sums whose column checks all wait for the last letter (bench/wide_sums.py):
+# the time should stay near that of trying every assignment, 14.2 million each.
+python3 "$(dirname "$0")/wide_sums.py" --count 20 >"$work/wide.txt"
+a=()
+for _ in $(seq "$runs"); do a+=("$(elapsed "$work/wide.txt" "$ours" 29)"); done
+echo "five-letter base-29 sums of 1.5 KB (wide_sums.py --count 20): $(ms "$(printf '%s\n' "${a[@]}" | median)") ms"

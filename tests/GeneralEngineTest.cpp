@@ -923,7 +923,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralRepeatTest, testing::Values(
     RepeatCase{"A * B = C && A * B = D", ""}, RepeatCase{"AB - C = D && AB - C = -D && A > B", ""}));
 
 // Progress comes as fractions that grow, and returning false cancels: for a
-// sum alone and for a system, which are searched differently.
+// sum alone, a system and a sum switched to the exhaustive search.
 class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};
 
 TEST_P(GeneralProgressTest, ReportsAndCancels) {
@@ -946,6 +946,10 @@ TEST_P(GeneralProgressTest, ReportsAndCancels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Searches, GeneralProgressTest, testing::Values(
-    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16}));
+    std::pair{"A + B + C + D + E + F = G + H + I + J", 16}, std::pair{"A + B + C + D = E + F && G + H = I + J", 16},
+    // Past 128 bits with every letter in the units column: the second call
+    // comes from the exhaustive search the solver switches to.
+    std::pair{"ABCDEABCDEABCDEABCDEABCDEABCDEAB + BCDEABCDEABCDEABCDEABCDEABCDEABC = CDEABCDEABCDEABCDEABCDEABCDEABCD + "
+              "DEABCDEABCDEABCDEABCDEABCDEABCDE + EABCDEABCDEABCDEABCDEABCDEABCDEA", 16}));
 
 }  // namespace

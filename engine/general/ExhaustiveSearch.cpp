@@ -2,6 +2,7 @@
 
 #include "GeneralTunables.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -57,6 +58,7 @@ ExhaustiveSearch::ExhaustiveSearch(const GeneralPlan& plan, std::span<const Gene
                      IsRing(expression_, other.right);
     }
     partial_.assign(sums_.size(), 0);
+    stepsEach_ = static_cast<std::uint64_t>(std::max(1.0, StepsPerAssignment(expression_, equations)));
 }
 
 double ExhaustiveSearch::Assignments(const GeneralPlan& plan) {
@@ -74,7 +76,7 @@ double ExhaustiveSearch::Assignments(const GeneralPlan& plan) {
 
 double ExhaustiveSearch::StepsPerAssignment(const Expression& expression,
                                             std::span<const GeneralPuzzle::Equation> equations) {
-    double steps = 1;
+    double steps = 0;
     for (const GeneralPuzzle::Equation& equation : equations) {
         double digits = 0;
         bool sum = equation.relation == GeneralPuzzle::Relation::Equal;
@@ -85,9 +87,11 @@ double ExhaustiveSearch::StepsPerAssignment(const Expression& expression,
                 sum = sum && (n.kind == Kind::Word || n.kind == Kind::Constant || n.kind == Kind::Add ||
                               n.kind == Kind::Subtract);
             }
-        if (!sum) steps += digits;
+        // A sum costs one step, as its partial total follows every digit: a
+        // system of many sums is that many times as dear to try out.
+        steps += sum ? 1 : digits;
     }
-    return steps;
+    return std::max(1.0, steps);
 }
 
 ExhaustiveSearch::Outcome ExhaustiveSearch::Run(const Limits& limits, std::uint64_t reported,
@@ -98,20 +102,31 @@ ExhaustiveSearch::Outcome ExhaustiveSearch::Run(const Limits& limits, std::uint6
     pass_ = reported;
     found_ = reported;
     tried_ = 0;
-    assignments_ = std::max(1.0, Assignments(plan_));
+    steps_ = 0;
+    nextProgress_ = general_tunables::kProgressInterval;
+    const double assignments = Assignments(plan_);
+    assignments_ = std::max(1.0, assignments);
     stopped_ = false;
     freeDigits_ = (std::uint64_t{1} << plan_.base) - 1;
-    if (plan_.letters <= plan_.base) Descend(0);
+    // With no assignment at all (more leading letters than digits other than
+    // 0) there is nothing to try: walking the partial ones would still cost
+    // each of them an update of every sum.
+    if (plan_.letters <= plan_.base && assignments > 0) Descend(0);
     return {found_, !stopped_};
 }
 
 void ExhaustiveSearch::Descend(std::size_t depth) {
     if (depth == plan_.depths.size()) {
-        if ((++tried_ & (general_tunables::kProgressInterval - 1)) == 0 && *onProgress_ &&
-            !(*onProgress_)(static_cast<double>(tried_) / assignments_))
-            stopped_ = true;
-        else if (Holds())
-            Found();
+        ++tried_;
+        steps_ += stepsEach_;
+        if (steps_ >= nextProgress_) {
+            nextProgress_ = steps_ + general_tunables::kProgressInterval;
+            if (*onProgress_ && !(*onProgress_)(static_cast<double>(tried_) / assignments_)) {
+                stopped_ = true;
+                return;
+            }
+        }
+        if (Holds()) Found();
         return;
     }
     const GeneralPlan::Depth& at = plan_.depths[depth];

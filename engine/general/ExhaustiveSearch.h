@@ -29,8 +29,8 @@ public:
     // not 0 unless the plan allows it.
     static double Assignments(const GeneralPlan& plan);
     // About the steps one assignment costs, as the planned search counts
-    // them (a digit read in exact arithmetic is one): a sum is checked in a
-    // few, anything else reads the digits of its words and constants.
+    // them (a digit read in exact arithmetic is one): a sum is one, anything
+    // else reads the digits of its words and constants.
     static double StepsPerAssignment(const Expression& expression, std::span<const GeneralPuzzle::Equation> equations);
 
     // The first `reported` solutions were reported already (by a search in
@@ -76,6 +76,11 @@ private:
     std::uint64_t pass_ = 0;  // solutions still to pass over
     std::uint64_t found_ = 0;
     std::uint64_t tried_ = 0;  // assignments
+    // Steps as the planned search counts them, so that the progress sink (and
+    // a cancel) comes as often however long an assignment takes to check.
+    std::uint64_t stepsEach_ = 1;
+    std::uint64_t steps_ = 0;
+    std::uint64_t nextProgress_ = 0;
     double assignments_ = 1;
     bool stopped_ = false;
     Limits limits_;
