@@ -922,6 +922,47 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralRepeatTest, testing::Values(
     RepeatCase{"A + B < C && A + B > C", ""}, RepeatCase{"A + B = CD && A + B = DC", ""},
     RepeatCase{"A * B = C && A * B = D", ""}, RepeatCase{"AB - C = D && AB - C = -D && A > B", ""}));
 
+// A node's symbols keep their order and value across the room held in place
+// (twelve) and the heap blocks beyond it, through copies, moves and assignments
+// either way.
+class SymbolStringTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SymbolStringTest, KeepsItsSymbols) {
+    const std::size_t length = GetParam();
+    std::vector<std::uint8_t> expected;
+    SymbolString symbols;
+    for (std::size_t i = 0; i < length; ++i) {
+        expected.push_back(static_cast<std::uint8_t>(i * 7 % 36));
+        symbols.push_back(expected.back());
+    }
+    const auto same = [&](const SymbolString& s) { return std::vector<std::uint8_t>(s.begin(), s.end()) == expected; };
+    EXPECT_TRUE(same(symbols));
+    EXPECT_EQ(symbols.size(), length);
+    SymbolString copy(symbols);
+    EXPECT_TRUE(same(copy) && copy == symbols);
+    SymbolString moved(std::move(copy));
+    EXPECT_TRUE(same(moved) && copy.empty());
+    for (const std::size_t other : {std::size_t{3}, std::size_t{40}}) {
+        SymbolString target;
+        for (std::size_t i = 0; i < other; ++i) target.push_back(1);
+        EXPECT_EQ(target == symbols, other == length && length == 0);
+        target = symbols;
+        EXPECT_TRUE(same(target));
+        SymbolString again;
+        for (std::size_t i = 0; i < other; ++i) again.push_back(1);
+        again = std::move(target);
+        EXPECT_TRUE(same(again));
+    }
+    if (length > 0) {
+        SymbolString longer(symbols);
+        longer.push_back(35);
+        EXPECT_FALSE(longer == symbols);
+        EXPECT_EQ(longer.back(), 35);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SymbolStringTest, testing::Values(0, 1, 12, 13, 16, 17, 33, 1000));
+
 // Progress comes as fractions that grow, and returning false cancels: for a
 // sum alone, a system and a sum switched to the exhaustive search.
 class GeneralProgressTest : public testing::TestWithParam<std::pair<const char*, int>> {};

@@ -141,7 +141,7 @@ std::vector<int> Expression::PostOrder(int root) const {
 // digits are 1 where the letter stands. A long word's places are read that
 // way, one number a letter, rather than by multiplying a place up digit by
 // digit, which takes time quadratic in the word's length.
-void Expression::AddWordWeights(const std::vector<std::uint8_t>& word, const BigInteger& factor,
+void Expression::AddWordWeights(std::span<const std::uint8_t> word, const BigInteger& factor,
                                 std::vector<BigInteger>& weights) const {
     constexpr std::size_t kPlaceByPlace = 64;  // below this, place by place is as fast; not measured
     if (word.size() <= kPlaceByPlace) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "BigInteger.h"
@@ -87,7 +88,7 @@ public:
 private:
     std::vector<GeneralNode> nodes_;
     int base_;
-    void AddWordWeights(const std::vector<std::uint8_t>& word, const BigInteger& factor,
+    void AddWordWeights(std::span<const std::uint8_t> word, const BigInteger& factor,
                         std::vector<BigInteger>& weights) const;
 
     // The factors a node counts as a product, above kMostFactors when too

@@ -280,9 +280,11 @@ private:
         GeneralNode folded;
         folded.kind = GeneralNode::Kind::Constant;
         folded.column = static_cast<int>(exponentAt) + 1;
+        std::vector<std::uint8_t> lowFirst;
         for (unsigned rest = *value; rest != 0; rest /= static_cast<unsigned>(options_.base))
-            folded.digits.insert(folded.digits.begin(), static_cast<std::uint8_t>(rest % static_cast<unsigned>(options_.base)));
-        if (folded.digits.empty()) folded.digits.push_back(0);
+            lowFirst.push_back(static_cast<std::uint8_t>(rest % static_cast<unsigned>(options_.base)));
+        if (lowFirst.empty()) lowFirst.push_back(0);
+        for (auto digit = lowFirst.rbegin(); digit != lowFirst.rend(); ++digit) folded.digits.push_back(*digit);
         return Join(GeneralNode::Kind::Power, base, Add(std::move(folded)), *value);
     }
 

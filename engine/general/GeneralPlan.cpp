@@ -644,7 +644,7 @@ private:
             int open = -1, opened = 0;
             for (const int factor : leftKnown ? equation.rightFactors : equation.leftFactors)
                 if (plan_.factorComplete[static_cast<std::size_t>(factor)] == last) open = factor, ++opened;
-            const std::vector<std::uint8_t>& openLetters = Node(open).digits;
+            const SymbolString& openLetters = Node(open).digits;
             const auto letter = static_cast<std::uint8_t>(order_[static_cast<std::size_t>(last)]);
             int place = -1;
             for (std::size_t i = 0; i < openLetters.size(); ++i)
@@ -674,7 +674,7 @@ private:
             if (lowWords_.size() <= static_cast<std::size_t>(word)) lowWords_.resize(plan_.expression.Size(), false);
             if (lowWords_[static_cast<std::size_t>(word)]) continue;
             lowWords_[static_cast<std::size_t>(word)] = true;
-            const std::vector<std::uint8_t>& wordLetters = Node(word).digits;
+            const SymbolString& wordLetters = Node(word).digits;
             const int length = static_cast<int>(wordLetters.size());
             for (int k = 0; k < plan_.letters; ++k)
                 for (int column = Capped(k - 1); column < std::min(Capped(k), length); ++column)

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "SymbolString.h"
+
 // What a puzzle is read with: its base (2 to 36) and whether a word may begin
 // with 0.
 struct GeneralOptions {
@@ -27,7 +29,7 @@ struct GeneralNode {
     enum class Kind { Word, Constant, Add, Subtract, Multiply, Divide, Power, FloorDivide, Remainder };
 
     Kind kind = Kind::Word;
-    std::vector<std::uint8_t> digits;  // Word: letter indices; Constant: digit values
+    SymbolString digits;  // Word: letter indices; Constant: digit values
     int left = -1;
     int right = -1;   // Power: always a Constant node
     int column = 0;   // 1-based column, in code points, where the node starts

@@ -95,7 +95,7 @@ void GeneralSearch::PlanFilter(int depth) {
                 ++opened;
             } else {
                 // The letter's places, and whether the word's every value fits.
-                const std::vector<std::uint8_t>& letters = expression_.Node(factor).digits;
+                const SymbolString& letters = expression_.Node(factor).digits;
                 __int128 place = 0, power = 1;
                 bool fits = true;
                 for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter) {
@@ -577,7 +577,7 @@ bool GeneralSearch::Divides(const Plan::Quotient& quotient, int depth) const {
 // Whether a word with some letters still open can have the value: its known
 // letters match, and the open ones take distinct free digits.
 bool GeneralSearch::Spells(int word, __int128 value) const {
-    const std::vector<std::uint8_t>& letters = expression_.Node(word).digits;
+    const SymbolString& letters = expression_.Node(word).digits;
     std::uint64_t taken = 0;
     std::array<std::int8_t, GeneralOptions::kMaxBase> open;
     open.fill(-1);

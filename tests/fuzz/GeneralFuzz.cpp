@@ -72,7 +72,7 @@ void CheckShape(const GeneralPuzzle& puzzle, std::size_t textLength) {
     }
 }
 
-mpz_class Number(const std::vector<std::uint8_t>& digits, int base) {
+mpz_class Number(std::span<const std::uint8_t> digits, int base) {
     mpz_class value = 0;
     for (const std::uint8_t d : digits) value = value * base + d;
     return value;
