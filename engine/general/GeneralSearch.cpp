@@ -76,7 +76,7 @@ void GeneralSearch::PlanFilter(int depth) {
             }
             fits = fits && side.slots.size() <= kMostDigitFactors;
         }
-        if (fits) filter.ranges = filter.rangesLeft = true;
+        if (fits) filter.ranges = filter.rangesTakenOver = true;
     }
     if (at.quotients.size() != 1) return;
     const Plan::Quotient& quotient = at.quotients.front();
@@ -545,7 +545,7 @@ bool GeneralSearch::Check(int depth) {
     if (filter.quotient == QuotientCheck::InCheck)
         for (const Plan::Quotient& quotient : at.quotients)
             if (!Divides(quotient, depth)) return false;
-    if (!filter.ranges && !filter.rangesLeft)
+    if (!filter.rangesTakenOver)
         for (const int index : at.bounded)
             if (!MayMeet(plan_.exact[static_cast<std::size_t>(index)])) return false;
     return true;

@@ -86,9 +86,10 @@ private:
     };
     struct DepthFilter {
         // Whether Branch compares the ranges of the depth's one bounded
-        // equation, and its sides.
+        // equation, and its sides; where the filter takes them over (if only
+        // to leave them out), Check compares none.
         bool ranges = false;
-        bool rangesLeft = false;  // or none compares them
+        bool rangesTakenOver = false;
         RangeSide leftRange, rightRange;
         // The depth's one quotient check: InBranch where the letter completes
         // factors of either side; Redundant where it completes none and more
