@@ -697,6 +697,20 @@ private:
         for (const int node : plan_.programs) ranged[static_cast<std::size_t>(node)] = true;
         std::vector<double> placesAt(count + 1), openAfter(count + 1);  // by depth, for each word in turn
         std::vector<bool> seen(count);
+        // Each depth's occurrences counted first, so that a huge system's lists
+        // are made to size rather than grown by doubling.
+        std::vector<std::size_t> perDepth(count, 0);
+        for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
+            const GeneralNode& word = Node(static_cast<int>(node));
+            if (word.kind != Kind::Word || !ranged[node]) continue;
+            std::fill(seen.begin(), seen.end(), false);
+            for (const std::uint8_t letter : word.digits) {
+                const auto depth = static_cast<std::size_t>(depthOf_[letter]);
+                perDepth[depth] += seen[depth] ? 0 : 1;
+                seen[depth] = true;
+            }
+        }
+        for (std::size_t k = 0; k < count; ++k) plan_.depths[k].occurrences.reserve(perDepth[k]);
         for (std::size_t node = 0; node < plan_.expression.Size(); ++node) {
             const GeneralNode& word = Node(static_cast<int>(node));
             if (word.kind != Kind::Word || !ranged[node]) continue;
@@ -717,7 +731,7 @@ private:
                 mpz_ui_pow_ui(leading.get(), static_cast<unsigned long>(base), length - 1);
                 long exponent = 0;
                 const double mantissa = mpz_get_d_2exp(&exponent, leading.get());
-                range.scale = exponent - kScaleHeadroom;
+                range.scale = static_cast<std::int32_t>(exponent - kScaleHeadroom);
                 range.leadingPlace = std::ldexp(mantissa, kScaleHeadroom);
                 double place = range.leadingPlace;
                 for (std::size_t i = 0; i < length; ++i) {

@@ -99,12 +99,13 @@ struct GeneralPlan {
     // the places still open, and whether its first letter, which cannot be
     // 0, is among them.
     // For a word past kScaledBits the three are scaled by 2^-scale.
+    // 32 bytes: a scale fits 32 bits for words of millions of digits.
     struct WordRange {
         double known = 0;
         double open = 0;
         double leadingPlace = 0;
+        std::int32_t scale = 0;
         bool leadingOpen = false;
-        std::int64_t scale = 0;
     };
     // The doubles first: 24 bytes, not 32.
     struct Occurrence {
