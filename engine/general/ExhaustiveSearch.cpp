@@ -217,21 +217,8 @@ bool ExhaustiveSearch::Exact(std::span<const int> program, mpz_ptr& value) {
             SetFromDigits(out, n.digits.size(), [&](std::size_t i) { return digit_[n.digits[i]]; }, plan_.base, text_);
             break;
         case Kind::Constant: mpz_set(out, expression_.ConstantOf(node).exact.get()); break;
-        case Kind::Add: mpz_add(out, a, c); break;
-        case Kind::Subtract: mpz_sub(out, a, c); break;
-        case Kind::Multiply: mpz_mul(out, a, c); break;
-        case Kind::Power: mpz_pow_ui(out, a, n.exponent); break;
-        case Kind::Divide:
-            if (mpz_sgn(c) == 0 || !mpz_divisible_p(a, c)) return false;
-            mpz_divexact(out, a, c);
-            break;
-        case Kind::FloorDivide:
-            if (mpz_sgn(c) == 0) return false;
-            mpz_fdiv_q(out, a, c);
-            break;
-        case Kind::Remainder:
-            if (mpz_sgn(c) == 0) return false;
-            mpz_fdiv_r(out, a, c);
+        default:
+            if (!Expression::CombineExactly(n, out, a, c)) return false;
             break;
         }
     }

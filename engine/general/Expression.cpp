@@ -339,3 +339,25 @@ void Expression::Truncate(std::size_t size) {
     cost_.resize(size);
     constant_.resize(size);
 }
+
+bool Expression::CombineExactly(const GeneralNode& n, mpz_ptr out, mpz_srcptr a, mpz_srcptr c) {
+    switch (n.kind) {
+    case Kind::Add: mpz_add(out, a, c); return true;
+    case Kind::Subtract: mpz_sub(out, a, c); return true;
+    case Kind::Multiply: mpz_mul(out, a, c); return true;
+    case Kind::Power: mpz_pow_ui(out, a, n.exponent); return true;
+    case Kind::Divide:
+        if (mpz_sgn(c) == 0 || !mpz_divisible_p(a, c)) return false;
+        mpz_divexact(out, a, c);
+        return true;
+    case Kind::FloorDivide:
+        if (mpz_sgn(c) == 0) return false;
+        mpz_fdiv_q(out, a, c);
+        return true;
+    case Kind::Remainder:
+        if (mpz_sgn(c) == 0) return false;
+        mpz_fdiv_r(out, a, c);
+        return true;
+    default: assert(false); return false;
+    }
+}

@@ -70,6 +70,10 @@ public:
     bool CollectFactors(int node, std::vector<int>& factors) const;
     // Work of one evaluation of a node, shared subexpressions counted each time.
     double Cost(int node) const;
+    // An operator's exact value from its operands' values (c unused for a
+    // power): the one meaning of each that every exact evaluation shares.
+    // False for a quotient by 0, or a '/' that leaves a remainder.
+    static bool CombineExactly(const GeneralNode& n, mpz_ptr out, mpz_srcptr a, mpz_srcptr c);
     // The nodes below and at root, operands first (left, then right, then the
     // node), a shared node once for each time it is used; a power's exponent
     // is left out, being read from the power itself.

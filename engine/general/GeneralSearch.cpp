@@ -1039,32 +1039,13 @@ bool GeneralSearch::Evaluate(std::span<const int> program) {
             steps_ += n.digits.size();
             mpz_set(out, expression_.ConstantOf(node).exact.get());
             continue;
-        case Kind::Power:
-            mpz_pow_ui(out, values_[static_cast<std::size_t>(n.left)].get(), n.exponent);
-            steps_ += mpz_size(out);  // a power of a word can have millions of digits
-            continue;
         default:
             break;
         }
         mpz_srcptr a = values_[static_cast<std::size_t>(n.left)].get();
-        mpz_srcptr c = values_[static_cast<std::size_t>(n.right)].get();
-        switch (n.kind) {
-        case Kind::Add: mpz_add(out, a, c); break;
-        case Kind::Subtract: mpz_sub(out, a, c); break;
-        case Kind::Multiply: mpz_mul(out, a, c); break;
-        case Kind::FloorDivide:
-            if (mpz_sgn(c) == 0) return false;
-            mpz_fdiv_q(out, a, c);
-            break;
-        case Kind::Remainder:
-            if (mpz_sgn(c) == 0) return false;
-            mpz_fdiv_r(out, a, c);
-            break;
-        default:  // Divide
-            if (mpz_sgn(c) == 0 || !mpz_divisible_p(a, c)) return false;
-            mpz_divexact(out, a, c);
-            break;
-        }
+        mpz_srcptr c = n.kind == Kind::Power ? nullptr : values_[static_cast<std::size_t>(n.right)].get();
+        if (!Expression::CombineExactly(n, out, a, c)) return false;
+        if (n.kind == Kind::Power) steps_ += mpz_size(out);  // a power of a word can have millions of digits
     }
     return true;
 }
