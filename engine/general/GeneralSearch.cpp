@@ -724,10 +724,12 @@ GeneralSearch::Range GeneralSearch::Bound(std::span<const int> program, const Fr
         const auto kind = static_cast<Kind>(rangeKind_[static_cast<std::size_t>(node)]);
         switch (kind) {
         case Kind::Word:
+            assert(below < boundStack_.data() + boundStack_.size());  // PrepareBound sized it to the deepest side
             *below++ = top;
             top = WordBound(node, free);
             break;
         case Kind::Constant: {
+            assert(below < boundStack_.data() + boundStack_.size());
             *below++ = top;
             const double value = expression_.ConstantOf(node).approximate;
             top = {value, value, value};
